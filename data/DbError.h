@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace zendor::data {
+
+// An engine failure: a number and a description a user can read.
+// Numbers are SQLite's primary result codes, except the referential refusal,
+// which keeps the number the deletion paths of the editors recognise.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, QString description)
+        : std::runtime_error(description.toStdString()),
+          m_number(number),
+          m_description(std::move(description)) {}
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+namespace errc {
+// A row of another table still refers to the row being deleted.
+inline constexpr int kReferenced = -2147467259;
+inline constexpr int kGeneric = 1;      // SQLITE_ERROR
+inline constexpr int kBusy = 5;         // SQLITE_BUSY
+inline constexpr int kReadOnly = 8;     // SQLITE_READONLY
+inline constexpr int kCorrupt = 11;     // SQLITE_CORRUPT
+inline constexpr int kFull = 13;        // SQLITE_FULL
+inline constexpr int kCantOpen = 14;    // SQLITE_CANTOPEN
+inline constexpr int kConstraint = 19;  // SQLITE_CONSTRAINT
+inline constexpr int kMisuse = 21;      // SQLITE_MISUSE: no current row, not updatable...
+inline constexpr int kAuth = 23;        // SQLITE_AUTH: workspace login refused
+inline constexpr int kNotADb = 26;      // SQLITE_NOTADB
+}  // namespace errc
+
+}  // namespace zendor::data

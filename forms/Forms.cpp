@@ -1,0 +1,26 @@
+#include "forms/Forms.h"
+
+#include <QtGlobal>
+
+#include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
+#include "forms/frmKeret.h"
+#include "forms/frmKesztermekek.h"
+
+// The pictures are compiled into this library; a static library needs its
+// resources registered by hand.
+static void initAssets() { Q_INIT_RESOURCE(assets); }
+
+namespace zendor::forms {
+
+Forms::Forms()
+    : m_keret(std::make_unique<frmKeret>(*this)),
+      m_alapanyagok(std::make_unique<frmAlapanyagok>(*this)),
+      m_csomagolo(std::make_unique<frmCsomagolo>(*this)),
+      m_kesztermekek(std::make_unique<frmKesztermekek>(*this)) {
+    initAssets();
+}
+
+Forms::~Forms() = default;
+
+}  // namespace zendor::forms

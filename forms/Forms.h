@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+namespace zendor::forms {
+
+class frmKeret;
+class frmAlapanyagok;
+class frmCsomagolo;
+class frmKesztermekek;
+
+// The one instance of every window, alive for the whole run, so that the
+// windows' public members keep their values between showings. Main creates
+// it; tests create a fresh one for each test.
+class Forms {
+public:
+    Forms();
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    frmKeret& keret() { return *m_keret; }
+    frmAlapanyagok& alapanyagok() { return *m_alapanyagok; }
+    frmCsomagolo& csomagolo() { return *m_csomagolo; }
+    frmKesztermekek& kesztermekek() { return *m_kesztermekek; }
+
+private:
+    std::unique_ptr<frmKeret> m_keret;
+    std::unique_ptr<frmAlapanyagok> m_alapanyagok;
+    std::unique_ptr<frmCsomagolo> m_csomagolo;
+    std::unique_ptr<frmKesztermekek> m_kesztermekek;
+};
+
+}  // namespace zendor::forms

@@ -1,0 +1,378 @@
+#include "forms/MasterEditor.h"
+
+#include "app/Global.h"
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using app::on;
+
+namespace {
+
+const QString kRefusedDeleteMessage =
+    "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
+    "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
+
+constexpr int kDeleteKey = 46;
+
+}  // namespace
+
+MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
+    : m_forms(forms), m_config(std::move(config)) {}
+
+MasterEditor::~MasterEditor() { delete m_window.data(); }
+
+void MasterEditor::Show(QWidget* owner) {
+    delete m_window.data();
+    build(owner);
+    bool loaded = false;
+    app::guarded([&] { loaded = load(); });
+    if (loaded) {
+        m_window->showModal();
+    }
+    // A window that did not load keeps no record set open.
+    m_rs.reset();
+    delete m_window.data();
+}
+
+void MasterEditor::build(QWidget* owner) {
+    const EditorConfig& c = m_config;
+    m_window = new ui::Window(owner, c.formName, c.caption, c.widthTwips, c.heightTwips);
+    QWidget* w = m_window;
+    m_numeric.clear();
+
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, c.editPanel.x(), c.editPanel.y(), c.editPanel.width(),
+                   c.editPanel.height());
+    Image2 = new ui::SunkenPanel(w, "Image2");
+    ui::placeTwips(Image2, c.listPanel.x(), c.listPanel.y(), c.listPanel.width(),
+                   c.listPanel.height());
+
+    // Created top to bottom, so that Tab follows the fields downwards.
+    buildFields(w);
+
+    cmdUj = new ui::Button(w, "cmdUj", "Ú&j");
+    ui::placeTwips(cmdUj, 270, c.buttonsTop, 915, 285);
+    cmdOK = new ui::Button(w, "cmdOK", c.okCaption);
+    ui::placeTwips(cmdOK, 270, c.buttonsTop, 915, 285);
+    cmdOK->setVisible(false);
+    cmdMegsem = new ui::Button(w, "cmdMegsem", "&Mégsem");
+    ui::placeTwips(cmdMegsem, 1350, c.buttonsTop, 915, 285);
+    cmdMegsem->setVisible(false);
+
+    listHeading = new ui::Label(w, "lblLista", c.listHeading);
+    ui::moveTwips(listHeading, c.headingPos.x(), c.headingPos.y());
+    list = new ui::ListBox(w, c.listName);
+    ui::placeTwips(list, c.listRect.x(), c.listRect.y(), c.listRect.width(),
+                   c.listRect.height());
+
+    cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
+    ui::placeTwips(cmdKilep, 90, c.bottomTop, 915, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
+    ui::placeTwips(cmdHelp, c.helpLeft, c.bottomTop, 915, 285);
+
+    Image1->lower();
+    Image2->lower();
+
+    on(list, &ui::ListBox::click, [this] { listClick(); });
+    on(list, &ui::ListBox::dblClick, [this] { listDblClick(); });
+    QObject::connect(list, &ui::ListBox::keyDown, list, [this](int keyCode) {
+        app::guarded([this, keyCode] { listKeyDown(keyCode); });
+    });
+    on(cmdUj, &QPushButton::clicked, [this] { newClick(); });
+    on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
+    on(cmdKilep, &QPushButton::clicked, [this] { exitClick(); });
+}
+
+bool MasterEditor::load() {
+    cmdOK->setTag(QString());
+    if (!beforeLoad()) {
+        return false;
+    }
+    EnableEditing(false);
+    m_rs = app::AppDatabase->openRecordset(m_config.statement);
+    FillList();
+    return true;
+}
+
+void MasterEditor::FillList() {
+    data::Recordset& rs = *m_rs;
+    if (rs.recordCount() > 0) {
+        rs.moveLast();
+        rs.moveFirst();
+    }
+    m_ids.clear();
+    list->clearList();
+    if (rs.recordCount() == 0) {
+        ui::msgBox(m_config.emptyTableMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+                   QString());
+        for (ui::Button* b : sideButtons()) {
+            b->setEnabled(false);
+        }
+        ClearFields();
+        return;
+    }
+    QStringList names;
+    names.reserve(rs.recordCount());
+    m_ids.reserve(rs.recordCount());
+    while (!rs.eof()) {
+        m_ids.append(rs.field(0).toInt());
+        names.append(rs.field(1).toString());
+        rs.moveNext();
+    }
+    list->addItems(names, m_ids);
+    list->setListIndex(entryToSelect());
+    for (ui::Button* b : sideButtons()) {
+        b->setEnabled(true);
+    }
+}
+
+void MasterEditor::listClick() {
+    const int index = list->listIndex();
+    if (index < 0) {
+        return;
+    }
+    data::Recordset& rs = *m_rs;
+    rs.moveFirst();
+    rs.findFirst(m_config.keyColumn + " =" + QString::number(list->itemData(index)));
+    if (rs.noMatch()) {
+        ui::msgBox(m_config.notFoundMessage);
+        return;
+    }
+    showRow(rs);
+    for (ui::Button* b : sideButtons()) {
+        b->setEnabled(true);
+    }
+}
+
+void MasterEditor::EnableEditing(bool flag) {
+    for (QWidget* control : fieldControls()) {
+        control->setEnabled(flag);
+    }
+    cmdMegsem->setVisible(flag);
+    cmdOK->setVisible(flag);
+    cmdUj->setVisible(!flag);
+    for (ui::Button* b : sideButtons()) {
+        b->setEnabled(!flag && list->listCount() > 0);
+    }
+}
+
+void MasterEditor::listDblClick() {
+    if (list->listIndex() < 0) {
+        return;
+    }
+    cmdKilep->setEnabled(false);
+    list->setEnabled(false);
+    SaveFields();
+    EnableEditing(true);
+    nameBox()->setFocus();
+}
+
+void MasterEditor::newClick() {
+    cmdOK->setTag("U");
+    cmdKilep->setEnabled(false);
+    list->setEnabled(false);
+    SaveFields();
+    ClearFields();
+    EnableEditing(true);
+    nameBox()->setFocus();
+}
+
+void MasterEditor::okClick() {
+    if (!ValidateFields()) {
+        return;
+    }
+    if (cmdOK->tag() == "U") {
+        InsertRecord();
+        cmdOK->setTag(QString());
+    } else {
+        UpdateRecord();
+    }
+    EnableEditing(false);
+    list->setEnabled(true);
+    list->setFocus();
+    cmdKilep->setEnabled(true);
+}
+
+void MasterEditor::cancelClick() {
+    RestoreFields();
+    EnableEditing(false);
+    cmdKilep->setEnabled(true);
+    list->setEnabled(true);
+    list->setFocus();
+    cmdOK->setTag(QString());
+}
+
+void MasterEditor::exitClick() {
+    if (m_rs) {
+        m_rs->close();
+        m_rs.reset();
+    }
+    m_window->closeWindow();
+}
+
+void MasterEditor::SaveFields() {
+    FieldBuffer.clear();
+    for (QWidget* control : fieldControls()) {
+        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
+            FieldBuffer.append(masked->text());
+        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
+            FieldBuffer.append(text->text());
+        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
+            FieldBuffer.append(memo->text());
+        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
+            FieldBuffer.append(QString::number(combo->listIndex()));
+        }
+    }
+}
+
+void MasterEditor::RestoreFields() {
+    const QVector<QWidget*> controls = fieldControls();
+    for (int i = 0; i < controls.size() && i < FieldBuffer.size(); ++i) {
+        QWidget* control = controls[i];
+        const QString& value = FieldBuffer[i];
+        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
+            masked->setText(value);
+        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
+            text->setText(value);
+        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
+            memo->setText(value);
+        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
+            combo->setListIndex(value.toInt());
+        }
+    }
+}
+
+void MasterEditor::ClearFields() {
+    for (QWidget* control : fieldControls()) {
+        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
+            masked->setText(isNumericBox(masked) ? "0" : QString());
+        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
+            text->clear();
+        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
+            memo->setText(QString());
+        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
+            if (combo->listCount() > 0) {
+                combo->setListIndex(0);
+            }
+        }
+    }
+}
+
+void MasterEditor::InsertRecord() {
+    data::Recordset& rs = *m_rs;
+    const qint32 key = app::NextId(m_config.seqKey);
+    rs.addNew();
+    rs.setField(0, key);
+    writeRow(rs, true);
+    rs.update();
+    const int index = list->addItem(nameText());
+    list->setItemData(index, key);
+    list->setListIndex(index);
+}
+
+void MasterEditor::UpdateRecord() {
+    data::Recordset& rs = *m_rs;
+    rs.edit();
+    writeRow(rs, false);
+    rs.update();
+    if (m_config.renamesListEntry) {
+        list->setItemText(list->listIndex(), nameText());
+    }
+}
+
+QString MasterEditor::nameText() const {
+    QWidget* box = nameBox();
+    if (auto* text = qobject_cast<QLineEdit*>(box)) {
+        return text->text();
+    }
+    return QString();
+}
+
+void MasterEditor::listKeyDown(int keyCode) {
+    if (keyCode != kDeleteKey || list->listIndex() < 0 || !list->isEnabled()) {
+        return;
+    }
+    if (m_config.asksBeforeDelete &&
+        ui::msgBox(m_config.deleteQuestion, ui::MsgIcon::Question, ui::MsgButtons::YesNo,
+                   m_config.deleteTitle) != ui::MsgAnswer::Yes) {
+        return;
+    }
+    deleteSelected();
+}
+
+void MasterEditor::deleteSelected() {
+    data::Recordset& rs = *m_rs;
+    try {
+        rs.deleteCurrent();
+        rs.requery();
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+        }
+        list->clearList();
+        FillList();
+    } catch (const data::DbError& error) {
+        if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
+            ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok,
+                       QString());
+        } else {
+            ui::msgBox(app::errorText(error));
+        }
+        resyncAfterFailedDelete();
+    }
+}
+
+// The row stays; the list is left as it was and the selected entry's row is
+// made current again, so that the list, the row shown and the record set agree.
+void MasterEditor::resyncAfterFailedDelete() {
+    m_rs->requery();
+    listClick();
+}
+
+bool MasterEditor::fail(const QString& message, QWidget* control) {
+    ui::msgBox(message);
+    control->setFocus();
+    return false;
+}
+
+void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) {
+    m_numeric.append({box, false});
+    if (caretToStartOnFocus) {
+        on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
+    }
+    on(box, &ui::MaskedEdit::lostFocus, [box] {
+        box->setText(app::TrimmedNumberText(app::ParseNumber(box->text())));
+    });
+    on(box, &ui::MaskedEdit::changed, [this, box] { numericChanged(box); });
+}
+
+bool MasterEditor::isNumericBox(const QWidget* control) const {
+    for (const NumericBox& n : m_numeric) {
+        if (n.box == control) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A text that reads as 0 becomes "0" at once; the change that this raises
+// finds the flag set and does nothing more.
+void MasterEditor::numericChanged(ui::MaskedEdit* box) {
+    for (NumericBox& n : m_numeric) {
+        if (n.box != box) {
+            continue;
+        }
+        if (!n.reentered && app::ParseNumber(box->text().trimmed()) == 0) {
+            n.reentered = true;
+            box->setText("0");
+        }
+        n.reentered = false;
+        return;
+    }
+}
+
+}  // namespace zendor::forms

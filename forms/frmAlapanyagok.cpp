@@ -1,0 +1,117 @@
+#include "forms/frmAlapanyagok.h"
+
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+namespace {
+
+EditorConfig config() {
+    EditorConfig c;
+    c.formName = "frmAlapanyagok";
+    c.caption = "[Alapanyag adatok]";
+    c.widthTwips = 8145;
+    c.heightTwips = 5115;
+    c.statement = "select * from Alapanyag order by nev";
+    c.keyColumn = "A_ID";
+    c.seqKey = "Alapanyag";
+    c.listName = "lstAlapanyagok";
+    c.listHeading = "Alapanyagok:";
+    c.listRect = QRect(5490, 540, 2445, 3765);
+    c.headingPos = QPoint(5580, 270);
+    c.emptyTableMessage = "Az 'Alapanyag' tábla még nem tartalmaz adatokat!";
+    c.okCaption = "&OK";
+    c.buttonsTop = 4140;
+    c.bottomTop = 4770;
+    c.helpLeft = 7110;
+    c.editPanel = QRect(90, 90, 5235, 4515);
+    c.listPanel = QRect(5400, 90, 2625, 4515);
+    c.deleteQuestion = "Valóban törölni szeretné a alapanyag adatait?";
+    c.deleteTitle = "Alapanyag törlése";
+    c.reportsRefusedDelete = true;
+    return c;
+}
+
+}  // namespace
+
+frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, config()) {}
+
+void frmAlapanyagok::buildFields(QWidget* w) {
+    label(w, "Label1_0", "Megnevezés:", 270, 360);
+    txtNEV = new ui::TextBox(w, "txtNEV", 100);
+    ui::placeTwips(txtNEV, 1980, 270, 3165, 285);
+    new ui::Line(w, "Line1", 180, 720, 5220);
+    label(w, "Label1_1", "Egyéb:", 270, 900);
+    txtEXTRA_ATTR = new ui::TextBox(w, "txtEXTRA_ATTR", 100);
+    ui::placeTwips(txtEXTRA_ATTR, 1980, 810, 3165, 285);
+    label(w, "Label1_2", "Egység:", 270, 1260);
+    cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
+    ui::placeTwips(cmbEGYSEG, 1980, 1170, 1365, 315);
+    label(w, "Label1_4", "Minimum készlet:", 270, 1620);
+    mebMIN_KESZLET = new ui::MaskedEdit(w, "mebMIN_KESZLET", 8);
+    ui::placeTwips(mebMIN_KESZLET, 1980, 1530, 1365, 285);
+    lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1620);
+    label(w, "Label2", "VTSZ:", 270, 1980);
+    txtVTSZ = new ui::TextBox(w, "txtVTSZ", 50);
+    ui::placeTwips(txtVTSZ, 1980, 1890, 3165, 285);
+    label(w, "Label1_8", "Áfa kategória:", 270, 2340);
+    cmbAFA_KAT = vatCombo(w);
+    ui::placeTwips(cmbAFA_KAT, 1980, 2250, 1365, 315);
+    label(w, "Label3", "Megjegyzés:", 270, 2700);
+    txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
+    ui::placeTwips(txtMEMO, 270, 2970, 4875, 1005);
+    cmdArak = new ui::Button(w, "cmdArak", "Alapanyag árak...");
+    ui::placeTwips(cmdArak, 3510, 4140, 1635, 285);
+
+    addNumericBox(mebMIN_KESZLET, true);
+    app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
+    app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
+}
+
+QVector<QWidget*> frmAlapanyagok::fieldControls() const {
+    return {txtNEV, txtEXTRA_ATTR, cmbEGYSEG, mebMIN_KESZLET, txtVTSZ, cmbAFA_KAT, txtMEMO};
+}
+
+void frmAlapanyagok::showRow(data::Recordset& rs) {
+    txtNEV->setText(rs.field(1).toString());
+    txtEXTRA_ATTR->setText(rs.field(2).toString());
+    showUnit(cmbEGYSEG, rs.field(3));
+    const QVariant minimum = rs.field(5);
+    mebMIN_KESZLET->setText(minimum.isNull() ? QString()
+                                             : app::PlainText(minimum.toDouble()));
+    txtVTSZ->setText(rs.field(6).toString());
+    showVat(cmbAFA_KAT, rs.field(7));
+    txtMEMO->setText(rs.field(8).toString());
+}
+
+bool frmAlapanyagok::ValidateFields() {
+    if (txtNEV->text().trimmed().isEmpty()) {
+        return fail("A megnevezés megadása kötelező!", txtNEV);
+    }
+    if (txtVTSZ->text().trimmed().isEmpty()) {
+        return fail("A VTSZ nincs kitöltve!", txtVTSZ);
+    }
+    return true;
+}
+
+void frmAlapanyagok::writeRow(data::Recordset& rs, bool inserting) {
+    rs.setField(1, txtNEV->text());
+    rs.setField(2, txtEXTRA_ATTR->text());
+    rs.setField(3, cmbEGYSEG->itemData(cmbEGYSEG->listIndex()));
+    if (inserting) {
+        rs.setField(4, 0);
+    }
+    rs.setField(5, app::ParseNumber(mebMIN_KESZLET->text()));
+    rs.setField(6, txtVTSZ->text());
+    rs.setField(7, vatRate(cmbAFA_KAT));
+    rs.setField(8, memoValue(txtMEMO->text()));
+}
+
+void frmAlapanyagok::pricesClick() {
+    A_ID = recordset().field(0).toInt();
+    // The price window joins here once it exists.
+}
+
+}  // namespace zendor::forms

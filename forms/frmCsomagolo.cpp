@@ -1,0 +1,111 @@
+#include "forms/frmCsomagolo.h"
+
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+namespace {
+
+EditorConfig config() {
+    EditorConfig c;
+    c.formName = "frmCsomagolo";
+    c.caption = "[Csomagoló adatok]";
+    c.widthTwips = 8115;
+    c.heightTwips = 4950;
+    c.statement = "select * from Csomagoló";
+    c.keyColumn = "CS_ID";
+    c.seqKey = "Csomagoló";
+    c.listName = "lstCsomagolok";
+    c.listHeading = "Csomagoló anyagok:";
+    c.listRect = QRect(5490, 540, 2445, 3570);
+    c.headingPos = QPoint(5580, 270);
+    c.emptyTableMessage = "Az 'Csomagoló' tábla még nem tartalmaz adatokat!";
+    c.okCaption = "OK";
+    c.buttonsTop = 3960;
+    c.bottomTop = 4590;
+    c.helpLeft = 7110;
+    c.editPanel = QRect(90, 90, 5235, 4335);
+    c.listPanel = QRect(5400, 90, 2625, 4335);
+    c.deleteQuestion = "Valóban törölni szeretné a csomagoló adatait?";
+    c.deleteTitle = "Csomagoló törlése";
+    c.reportsRefusedDelete = true;
+    return c;
+}
+
+// A stored number as the boxes show it when a row is selected.
+QString boxText(const QVariant& value) {
+    return value.isNull() ? QString() : app::NumberText(value.toDouble());
+}
+
+}  // namespace
+
+frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, config()) {}
+
+void frmCsomagolo::buildFields(QWidget* w) {
+    label(w, "Label1_0", "Megnevezés:", 270, 360);
+    txtNEV = new ui::TextBox(w, "txtNEV", 100);
+    ui::placeTwips(txtNEV, 1980, 270, 3165, 285);
+    new ui::Line(w, "Line1", 180, 720, 5220);
+    label(w, "Label1_1", "Űrtartalom egysége:", 270, 900);
+    cmbT_EGYSEG = new ui::ComboBox(w, "cmbT_EGYSEG");
+    ui::placeTwips(cmbT_EGYSEG, 1980, 810, 1365, 315);
+    label(w, "Label1_2", "Űrtartalom mennyisége:", 270, 1260);
+    mebT_MENNYISEG = new ui::MaskedEdit(w, "mebT_MENNYISEG", 8);
+    ui::placeTwips(mebT_MENNYISEG, 1980, 1170, 1365, 285);
+    lblT_EGYSEG = label(w, "lblT_EGYSEG", QString(), 3420, 1260);
+    label(w, "Label1_3", "Nyilv. egysége:", 270, 1620);
+    cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
+    ui::placeTwips(cmbEGYSEG, 1980, 1530, 1365, 315);
+    label(w, "Label1_4", "Minimum készlet:", 270, 1980);
+    mebMIN_KESZLET = new ui::MaskedEdit(w, "mebMIN_KESZLET", 8);
+    ui::placeTwips(mebMIN_KESZLET, 1980, 1890, 1365, 285);
+    lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1980);
+    label(w, "Label3", "Megjegyzés:", 270, 2430);
+    txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
+    ui::placeTwips(txtMEMO, 270, 2700, 4875, 1005);
+
+    addNumericBox(mebT_MENNYISEG, false);
+    addNumericBox(mebMIN_KESZLET, true);
+    app::on(cmbT_EGYSEG, &ui::ComboBox::click,
+            [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
+    app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
+}
+
+QVector<QWidget*> frmCsomagolo::fieldControls() const {
+    return {txtNEV, txtMEMO, cmbT_EGYSEG, mebT_MENNYISEG, cmbEGYSEG, mebMIN_KESZLET};
+}
+
+void frmCsomagolo::showRow(data::Recordset& rs) {
+    txtNEV->setText(rs.field(1).toString());
+    txtMEMO->setText(rs.field(2).toString());
+    showUnit(cmbT_EGYSEG, rs.field(3));
+    showUnit(cmbEGYSEG, rs.field(5));
+    mebT_MENNYISEG->setText(boxText(rs.field(4)));
+    mebMIN_KESZLET->setText(boxText(rs.field(7)));
+}
+
+bool frmCsomagolo::ValidateFields() {
+    if (txtNEV->text().trimmed().isEmpty()) {
+        return fail("A megnevezés megadása kötelező!", txtNEV);
+    }
+    if (app::ParseNumber(mebT_MENNYISEG->text()) == 0) {
+        return fail("Az űrtartalom egysége nem lehet nulla!", mebT_MENNYISEG);
+    }
+    return true;
+}
+
+void frmCsomagolo::writeRow(data::Recordset& rs, bool inserting) {
+    rs.setField(1, txtNEV->text());
+    rs.setField(2, memoValue(txtMEMO->text()));
+    rs.setField(3, cmbT_EGYSEG->itemData(cmbT_EGYSEG->listIndex()));
+    rs.setField(4, app::ParseNumber(mebT_MENNYISEG->text()));
+    rs.setField(5, cmbEGYSEG->itemData(cmbEGYSEG->listIndex()));
+    if (inserting) {
+        rs.setField(6, 0);
+    }
+    rs.setField(7, app::ParseNumber(mebMIN_KESZLET->text()));
+}
+
+}  // namespace zendor::forms

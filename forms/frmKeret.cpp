@@ -1,0 +1,151 @@
+#include "forms/frmKeret.h"
+
+#include "app/Guard.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
+#include "forms/frmKesztermekek.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using app::on;
+
+frmKeret::frmKeret(Forms& forms) : m_forms(forms) {}
+
+frmKeret::~frmKeret() { delete m_window.data(); }
+
+void frmKeret::Show() {
+    if (!m_window) {
+        build();
+    }
+    m_window->showModeless();
+}
+
+void frmKeret::build() {
+    ui::WindowStyle style;
+    style.closeBox = true;
+    style.inTaskbar = true;
+    m_window = new ui::Window(nullptr, "frmKeret", "ZENDOR [csökkentett mód :) ]", 8670, 4155,
+                              style);
+    m_window->setWindowIcon(QIcon(":/assets/zendor.png"));
+    QWidget* w = m_window;
+
+    // The sunken panel lies behind everything, framing the whole window.
+    Image1 = new ui::SunkenPanel(w, "Image1");
+
+    Frame1 = new ui::Frame(w, "Frame1", "Törzs adatok");
+    ui::placeTwips(Frame1, 120, 120, 3255, 1215);
+    Frame2 = new ui::Frame(w, "Frame2", "Anyagmozgás");
+    ui::placeTwips(Frame2, 120, 1560, 3255, 1215);
+    Frame3 = new ui::Frame(w, "Frame3", "Kimutatások");
+    ui::placeTwips(Frame3, 120, 3200, 3255, 735);
+
+    struct ButtonDef {
+        ui::Button** button;
+        const char* name;
+        const char* caption;
+        int left, top, width, height;
+        bool enabled;
+    };
+    const ButtonDef buttons[] = {
+        {&cmdPartners, "cmdPartners", "Partner adataok nyílvántartása...", 240, 360, 3015, 375,
+         false},
+        {&cmdRaktar, "cmdRaktar", "Termék és alapanyag...", 240, 840, 3015, 375, true},
+        {&cmdBevetel, "cmdBevetel", "Bevételezések...", 240, 1800, 3015, 375, false},
+        {&cmdMegrend, "cmdMegrend", "Megrendelések...", 240, 2280, 3015, 375, false},
+        {&cmdKimut_1, "cmdKimut_1", "Termék, alapanyag...", 240, 3420, 3015, 375, false},
+        {&cmdKilep, "cmdKilep", "Kilép", 6960, 3360, 1185, 375, true},
+    };
+    for (const ButtonDef& def : buttons) {
+        *def.button = new ui::Button(w, def.name, def.caption);
+        ui::placeTwips(*def.button, def.left, def.top, def.width, def.height);
+        (*def.button)->setEnabled(def.enabled);
+    }
+
+    Image2 = new ui::Picture(w, "Image2", ":/assets/keret.png");
+    ui::moveTwips(Image2, 3480, 240);
+
+    buildMenus();
+
+    // Loading: the panel covers the whole client area.
+    Image1->setGeometry(0, 0, w->width(), w->height());
+    Image1->lower();
+
+    on(cmdPartners, &QPushButton::clicked, [this] { mnuPartners->popupUnder(cmdPartners); });
+    on(cmdRaktar, &QPushButton::clicked, [this] { mnuRaktar->popupUnder(cmdRaktar); });
+    on(cmdBevetel, &QPushButton::clicked, [this] { mnuBevetel->popupUnder(cmdBevetel); });
+    on(cmdMegrend, &QPushButton::clicked, [this] { mnuMegrend->popupUnder(cmdMegrend); });
+    on(cmdKimut_1, &QPushButton::clicked, [this] { mnuKimutat_1->popupUnder(cmdKimut_1); });
+    on(cmdKilep, &QPushButton::clicked, [this] {
+        closing();
+        m_window->closeWindow();
+    });
+    m_window->onCloseBox = [this] { closing(); };
+}
+
+void frmKeret::buildMenus() {
+    QWidget* w = m_window;
+
+    mnuPartners = new ui::PopupMenu(w, "mnuPartners", "Partnerek");
+    mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", false);
+    mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", false);
+
+    mnuRaktar = new ui::PopupMenu(w, "mnuRaktar", "Raktar");
+    QAction* csom = mnuRaktar->addEntry("mnuCsom", "Csomagoló anyagok");
+    QAction* alap = mnuRaktar->addEntry("mnuAlapanyag", "Alapanyagok.");
+    QAction* kesz = mnuRaktar->addEntry("mnuKesztermek", "Késztermékek");
+    mnuRaktar->addSeparatorEntry("mnuSep3");
+    mnuRaktar->addEntry("mnuCsomRaktar", "Csomagolók raktárkészlet");
+    mnuRaktar->addEntry("mnuAlapRaktar", "Alapanyag raktárkészlet");
+    mnuRaktar->addEntry("mnuKeszRaktar", "Késztermék raktárkészlet");
+    on(csom, &QAction::triggered, [this] { m_forms.csomagolo().Show(m_window); });
+    on(alap, &QAction::triggered, [this] { m_forms.alapanyagok().Show(m_window); });
+    on(kesz, &QAction::triggered, [this] { m_forms.kesztermekek().Show(m_window); });
+
+    mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
+    mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", false);
+    mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", false);
+    mnuBevetel->addSeparatorEntry("mnuSep1");
+    ui::PopupMenu* idoszak = mnuBevetel->addSubmenu(
+        "mnuBevIdoszak", "Alapanyag bevételezések időszakos kimutatása", false);
+    idoszak->addEntry("mnuBevKimAlap", "Alapanyag szerint");
+    idoszak->addEntry("mnuBevKimIdo", "Időszakos kimutatás");
+    idoszak->addEntry("mnuBevKimBesz", "Beszállító szerint");
+    idoszak->addEntry("mnuBevKimAlt", "Alternatív kimutatás késztése", false);
+    ui::PopupMenu* keszKim = mnuBevetel->addSubmenu(
+        "mnuBevKimKesz", "Késztermék bevételezések időszakos kimutatása", false);
+    keszKim->addEntry("mnuBevKimKeszKesz", "Késztermék szerint");
+    keszKim->addEntry("mnuBevKimKeszIdo", "Időszakos kimutatás");
+
+    mnuMegrend = new ui::PopupMenu(w, "mnuMegrend", "Megrendelések");
+    mnuMegrend->addEntry("mnuMegrendFel", "Megrendelés felvétele...", false);
+    ui::PopupMenu* figy =
+        mnuMegrend->addSubmenu("mnuMegrFigy", "Megrendelések figyelése...", false);
+    figy->addEntry("mnuMegrKeszenlet", "Készenléti állapotok...");
+    figy->addSeparatorEntry("mnuSep2");
+    figy->addEntry("mnuMegrAktiv", "Aktív megrendelések...");
+    figy->addEntry("mnuMegrTelj", "Teljesített megrendelések...");
+    ui::PopupMenu* kimut =
+        mnuMegrend->addSubmenu("mnuMegrKimut", "Megrendelői kimutatások...", false);
+    kimut->addEntry("mnuMegrKimMegr", "Megrendelő szerinti kimutatás...");
+    kimut->addEntry("mnuMegrKimKesz", "Késztermék szerinti kimutatás...");
+    kimut->addEntry("mnuMegrKimAlt", "Alternatív kimutatás készítése");
+
+    mnuKimutat_1 = new ui::PopupMenu(w, "mnuKimutat_1", "Kimutatasok");
+    ui::PopupMenu* arak = mnuKimutat_1->addSubmenu("mnuArak", "Árlisták", false);
+    arak->addEntry("mnuArakAlapanyag", "Alapanyag árak szállítonként");
+    arak->addEntry("mnuArakSzallitok", "Szállítói árak alapanyagonként");
+}
+
+void frmKeret::closing() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    if (onShutdown) {
+        onShutdown();
+    }
+}
+
+}  // namespace zendor::forms

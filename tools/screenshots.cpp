@@ -1,0 +1,107 @@
+// Renders every window, filled from a fresh demo database, to PNG files.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/Global.h"
+#include "data/Schema.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
+#include "forms/frmKeret.h"
+#include "forms/frmKesztermekek.h"
+#include "ui/MessageBox.h"
+#include "ui/Toolkit.h"
+
+using namespace zendor;
+
+namespace {
+
+QString g_out;
+
+void save(QWidget* window, const QString& name) {
+    QApplication::processEvents();
+    const QString file = QDir(g_out).filePath(name + ".png");
+    if (!window->grab().save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    } else {
+        std::printf("%s\n", qPrintable(file));
+    }
+}
+
+// Runs fn on the next modal window once it is shown.
+void whenModal(std::function<void(QWidget*)> fn) {
+    QWidget* before = QApplication::activeModalWidget();
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, before, fn] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != before && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(modal);
+        }
+    });
+    timer->start();
+}
+
+void click(QWidget* window, const char* button) {
+    if (auto* b = window->findChild<QPushButton*>(button)) {
+        b->click();
+    }
+}
+
+// Shoots an editor in browse mode, then in edit mode on its selected row.
+void shootEditor(forms::MasterEditor& editor, QWidget* owner) {
+    const QString name = editor.config().formName;
+    whenModal([name, &editor](QWidget* window) {
+        save(window, name);
+        QMetaObject::invokeMethod(editor.list, "dblClick", Qt::DirectConnection);
+        save(window, name + "-szerkesztes");
+        click(window, "cmdMegsem");
+        click(window, "cmdKilep");
+    });
+    editor.Show(owner);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ui::setupApplication(app);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("screenshots");
+    QDir().mkpath(g_out);
+
+    try {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ZENDOR.mdb");
+        data::createDatabaseFile(path, true);
+        app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+        app::AppDatabase = app::AppWorkspace->openDatabase(path);
+
+        ui::MessageScript quiet;  // no message box may stop the run
+        forms::Forms forms;
+        forms.keret().Show();
+        QWidget* main = forms.keret().window();
+        save(main, "frmKeret");
+        shootEditor(forms.alapanyagok(), main);
+        shootEditor(forms.csomagolo(), main);
+        shootEditor(forms.kesztermekek(), main);
+        main->hide();
+
+        app::AppDatabase->close();
+        app::AppDatabase.reset();
+        app::AppWorkspace.reset();
+    } catch (const data::DbError& error) {
+        std::fprintf(stderr, "%d: %s\n", error.number(), qPrintable(error.description()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QVector>
+
+// The controls the windows are built from. Every control is created with its
+// objectName (the name the windows use) and placed in twips by the window.
+namespace zendor::ui {
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(QWidget* parent, const QString& name, const QString& caption);
+    QString tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+
+private:
+    QString m_tag;
+};
+
+// A label that sizes itself to its caption.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    Label(QWidget* parent, const QString& name, const QString& caption = {});
+    void setCaption(const QString& caption);  // and resizes to fit
+};
+
+// Single-line text box with a maximum length.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TextBox(QWidget* parent, const QString& name, int maxLength);
+};
+
+// Multi-line text box with a vertical scroll bar and a maximum length; Tab
+// moves the focus on, as in every other box.
+class MemoBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    MemoBox(QWidget* parent, const QString& name, int maxLength);
+    QString text() const;
+    void setText(const QString& text);
+    int maxLength() const { return m_maxLength; }
+
+private:
+    int m_maxLength;
+};
+
+// Masked edit box. Without a mask it is a text box with a maximum length. With
+// a mask of digit places "9" and literal characters, text() is the value: the
+// characters typed into the places, in order, without literals and prompt
+// characters; setText(value) fills the places again (empty clears them).
+// changed() is raised on every change of the text, typed or set in code;
+// gotFocus()/lostFocus() on focus changes.
+class MaskedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask = {},
+               QChar prompt = QLatin1Char('_'));
+    QString text() const;
+    void setText(const QString& value);
+    QString mask() const { return m_mask; }
+    QString tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+    int selStart() const;
+    void setSelStart(int pos);  // caret there, nothing selected
+    int selLength() const;
+    void setSelLength(int length);  // from selStart
+
+signals:
+    void changed();
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString m_mask;
+    QChar m_prompt;
+    QString m_tag;
+};
+
+// List box with 32-bit item data. click() is raised on every click on an
+// entry (also on the selected one, and before a double click), on selection
+// moves by keys, and whenever code sets the list index.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    ListBox(QWidget* parent, const QString& name);
+    int addItem(const QString& text);  // the new entry's index
+    // Fills in one pass with updates held back.
+    void addItems(const QStringList& texts, const QVector<qint32>& data);
+    void setItemData(int index, qint32 data);
+    qint32 itemData(int index) const;
+    int listIndex() const;  // -1 for none
+    void setListIndex(int index);
+    int listCount() const;
+    QString itemText(int index) const;
+    void setItemText(int index, const QString& text);
+    void clearList();
+
+signals:
+    void click();
+    void dblClick();
+    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);  // 46 = Delete
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_inMousePress = false;
+};
+
+// Drop-down list (no typing) with 32-bit item data. click() is raised when
+// the user chooses an entry and whenever code sets the list index.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    ComboBox(QWidget* parent, const QString& name);
+    int addItem(const QString& text);
+    void setItemData(int index, qint32 data);
+    qint32 itemData(int index) const;
+    int listIndex() const;
+    void setListIndex(int index);
+    int listCount() const;
+    QString text() const;  // of the selected entry
+    void clearList();
+
+signals:
+    void click();
+};
+
+// Group frame with a heading.
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    Frame(QWidget* parent, const QString& name, const QString& caption);
+};
+
+// Panel with a sunken three-dimensional edge (decoration behind controls).
+class SunkenPanel : public QFrame {
+    Q_OBJECT
+public:
+    SunkenPanel(QWidget* parent, const QString& name);
+};
+
+// Horizontal line from (x1, y) to (x2, y), twips.
+class Line : public QFrame {
+    Q_OBJECT
+public:
+    Line(QWidget* parent, const QString& name, int x1, int y, int x2);
+};
+
+// Picture shown at its own size with a fixed single border.
+class Picture : public QLabel {
+    Q_OBJECT
+public:
+    Picture(QWidget* parent, const QString& name, const QString& resource);
+};
+
+}  // namespace zendor::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVector>
+
+namespace zendor::ui {
+
+// Cell texts and text colours of a grid; row 0 is the header row.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;     // data rows
+    int columnCount(const QModelIndex& parent = {}) const override;  // columns
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Grid coordinates (row 0 = header).
+    void setFormatString(const QString& format);
+    int rows() const;
+    void setRows(int rows);  // header included; at least 1
+    int cols() const;
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+    QColor foreColor(int row, int col) const;  // invalid = default colour
+    void setForeColor(int row, int col, const QColor& color);
+    Qt::Alignment alignment(int col) const;
+
+private:
+    struct Cell {
+        QString text;
+        QColor color;
+    };
+    QVector<QString> m_headers;
+    QVector<Qt::Alignment> m_alignments;
+    QVector<QVector<Cell>> m_cells;  // data rows
+};
+
+// Grid with one fixed header row from a format string ("|" between columns,
+// ">" right, "<" left) and no fixed column. Row and column are grid
+// coordinates: data row r (from 1) shows model row r - 1.
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    Grid(QWidget* parent, const QString& name, const QString& format, int rows = 2);
+
+    GridModel* gridModel() const { return m_model; }
+    int rows() const;
+    void setRows(int rows);
+    int cols() const;
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    int row() const;  // current row (1 when nothing chosen and a data row exists)
+    void setRow(int row);
+    int col() const;
+    void setCol(int col);
+    // Text colour of the current cell.
+    void setCellForeColor(const QColor& color);
+    void setColWidthTwips(int col, int twips);
+    int colWidthTwips(int col) const;
+
+signals:
+    void dblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    GridModel* m_model;
+    int m_row = 1;
+    int m_col = 0;
+};
+
+}  // namespace zendor::ui

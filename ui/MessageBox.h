@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zendor::ui {
+
+enum class MsgIcon { None, Information, Critical, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// The title every box shows when it is given none.
+inline constexpr const char* kAppTitle = "ZENDOR";
+
+// The one message box of the program. title: std::nullopt shows the
+// application's title, an empty text an empty title. A lone carriage return
+// in the text is shown as a line break.
+MsgAnswer msgBox(const QString& text, MsgIcon icon = MsgIcon::None,
+                 MsgButtons buttons = MsgButtons::Ok,
+                 const std::optional<QString>& title = std::nullopt);
+
+struct ShownMessage {
+    QString text;  // as passed, character 13 kept
+    MsgIcon icon;
+    MsgButtons buttons;
+    QString title;  // as shown: the application's title filled in
+    MsgAnswer answer;
+};
+
+// While one exists, boxes are not shown: each is recorded and answered from
+// the queue (an empty queue answers OK, or No to a question). Scripts nest;
+// the newest one answers.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript(const MessageScript&) = delete;
+    MessageScript& operator=(const MessageScript&) = delete;
+
+    void answer(MsgAnswer next);
+    const std::vector<ShownMessage>& shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+    // Runs as each box is "shown", before it is answered.
+    std::function<void(const ShownMessage&)> onShow;
+
+private:
+    friend MsgAnswer msgBox(const QString&, MsgIcon, MsgButtons, const std::optional<QString>&);
+    std::deque<MsgAnswer> m_answers;
+    std::vector<ShownMessage> m_shown;
+    MessageScript* m_previous;
+};
+
+}  // namespace zendor::ui
