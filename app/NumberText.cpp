@@ -10,8 +10,12 @@ namespace zendor::app {
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // A value rounded to 15 significant digits: the digits without trailing zeros
 // (at least one) and the power of ten of the first digit. Zero gives "0", 0.
@@ -30,8 +34,8 @@ Decimal ToDecimal(double value) {
     d.negative = value < 0;
     // "d.dddddddddddddde+XX": to_chars rounds correctly and ignores the locale.
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     const std::string text(buf, res.ptr);
     const auto e = text.find('e');
     d.digits = text.substr(0, 1) + text.substr(2, e - 2);
@@ -153,7 +157,9 @@ QString TrimmedNumberText(double value) {
     return QString::fromLatin1(ShortestText(value, false));
 }
 
-QString PlainText(double value) { return QString::fromLatin1(ShortestText(value, true)); }
+QString PlainText(double value) {
+    return QString::fromLatin1(ShortestText(value, true));
+}
 
 QString FixedTwoDecimals(double value) {
     const Decimal d = ToDecimal(value);

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/Global.h"
+#include "tests/support/AppDb.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Controls.h"
+
+using namespace zendor;
+
+namespace {
+
+class NextIdTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    QString path = test::makeDatabase(dir);
+    test::AppDb db{path};
+
+    QVariant lastId(const QString& key) {
+        return test::queryScalar(path, "select LAST_ID from Seq where \"TABLE\" = '" + key + "'");
+    }
+};
+
+TEST_F(NextIdTest, CounterAtZeroHandsOutOneThenTwoAndStoresTheLastKey) {
+    db.exec("update Seq set LAST_ID = 0 where \"TABLE\" = 'Alapanyag'");
+    EXPECT_EQ(app::NextId("Alapanyag"), 1);
+    EXPECT_EQ(lastId("Alapanyag").toInt(), 1);
+    EXPECT_EQ(app::NextId("Alapanyag"), 2);
+    EXPECT_EQ(lastId("Alapanyag").toInt(), 2);
+}
+
+TEST_F(NextIdTest, KeysWithAccentsFindTheirOwnRow) {
+    db.exec("update Seq set LAST_ID = 41 where \"TABLE\" = 'KésztermékCsomagoló'");
+    db.exec("update Seq set LAST_ID = 7 where \"TABLE\" = 'Késztermék'");
+    EXPECT_EQ(app::NextId("KésztermékCsomagoló"), 42);
+    EXPECT_EQ(app::NextId("Késztermék"), 8);
+}
+
+TEST_F(NextIdTest, MissingRowGivesZeroAndChangesNothing) {
+    const QStringList before = test::queryRows(path, "select * from Seq order by 1");
+    EXPECT_EQ(app::NextId("Nincs ilyen"), 0);
+    db.exec("delete from Seq where \"TABLE\" = 'Megrendelők'");
+    EXPECT_EQ(app::NextId("Megrendelők"), 0);
+    QStringList expected = before;
+    expected.removeIf([](const QString& row) { return row.startsWith("Megrendelők|"); });
+    EXPECT_EQ(test::queryRows(path, "select * from Seq order by 1"), expected);
+}
+
+TEST_F(NextIdTest, AQuoteInTheKeyStaysInsideTheLiteral) {
+    EXPECT_EQ(app::NextId("x' or '1'='1"), 0);
+}
+
+TEST_F(NextIdTest, EngineFailurePassesToTheCaller) {
+    app::AppDatabase->close();
+    EXPECT_THROW(app::NextId("Alapanyag"), data::DbError);
+}
+
+TEST(SelectComboItemById, FirstMatchWinsRaisesClickAndMissKeepsSelection) {
+    ui::ComboBox combo(nullptr, "cmb");
+    for (qint32 id : {5, 7, 7}) {
+        combo.setItemData(combo.addItem(QString::number(id)), id);
+    }
+    combo.setListIndex(0);
+    QSignalSpy clicks(&combo, &ui::ComboBox::click);
+
+    EXPECT_TRUE(app::SelectComboItemById(&combo, 7));
+    EXPECT_EQ(combo.listIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+
+    EXPECT_FALSE(app::SelectComboItemById(&combo, 9));
+    EXPECT_EQ(combo.listIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // The selected entry selected again still raises the click.
+    EXPECT_TRUE(app::SelectComboItemById(&combo, 7));
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(SelectComboItemById, EmptyComboGivesFalse) {
+    ui::ComboBox combo(nullptr, "cmb");
+    EXPECT_FALSE(app::SelectComboItemById(&combo, 0));
+    EXPECT_EQ(combo.listIndex(), -1);
+}
+
+}  // namespace

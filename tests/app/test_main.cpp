@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Global.h"
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "tests/support/TestSupport.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+using namespace zendor;
+
+namespace {
+
+const QString kScreenWarning =
+    "Figyelem!\rA program ablakmegjelenítései 1024x768 felbontás mellett optimálisak.";
+
+class MainTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    ui::MessageScript boxes;
+    bool mainWindowShown = false;
+
+    void TearDown() override {
+        ui::setScreenWidthForTesting(std::nullopt);
+        app::Shutdown();
+    }
+
+    app::Settings settingsFor(const QString& file) {
+        app::Settings s = app::Settings::load(dir.path());
+        s.databaseFile = file;
+        return s;
+    }
+
+    bool start(const app::Settings& s) {
+        return app::Main(s, [this] { mainWindowShown = true; });
+    }
+};
+
+TEST_F(MainTest, ScreenCheckWarnsOnlyBelow1024PixelsAndStartsAnyway) {
+    const QString path = test::makeDatabase(dir);
+    struct Case {
+        int width;
+        bool warned;
+    };
+    for (Case c : {Case{1024, false}, Case{1023, true}, Case{800, true}, Case{1920, false}}) {
+        SCOPED_TRACE(c.width);
+        boxes.clear();
+        mainWindowShown = false;
+        ui::setScreenWidthForTesting(c.width);
+        EXPECT_TRUE(start(settingsFor(path)));
+        EXPECT_TRUE(mainWindowShown);
+        if (c.warned) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, kScreenWarning);
+            EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
+            EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::Ok);
+            EXPECT_EQ(boxes.shown()[0].title, "");
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+        EXPECT_TRUE(app::AppDatabase != nullptr);
+        app::Shutdown();
+    }
+}
+
+TEST_F(MainTest, ConnectsWithTheDefaultSettings) {
+    const QString path = test::makeDatabase(dir);
+    app::Settings s = app::Settings::load(dir.path());
+    EXPECT_EQ(s.workspaceName, "ZENDOR");
+    EXPECT_EQ(s.userName, "admin");
+    EXPECT_EQ(s.password, "");
+    EXPECT_EQ(QFileInfo(s.databaseFile), QFileInfo(path));
+    ui::setScreenWidthForTesting(1024);
+    ASSERT_TRUE(start(s));
+    ASSERT_TRUE(app::AppWorkspace != nullptr);
+    EXPECT_EQ(app::AppWorkspace->name(), "ZENDOR");
+    EXPECT_EQ(app::AppDatabase->path(), path);
+    EXPECT_TRUE(app::NullValue.isNull());
+    app::Shutdown();
+    EXPECT_TRUE(app::AppDatabase == nullptr);
+    EXPECT_TRUE(app::AppWorkspace == nullptr);
+}
+
+TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
+    QFile ini(dir.file("zendor.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connection]\nWorkspace=Gyar\nUser=admin\nDatabase=adat/ZENDOR teszt.mdb\n");
+    ini.close();
+    app::Settings s = app::Settings::load(dir.path());
+    EXPECT_EQ(s.workspaceName, "Gyar");
+    EXPECT_EQ(s.databaseFile, dir.path() + "/adat/ZENDOR teszt.mdb");
+}
+
+// The error exit: one box with the engine's number and description, no main
+// window, no file created.
+TEST_F(MainTest, MissingDatabaseEndsInTheErrorExitAlone) {
+    ui::setScreenWidthForTesting(1024);
+    const QString missing = dir.file("ZENDOR.mdb");
+    EXPECT_FALSE(start(settingsFor(missing)));
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const ui::ShownMessage& box = boxes.shown()[0];
+    EXPECT_TRUE(box.text.startsWith("Hiba az alkalmazás futása során!\r14:   "))
+        << box.text.toStdString();
+    EXPECT_EQ(box.title, "Alkalmazás hiba");
+    EXPECT_EQ(box.icon, ui::MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, ui::MsgButtons::Ok);
+    EXPECT_TRUE(app::AppDatabase == nullptr);
+    EXPECT_TRUE(app::AppWorkspace == nullptr);
+}
+
+TEST_F(MainTest, DamagedFileEndsInTheErrorExitAndIsLeftAlone) {
+    ui::setScreenWidthForTesting(1024);
+    const QString path = dir.file("ZENDOR.mdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Ez nem adatbázis, csak egy szöveg.\n");
+    f.close();
+    EXPECT_FALSE(start(settingsFor(path)));
+    EXPECT_FALSE(mainWindowShown);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Hiba az alkalmazás futása során!\r26:   "));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Ez nem adatbázis, csak egy szöveg.\n"));
+}
+
+TEST_F(MainTest, RefusedLoginEndsInTheErrorExit) {
+    const QString path = test::makeDatabase(dir);
+    ui::setScreenWidthForTesting(1024);
+    app::Settings s = settingsFor(path);
+    s.password = "titok";
+    EXPECT_FALSE(start(s));
+    EXPECT_FALSE(mainWindowShown);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Hiba az alkalmazás futása során!\r23:   "));
+}
+
+TEST_F(MainTest, FailureWhileTheMainWindowLoadsIsAnErrorExitToo) {
+    const QString path = test::makeDatabase(dir);
+    ui::setScreenWidthForTesting(1024);
+    EXPECT_FALSE(app::Main(settingsFor(path), [] {
+        throw data::DbError(data::errc::kCorrupt, "Az adatbázisfájl sérült.");
+    }));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Hiba az alkalmazás futása során!\r11:   Az adatbázisfájl sérült.");
+    EXPECT_TRUE(app::AppDatabase == nullptr);
+}
+
+}  // namespace

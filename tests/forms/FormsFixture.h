@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "forms/Forms.h"
+#include "forms/MasterEditor.h"
+#include "tests/support/AppDb.h"
+#include "tests/support/TestSupport.h"
+#include "ui/MessageBox.h"
+#include "ui/Window.h"
+
+namespace zendor::test {
+
+// A fresh database with three known units (1 kg, 2 db, 3 l), the program's
+// connection on it, scripted message boxes and a fresh set of windows.
+class FormsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    QString path = makeDatabase(dir);
+    AppDb db{path};
+    ui::MessageScript boxes;
+    std::unique_ptr<forms::Forms> windows = std::make_unique<forms::Forms>();
+
+    FormsTest() {
+        db.exec("delete from Alapegységek");
+        db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
+    }
+
+    // Shows the editor modally and runs body while it is open; the window is
+    // closed afterwards if body left it open.
+    void withEditor(forms::MasterEditor& editor, const std::function<void()>& body) {
+        bool ran = false;
+        onNextModal([&](QWidget* window) {
+            ran = true;
+            QApplication::setActiveWindow(window);
+            (void)QTest::qWaitForWindowActive(window);
+            body();
+            if (window->isVisible()) {
+                static_cast<ui::Window*>(window)->closeWindow();
+            }
+        });
+        editor.Show(nullptr);
+        EXPECT_TRUE(ran) << "the editor did not open";
+    }
+
+    QStringList rows(const QString& sql) { return queryRows(path, sql); }
+    QVariant scalar(const QString& sql) { return queryScalar(path, sql); }
+    QStringList messages() const { return boxes.texts(); }
+
+    static QStringList entries(ui::ListBox* list) {
+        QStringList texts;
+        for (int i = 0; i < list->listCount(); ++i) {
+            texts << list->itemText(i);
+        }
+        return texts;
+    }
+
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+    // Moves the focus away with Tab, so the box's lost-focus handling runs.
+    static void leave(QWidget* w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    static void doubleClickEntry(ui::ListBox* list, int index) {
+        const QRect r = list->visualItemRect(list->item(index));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void clickEntry(ui::ListBox* list, int index) {
+        const QRect r = list->visualItemRect(list->item(index));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void pressDelete(ui::ListBox* list) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+    }
+};
+
+}  // namespace zendor::test

@@ -1,0 +1,454 @@
+#include <QTest>
+
+#include "forms/frmAlapanyagok.h"
+#include "tests/forms/FormsFixture.h"
+
+using namespace zendor;
+using zendor::forms::frmAlapanyagok;
+
+namespace {
+
+const QString kRefused =
+    "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
+    "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
+
+class AlapanyagokTest : public test::FormsTest {
+protected:
+    frmAlapanyagok& ed = windows->alapanyagok();
+
+    AlapanyagokTest() {
+        db.exec(
+            "insert into Alapanyag values "
+            "(10, 'Zab', 'pelyhes', 1, 100, 50, '1104 12', 0.25, null),"
+            "(11, 'ábécé', '', 2, 5, 10, '2106 90', 0.12, 'megjegyzés'),"
+            "(12, 'Cukor', 'kristály', 1, 40, 0.5, '1701 99', 0.25, null),"
+            "(13, 'csokoládé', '', 3, 3, 7.25, '1806 32', 0.25, 'étcsoki')");
+        db.exec("update Seq set LAST_ID = 13 where \"TABLE\" = 'Alapanyag'");
+    }
+
+    QStringList shownFields() const {
+        return {ed.txtNEV->text(),        ed.txtEXTRA_ATTR->text(), ed.cmbEGYSEG->text(),
+                ed.lblEGYSEG->text(),     ed.mebMIN_KESZLET->text(), ed.txtVTSZ->text(),
+                ed.cmbAFA_KAT->text(),    ed.txtMEMO->text()};
+    }
+    bool editing() const {
+        return ed.cmdOK->isVisible() && !ed.cmdUj->isVisible() && !ed.list->isEnabled() &&
+               !ed.cmdKilep->isEnabled() && ed.txtNEV->isEnabled() && !ed.cmdArak->isEnabled();
+    }
+    bool browsing() const {
+        return !ed.cmdOK->isVisible() && !ed.cmdMegsem->isVisible() && ed.cmdUj->isVisible() &&
+               ed.list->isEnabled() && ed.cmdKilep->isEnabled() && !ed.txtNEV->isEnabled() &&
+               !ed.mebMIN_KESZLET->isEnabled() && !ed.cmbAFA_KAT->isEnabled() &&
+               !ed.txtMEMO->isEnabled();
+    }
+    QStringList table() { return rows("select * from Alapanyag order by A_ID"); }
+    void selectAndType(QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+};
+
+TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
+    withEditor(ed, [&] {
+        EXPECT_EQ(ed.window()->windowTitle(), "[Alapanyag adatok]");
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab"}));
+        EXPECT_EQ(ed.list->listIndex(), 0);
+        EXPECT_EQ(shownFields(), QStringList({"ábécé", "", "db", "db", "10", "2106 90", "12 %",
+                                              "megjegyzés"}));
+        EXPECT_TRUE(browsing());
+        EXPECT_TRUE(ed.cmdArak->isEnabled());
+        EXPECT_EQ(ed.cmdOK->text(), "&OK");
+        EXPECT_TRUE(ed.cmdOK->tag().isEmpty());
+        EXPECT_TRUE(messages().isEmpty());
+
+        clickEntry(ed.list, 3);
+        EXPECT_EQ(shownFields(), QStringList({"Zab", "pelyhes", "kg", "kg", "50", "1104 12",
+                                              "25 %", ""}));
+        QTest::keyClick(ed.list, Qt::Key_Up);
+        EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
+    });
+}
+
+TEST_F(AlapanyagokTest, DefaultIdSelectsItsRowAndOutlivesTheWindow) {
+    struct Case {
+        qint32 id;
+        QString name;
+    };
+    for (const Case& c : {Case{0, "ábécé"}, Case{12, "Cukor"}, Case{999, "ábécé"}}) {
+        SCOPED_TRACE(c.id);
+        ed.DefaultID = c.id;
+        withEditor(ed, [&] { EXPECT_EQ(ed.txtNEV->text(), c.name); });
+    }
+    ed.DefaultID = 13;
+    withEditor(ed, [&] { click(ed.cmdKilep); });
+    EXPECT_EQ(ed.DefaultID, 13);
+    withEditor(ed, [&] {
+        EXPECT_EQ(ed.list->listIndex(), 2);
+        EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
+    });
+}
+
+TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.cmdOK->tag(), "U");
+        EXPECT_EQ(QApplication::focusWidget(), ed.txtNEV);
+        EXPECT_EQ(shownFields(), QStringList({"", "", "kg", "kg", "0", "", "25 %", ""}));
+
+        type(ed.txtNEV, "  Árpa ");
+        ed.cmbEGYSEG->setFocus();
+        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Down);
+        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Down);
+        EXPECT_EQ(ed.lblEGYSEG->text(), "l");
+        selectAndType(ed.mebMIN_KESZLET, "7.250");
+        type(ed.txtVTSZ, "1003 90");
+        ed.cmbAFA_KAT->setFocus();
+        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Down);
+        type(ed.txtMEMO, "   ");
+        click(ed.cmdOK);
+
+        EXPECT_TRUE(browsing());
+        EXPECT_TRUE(ed.cmdOK->tag().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), ed.list);
+        EXPECT_EQ(entries(ed.list),
+                  QStringList({"ábécé", "Cukor", "csokoládé", "Zab", "  Árpa "}));
+        EXPECT_EQ(ed.list->listIndex(), 4);
+        EXPECT_EQ(ed.txtNEV->text(), "  Árpa ");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
+    });
+    EXPECT_EQ(rows("select * from Alapanyag where A_ID = 14"),
+              QStringList({"14|  Árpa ||3|0|7.25|1003 90|0.12|NULL"}));
+    EXPECT_EQ(scalar("select typeof(EXTRA_ATTR) from Alapanyag where A_ID = 14").toString(),
+              "text");
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 14);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
+    struct Case {
+        QString name;
+        QString vtsz;
+        QString message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"   ", "1001", "A megnevezés megadása kötelező!", "txtNEV"},
+        {"", "", "A megnevezés megadása kötelező!", "txtNEV"},
+        {" Búza", "  ", "A VTSZ nincs kitöltve!", "txtVTSZ"},
+    };
+    const QStringList before = table();
+    withEditor(ed, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message.toStdString() + " / " + c.focus);
+            boxes.clear();
+            click(ed.cmdUj);
+            type(ed.txtNEV, c.name);
+            type(ed.txtVTSZ, c.vtsz);
+            click(ed.cmdOK);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, c.message);
+            EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::None);
+            EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
+            EXPECT_TRUE(editing());
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+            EXPECT_EQ(ed.txtNEV->text(), c.name);
+            EXPECT_EQ(ed.txtVTSZ->text(), c.vtsz);
+            click(ed.cmdMegsem);
+        }
+    });
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 13);
+}
+
+TEST_F(AlapanyagokTest, CancelGivesBackExactlyWhatWasShownAndWritesNothing) {
+    const QStringList before = table();
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 2);
+        const QStringList shown = shownFields();
+        ASSERT_EQ(shown[0], "csokoládé");
+
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Valami");
+        click(ed.cmdMegsem);
+        EXPECT_EQ(shownFields(), shown);
+        EXPECT_TRUE(browsing());
+        EXPECT_TRUE(ed.cmdOK->tag().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), ed.list);
+
+        doubleClickEntry(ed.list, 2);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(QApplication::focusWidget(), ed.txtNEV);
+        type(ed.txtNEV, " átírva");
+        ed.cmbEGYSEG->setFocus();
+        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Up);
+        ed.cmbAFA_KAT->setFocus();
+        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Down);
+        selectAndType(ed.mebMIN_KESZLET, "99");
+        type(ed.txtMEMO, " és még");
+        click(ed.cmdMegsem);
+        EXPECT_EQ(shownFields(), shown);
+        EXPECT_TRUE(browsing());
+        // A cancelled new row leaves the tag empty: the next OK updates.
+        doubleClickEntry(ed.list, 2);
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(table(), before);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AlapanyagokTest, UpdateWritesTheFieldsKeepsTheStockAndTheOldListText) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 3);
+        ed.txtNEV->selectAll();
+        type(ed.txtNEV, "Zabpehely");
+        selectAndType(ed.mebMIN_KESZLET, "12abc");
+        leave(ed.mebMIN_KESZLET);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "12");
+        ed.txtEXTRA_ATTR->clear();
+        type(ed.txtMEMO, "friss");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab"}));
+        EXPECT_EQ(ed.txtNEV->text(), "Zabpehely");
+    });
+    EXPECT_EQ(rows("select * from Alapanyag where A_ID = 10"),
+              QStringList({"10|Zabpehely||1|100|12|1104 12|0.25|friss"}));
+    // Opened again, the list shows the new name.
+    withEditor(ed, [&] {
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zabpehely"}));
+    });
+}
+
+TEST_F(AlapanyagokTest, DeleteAsksAndNoChangesNothing) {
+    const QStringList before = table();
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        boxes.answer(ui::MsgAnswer::No);
+        pressDelete(ed.list);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Valóban törölni szeretné a alapanyag adatait?");
+        EXPECT_EQ(boxes.shown()[0].title, "Alapanyag törlése");
+        EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Question);
+        EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::YesNo);
+        EXPECT_EQ(entries(ed.list).size(), 4);
+        EXPECT_EQ(ed.list->listIndex(), 1);
+        // Other keys do nothing.
+        QTest::keyClick(ed.list, Qt::Key_Backspace);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    });
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(AlapanyagokTest, DeleteYesRemovesTheRowAndRefillsTheList) {
+    ed.DefaultID = 13;
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        boxes.answer(ui::MsgAnswer::Yes);
+        QTest::keyClick(ed.list, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "csokoládé", "Zab"}));
+        // The refill selects the DefaultID row again.
+        EXPECT_EQ(ed.list->listIndex(), 1);
+        EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
+        EXPECT_TRUE(browsing());
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag where A_ID = 12").toInt(), 0);
+}
+
+TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
+    db.exec("insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+    db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
+    const QStringList before = table();
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].text, kRefused);
+        EXPECT_EQ(boxes.shown()[1].icon, ui::MsgIcon::Critical);
+        EXPECT_EQ(boxes.shown()[1].title, "");
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab"}));
+        EXPECT_EQ(ed.list->listIndex(), 1);
+        EXPECT_EQ(ed.txtNEV->text(), "Cukor");
+        EXPECT_TRUE(browsing());
+        // The current row is the selected entry's: an edit lands on it.
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.mebMIN_KESZLET, "3");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 12").toDouble(), 3.0);
+    EXPECT_EQ(table().size(), before.size());
+}
+
+TEST_F(AlapanyagokTest, DeletingTheOnlyRowLeavesAnEmptyList) {
+    db.exec("delete from Alapanyag where A_ID <> 12");
+    withEditor(ed, [&] {
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].text, "Az 'Alapanyag' tábla még nem tartalmaz adatokat!");
+        EXPECT_EQ(boxes.shown()[1].icon, ui::MsgIcon::Information);
+        EXPECT_EQ(boxes.shown()[1].title, "");
+        EXPECT_EQ(ed.list->listCount(), 0);
+        EXPECT_FALSE(ed.cmdArak->isEnabled());
+        EXPECT_EQ(ed.txtNEV->text(), "");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0");
+        // Delete on the empty list does nothing.
+        pressDelete(ed.list);
+        EXPECT_EQ(boxes.shown().size(), 2u);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 0);
+}
+
+TEST_F(AlapanyagokTest, EmptyTableOpensForTheFirstEntry) {
+    db.exec("delete from Alapanyag");
+    withEditor(ed, [&] {
+        ASSERT_EQ(messages(), QStringList({"Az 'Alapanyag' tábla még nem tartalmaz adatokat!"}));
+        EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
+        EXPECT_EQ(boxes.shown()[0].title, "");
+        EXPECT_FALSE(ed.cmdArak->isEnabled());
+        EXPECT_EQ(ed.list->listCount(), 0);
+        doubleClickEntry(ed.list, 0);  // nothing to edit
+        EXPECT_TRUE(browsing());
+        click(ed.cmdUj);
+        EXPECT_FALSE(ed.cmdArak->isEnabled());
+        type(ed.txtNEV, "Só");
+        type(ed.txtVTSZ, "2501");
+        click(ed.cmdOK);
+        EXPECT_EQ(entries(ed.list), QStringList({"Só"}));
+        EXPECT_TRUE(ed.cmdArak->isEnabled());
+    });
+    EXPECT_EQ(rows("select NEV, KESZLET, MIN_KESZLET from Alapanyag"), QStringList({"Só|0|0"}));
+}
+
+TEST_F(AlapanyagokTest, EmptyUnitsTableKeepsTheWindowClosed) {
+    db.exec("delete from Alapegységek");
+    ed.Show(nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Üres az 'Alapegységek' tábla. Amíg a tábla nem\r"
+              "tartalmaz adatokat, addig a felvitel nem működik!");
+    EXPECT_EQ(boxes.shown()[0].title, "Alapegységek hiba");
+    EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Critical);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AlapanyagokTest, UnknownUnitAndVatAreReportedAndSavedAsTheFirstEntries) {
+    db.exec("update Alapanyag set EGYSEG = 77, AFA_KAT = 0.2 where A_ID = 11");
+    withEditor(ed, [&] {
+        EXPECT_EQ(messages(),
+                  QStringList({"A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!",
+                               "A rekordhoz tartozó áfa kategória nem szerepel a "
+                               "nyílvántartásban!!"}));
+        EXPECT_EQ(ed.cmbEGYSEG->text(), "kg");
+        EXPECT_EQ(ed.cmbAFA_KAT->text(), "25 %");
+        doubleClickEntry(ed.list, 0);
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(rows("select EGYSEG, AFA_KAT from Alapanyag where A_ID = 11"),
+              QStringList({"1|0.25"}));
+}
+
+TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
+    struct Case {
+        QString typed;
+        QString whileTyping;
+        QString afterLeaving;
+    };
+    const Case cases[] = {
+        {"0.", "0", "0"},        {"abc", "0", "0"},     {"7.250", "7.250", "7.25"},
+        {"12abc", "12abc", "12"}, {"1,5", "1,5", "1"},  {"-", "0", "0"},
+        {"1E+20", "1E+20", "1E+20"},
+    };
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            selectAndType(ed.mebMIN_KESZLET, c.typed);
+            EXPECT_EQ(ed.mebMIN_KESZLET->text(), c.whileTyping);
+            leave(ed.mebMIN_KESZLET);
+            EXPECT_EQ(ed.mebMIN_KESZLET->text(), c.afterLeaving);
+        }
+        // A value below 1: its digits first, then the point in front.
+        selectAndType(ed.mebMIN_KESZLET, "50");
+        QTest::keyClick(ed.mebMIN_KESZLET, Qt::Key_Home);
+        QTest::keyClicks(ed.mebMIN_KESZLET, ".");
+        leave(ed.mebMIN_KESZLET);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), ".5");
+        // Setting the text from code follows the same rule.
+        ed.mebMIN_KESZLET->setText("");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0");
+        // Getting the focus puts the caret at the start.
+        ed.mebMIN_KESZLET->setText("123");
+        ed.txtEXTRA_ATTR->setFocus();
+        QTest::keyClick(ed.txtEXTRA_ATTR, Qt::Key_Tab);
+        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ed.mebMIN_KESZLET);
+        EXPECT_EQ(ed.mebMIN_KESZLET->selStart(), 0);
+        EXPECT_EQ(ed.mebMIN_KESZLET->selLength(), 0);
+        click(ed.cmdMegsem);
+    });
+}
+
+TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
+    withEditor(ed, [&] {
+        QTest::keyClick(ed.window(), Qt::Key_J, Qt::AltModifier);
+        ASSERT_TRUE(editing());
+        QStringList order;
+        QWidget* w = QApplication::focusWidget();
+        for (int i = 0; i < 7 && w != nullptr; ++i) {
+            order << w->objectName();
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+        }
+        EXPECT_EQ(order, QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG", "mebMIN_KESZLET",
+                                      "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
+        QTest::keyClick(ed.window(), Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(browsing());
+        QTest::keyClick(ed.window(), Qt::Key_J, Qt::AltModifier);
+        type(ed.txtNEV, "Méz");
+        type(ed.txtVTSZ, "0409");
+        QTest::keyClick(ed.window(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(ed.list->listCount(), 5);
+        QTest::keyClick(ed.window(), Qt::Key_K, Qt::AltModifier);
+        EXPECT_FALSE(ed.window()->isVisible());
+    });
+    EXPECT_EQ(scalar("select NEV from Alapanyag where A_ID = 14").toString(), "Méz");
+}
+
+TEST_F(AlapanyagokTest, PricesButtonHandsOverTheSelectedRawMaterial) {
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        click(ed.cmdArak);
+        EXPECT_EQ(ed.A_ID, 12);
+    });
+    EXPECT_EQ(ed.A_ID, 12);
+}
+
+TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
+    db.exec(
+        "create trigger tele before insert on Alapanyag "
+        "begin select raise(abort, 'betelt a lemez'); end");
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Méz");
+        type(ed.txtVTSZ, "0409");
+        click(ed.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   ")) << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.txtNEV->text(), "Méz");
+        EXPECT_EQ(ed.list->listCount(), 4);
+        db.exec("drop trigger tele");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(entries(ed.list).last(), "Méz");
+        EXPECT_EQ(ed.txtNEV->text(), "Méz");
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag where NEV = 'Méz'").toInt(), 1);
+}
+
+}  // namespace

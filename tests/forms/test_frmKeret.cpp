@@ -1,0 +1,137 @@
+#include <QMenu>
+#include <QTest>
+
+#include "app/Global.h"
+#include "forms/frmAlapanyagok.h"
+#include "forms/frmKeret.h"
+#include "tests/forms/FormsFixture.h"
+#include "ui/Twips.h"
+
+using namespace zendor;
+using zendor::forms::frmKeret;
+
+namespace {
+
+class KeretTest : public test::FormsTest {
+protected:
+    frmKeret& keret = windows->keret();
+    int shutdowns = 0;
+
+    KeretTest() {
+        keret.onShutdown = [this] { ++shutdowns; };
+        keret.Show();
+        (void)QTest::qWaitForWindowExposed(keret.window());
+    }
+    ~KeretTest() override {
+        if (keret.window()->isVisible()) {
+            keret.window()->closeWindow();
+        }
+    }
+
+    QAction* entry(ui::PopupMenu* menu, const char* name) {
+        return menu->findChild<QAction*>(name);
+    }
+};
+
+TEST_F(KeretTest, ReducedModeLeavesOnlyTheStockButtonAndExit) {
+    EXPECT_EQ(keret.window()->windowTitle(), "ZENDOR [csökkentett mód :) ]");
+    EXPECT_EQ(keret.window()->size(), ui::twipsRect(0, 0, 8670, 4155).size());
+    struct Case {
+        ui::Button* button;
+        QString caption;
+        bool enabled;
+    };
+    for (const Case& c : {Case{keret.cmdPartners, "Partner adataok nyílvántartása...", false},
+                          Case{keret.cmdRaktar, "Termék és alapanyag...", true},
+                          Case{keret.cmdBevetel, "Bevételezések...", false},
+                          Case{keret.cmdMegrend, "Megrendelések...", false},
+                          Case{keret.cmdKimut_1, "Termék, alapanyag...", false},
+                          Case{keret.cmdKilep, "Kilép", true}}) {
+        EXPECT_EQ(c.button->text(), c.caption);
+        EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.caption.toStdString();
+    }
+    EXPECT_EQ(keret.Frame1->title(), "Törzs adatok");
+    EXPECT_EQ(keret.Frame2->title(), "Anyagmozgás");
+    EXPECT_EQ(keret.Frame3->title(), "Kimutatások");
+    EXPECT_EQ(keret.Image1->geometry(), QRect(QPoint(0, 0), keret.window()->size()));
+    EXPECT_EQ(keret.Image2->pixmap().size(), QSize(320, 240));
+
+    // A disabled button shows no menu.
+    click(keret.cmdPartners);
+    click(keret.cmdBevetel);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(KeretTest, StockMenuDropsStraightDownFromItsButton) {
+    click(keret.cmdRaktar);
+    ASSERT_TRUE(keret.mnuRaktar->isVisible());
+    const QPoint expected(keret.cmdRaktar->x(), keret.cmdRaktar->y() + keret.cmdRaktar->height());
+    EXPECT_EQ(keret.mnuRaktar->lastPopupPoint(), expected);
+    EXPECT_EQ(keret.mnuRaktar->pos(), keret.window()->mapToGlobal(expected));
+    QStringList captions;
+    for (QAction* a : keret.mnuRaktar->actions()) {
+        captions << (a->isSeparator() ? "-" : a->text());
+        EXPECT_TRUE(a->isEnabled());
+    }
+    EXPECT_EQ(captions, QStringList({"Csomagoló anyagok", "Alapanyagok.", "Késztermékek", "-",
+                                     "Csomagolók raktárkészlet", "Alapanyag raktárkészlet",
+                                     "Késztermék raktárkészlet"}));
+    keret.mnuRaktar->hide();
+}
+
+TEST_F(KeretTest, EntriesOfTheReducedModeCannotBeChosen) {
+    EXPECT_FALSE(entry(keret.mnuPartners, "mnuMegrendelok")->isEnabled());
+    EXPECT_FALSE(entry(keret.mnuPartners, "mnuBeszallitok")->isEnabled());
+    for (const char* name : {"mnuAlapBev", "mnuKesztBev", "mnuBevIdoszak", "mnuBevKimKesz"}) {
+        EXPECT_FALSE(entry(keret.mnuBevetel, name)->isEnabled()) << name;
+    }
+    for (const char* name : {"mnuMegrendFel", "mnuMegrFigy", "mnuMegrKimut"}) {
+        EXPECT_FALSE(entry(keret.mnuMegrend, name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(entry(keret.mnuKimutat_1, "mnuArak")->isEnabled());
+    EXPECT_EQ(entry(keret.mnuBevetel, "mnuBevIdoszak")->text(),
+              "Alapanyag bevételezések időszakos kimutatása");
+}
+
+TEST_F(KeretTest, EditorOpensModallyAndTheMenuWorksAgainAfterIt) {
+    auto& alap = windows->alapanyagok();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bool opened = false;
+        test::onNextModal([&](QWidget* w) {
+            opened = true;
+            EXPECT_EQ(w->objectName(), "frmAlapanyagok");
+            EXPECT_TRUE(w->isModal());
+            EXPECT_EQ(alap.window(), w);
+            QTest::mouseClick(alap.cmdKilep, Qt::LeftButton);
+        });
+        click(keret.cmdRaktar);
+        entry(keret.mnuRaktar, "mnuAlapanyag")->trigger();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(keret.window()->isVisible());
+    }
+    EXPECT_EQ(shutdowns, 0);
+}
+
+TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {
+    click(keret.cmdKilep);
+    EXPECT_FALSE(keret.window()->isVisible());
+    EXPECT_EQ(shutdowns, 1);
+
+    forms::Forms others;
+    frmKeret& second = others.keret();
+    int secondShutdowns = 0;
+    second.onShutdown = [&] { ++secondShutdowns; };
+    second.Show();
+    second.window()->close();  // the window manager's close box
+    EXPECT_FALSE(second.window()->isVisible());
+    EXPECT_EQ(secondShutdowns, 1);
+}
+
+TEST_F(KeretTest, EscapeDoesNotCloseTheMainWindow) {
+    QTest::keyClick(keret.window(), Qt::Key_Escape);
+    EXPECT_TRUE(keret.window()->isVisible());
+    EXPECT_EQ(shutdowns, 0);
+}
+
+}  // namespace
