@@ -11,9 +11,9 @@ namespace zendor::app {
 namespace {
 
 void errorExit(int number, const QString& description) {
-    ui::msgBox("Hiba az alkalmazás futása során!\r" + QString::number(number) + ":   " +
-                   description,
-               ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString("Alkalmazás hiba"));
+    ui::msgBox(
+        "Hiba az alkalmazás futása során!\r" + QString::number(number) + ":   " + description,
+        ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString("Alkalmazás hiba"));
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ bool Main(const Settings& settings, const std::function<void()>& showMainWindow)
                 "optimálisak.",
                 ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
         }
-        AppWorkspace = std::make_unique<data::Workspace>(settings.workspaceName,
-                                                         settings.userName, settings.password);
+        AppWorkspace = std::make_unique<data::Workspace>(settings.workspaceName, settings.userName,
+                                                         settings.password);
         AppDatabase = AppWorkspace->openDatabase(settings.databaseFile);
         NullValue = QVariant();
         showMainWindow();

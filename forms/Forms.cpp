@@ -9,7 +9,9 @@
 
 // The pictures are compiled into this library; a static library needs its
 // resources registered by hand.
-static void initAssets() { Q_INIT_RESOURCE(assets); }
+static void initAssets() {
+    Q_INIT_RESOURCE(assets);
+}
 
 namespace zendor::forms {
 

@@ -13,7 +13,7 @@ class frmKesztermekek;
 // windows' public members keep their values between showings. Main creates
 // it; tests create a fresh one for each test.
 class Forms {
-public:
+  public:
     Forms();
     ~Forms();
     Forms(const Forms&) = delete;
@@ -24,7 +24,7 @@ public:
     frmCsomagolo& csomagolo() { return *m_csomagolo; }
     frmKesztermekek& kesztermekek() { return *m_kesztermekek; }
 
-private:
+  private:
     std::unique_ptr<frmKeret> m_keret;
     std::unique_ptr<frmAlapanyagok> m_alapanyagok;
     std::unique_ptr<frmCsomagolo> m_csomagolo;

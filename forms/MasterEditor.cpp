@@ -23,7 +23,9 @@ constexpr int kDeleteKey = 46;
 MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
     : m_forms(forms), m_config(std::move(config)) {}
 
-MasterEditor::~MasterEditor() { delete m_window.data(); }
+MasterEditor::~MasterEditor() {
+    delete m_window.data();
+}
 
 void MasterEditor::Show(QWidget* owner) {
     delete m_window.data();
@@ -66,8 +68,7 @@ void MasterEditor::build(QWidget* owner) {
     listHeading = new ui::Label(w, "lblLista", c.listHeading);
     ui::moveTwips(listHeading, c.headingPos.x(), c.headingPos.y());
     list = new ui::ListBox(w, c.listName);
-    ui::placeTwips(list, c.listRect.x(), c.listRect.y(), c.listRect.width(),
-                   c.listRect.height());
+    ui::placeTwips(list, c.listRect.x(), c.listRect.y(), c.listRect.width(), c.listRect.height());
 
     cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
     ui::placeTwips(cmdKilep, 90, c.bottomTop, 915, 285);
@@ -317,8 +318,7 @@ void MasterEditor::deleteSelected() {
         FillList();
     } catch (const data::DbError& error) {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
-            ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok,
-                       QString());
+            ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
         } else {
             ui::msgBox(app::errorText(error));
         }
@@ -344,9 +344,8 @@ void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) 
     if (caretToStartOnFocus) {
         on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
     }
-    on(box, &ui::MaskedEdit::lostFocus, [box] {
-        box->setText(app::TrimmedNumberText(app::ParseNumber(box->text())));
-    });
+    on(box, &ui::MaskedEdit::lostFocus,
+       [box] { box->setText(app::TrimmedNumberText(app::ParseNumber(box->text()))); });
     on(box, &ui::MaskedEdit::changed, [this, box] { numericChanged(box); });
 }
 

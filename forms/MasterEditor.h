@@ -25,16 +25,16 @@ struct EditorConfig {
     QString seqKey;
     QString listName;
     QString listHeading;
-    QRect listRect;      // twips
-    QPoint headingPos;   // twips; the heading sizes itself to its text
+    QRect listRect;     // twips
+    QPoint headingPos;  // twips; the heading sizes itself to its text
     QString emptyTableMessage;
     QString notFoundMessage = "Nem találtam...";
     QString okCaption = "&OK";
     int buttonsTop = 0;  // "Ú&j", OK and "&Mégsem"
     int bottomTop = 0;   // "&Kilép" and "&Súgó"
     int helpLeft = 0;
-    QRect editPanel;     // twips: the sunken panel behind the edit area
-    QRect listPanel;     // and behind the list
+    QRect editPanel;                // twips: the sunken panel behind the edit area
+    QRect listPanel;                // and behind the list
     bool renamesListEntry = false;  // UpdateRecord renames the list entry
     bool asksBeforeDelete = true;
     QString deleteQuestion;
@@ -47,7 +47,7 @@ struct EditorConfig {
 // The object lives for the whole run; its window and controls are built anew
 // at every showing.
 class MasterEditor {
-public:
+  public:
     MasterEditor(Forms& forms, EditorConfig config);
     virtual ~MasterEditor();
     MasterEditor(const MasterEditor&) = delete;
@@ -70,7 +70,7 @@ public:
     ui::SunkenPanel* Image1 = nullptr;
     ui::SunkenPanel* Image2 = nullptr;
 
-protected:
+  protected:
     // --- what each editor gives ---
     // Creates the edit controls on the window, top to bottom.
     virtual void buildFields(QWidget* window) = 0;
@@ -122,7 +122,7 @@ protected:
     void cancelClick();
     void exitClick();
 
-private:
+  private:
     void build(QWidget* owner);
     bool load();
     void deleteSelected();

@@ -7,14 +7,14 @@ namespace zendor::forms {
 // The raw-material, packaging and finished-product editors: unit combos
 // filled at load, and the row to preselect given by DefaultID.
 class StockItemEditor : public MasterEditor {
-public:
+  public:
     using MasterEditor::MasterEditor;
 
     // The key of the row FillList selects; set by the stock reports, kept for
     // the whole run.
     qint32 DefaultID = 0;
 
-protected:
+  protected:
     // The combos FillUnitCombo fills, in the order they are filled.
     virtual QVector<ui::ComboBox*> unitCombos() const = 0;
 

@@ -8,7 +8,7 @@ namespace zendor::forms {
 
 namespace {
 
-EditorConfig config() {
+EditorConfig editorConfig() {
     EditorConfig c;
     c.formName = "frmAlapanyagok";
     c.caption = "[Alapanyag adatok]";
@@ -36,7 +36,7 @@ EditorConfig config() {
 
 }  // namespace
 
-frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, config()) {}
+frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
 
 void frmAlapanyagok::buildFields(QWidget* w) {
     label(w, "Label1_0", "Megnevezés:", 270, 360);
@@ -79,8 +79,7 @@ void frmAlapanyagok::showRow(data::Recordset& rs) {
     txtEXTRA_ATTR->setText(rs.field(2).toString());
     showUnit(cmbEGYSEG, rs.field(3));
     const QVariant minimum = rs.field(5);
-    mebMIN_KESZLET->setText(minimum.isNull() ? QString()
-                                             : app::PlainText(minimum.toDouble()));
+    mebMIN_KESZLET->setText(minimum.isNull() ? QString() : app::PlainText(minimum.toDouble()));
     txtVTSZ->setText(rs.field(6).toString());
     showVat(cmbAFA_KAT, rs.field(7));
     txtMEMO->setText(rs.field(8).toString());

@@ -6,7 +6,7 @@ namespace zendor::forms {
 
 // Raw materials: name, extra attribute, unit, minimum stock, VTSZ, VAT, note.
 class frmAlapanyagok : public StockItemEditor {
-public:
+  public:
     explicit frmAlapanyagok(Forms& forms);
 
     // The raw material whose prices the price window edits; set by
@@ -23,7 +23,7 @@ public:
     ui::MemoBox* txtMEMO = nullptr;
     ui::Button* cmdArak = nullptr;
 
-protected:
+  protected:
     void buildFields(QWidget* window) override;
     QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }
@@ -33,7 +33,7 @@ protected:
     bool ValidateFields() override;
     void writeRow(data::Recordset& rs, bool inserting) override;
 
-private:
+  private:
     void pricesClick();
 };
 

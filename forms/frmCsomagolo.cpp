@@ -8,7 +8,7 @@ namespace zendor::forms {
 
 namespace {
 
-EditorConfig config() {
+EditorConfig editorConfig() {
     EditorConfig c;
     c.formName = "frmCsomagolo";
     c.caption = "[Csomagoló adatok]";
@@ -41,7 +41,7 @@ QString boxText(const QVariant& value) {
 
 }  // namespace
 
-frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, config()) {}
+frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
 
 void frmCsomagolo::buildFields(QWidget* w) {
     label(w, "Label1_0", "Megnevezés:", 270, 360);

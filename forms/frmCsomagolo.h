@@ -7,7 +7,7 @@ namespace zendor::forms {
 // Packaging materials: name, note, capacity unit and amount, stock unit,
 // minimum stock.
 class frmCsomagolo : public StockItemEditor {
-public:
+  public:
     explicit frmCsomagolo(Forms& forms);
 
     ui::TextBox* txtNEV = nullptr;
@@ -19,7 +19,7 @@ public:
     ui::Label* lblEGYSEG = nullptr;
     ui::MemoBox* txtMEMO = nullptr;
 
-protected:
+  protected:
     void buildFields(QWidget* window) override;
     QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }

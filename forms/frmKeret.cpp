@@ -13,7 +13,9 @@ using app::on;
 
 frmKeret::frmKeret(Forms& forms) : m_forms(forms) {}
 
-frmKeret::~frmKeret() { delete m_window.data(); }
+frmKeret::~frmKeret() {
+    delete m_window.data();
+}
 
 void frmKeret::Show() {
     if (!m_window) {
@@ -26,8 +28,8 @@ void frmKeret::build() {
     ui::WindowStyle style;
     style.closeBox = true;
     style.inTaskbar = true;
-    m_window = new ui::Window(nullptr, "frmKeret", "ZENDOR [csökkentett mód :) ]", 8670, 4155,
-                              style);
+    m_window =
+        new ui::Window(nullptr, "frmKeret", "ZENDOR [csökkentett mód :) ]", 8670, 4155, style);
     m_window->setWindowIcon(QIcon(":/assets/zendor.png"));
     QWidget* w = m_window;
 

@@ -14,7 +14,7 @@ class Forms;
 // The main window: five group buttons whose pop-up menus open the editors
 // and reports. Runs in the reduced mode: only "Termék és alapanyag..." works.
 class frmKeret {
-public:
+  public:
     explicit frmKeret(Forms& forms);
     ~frmKeret();
 
@@ -43,7 +43,7 @@ public:
     ui::PopupMenu* mnuMegrend = nullptr;
     ui::PopupMenu* mnuKimutat_1 = nullptr;
 
-private:
+  private:
     void build();
     void buildMenus();
     void closing();

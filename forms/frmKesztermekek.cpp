@@ -7,7 +7,7 @@ namespace zendor::forms {
 
 namespace {
 
-EditorConfig config() {
+EditorConfig editorConfig() {
     EditorConfig c;
     c.formName = "frmKesztermekek";
     c.caption = "[Késztermék adatok]";
@@ -33,7 +33,7 @@ EditorConfig config() {
 
 }  // namespace
 
-frmKesztermekek::frmKesztermekek(Forms& forms) : StockItemEditor(forms, config()) {}
+frmKesztermekek::frmKesztermekek(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
 
 void frmKesztermekek::buildFields(QWidget* w) {
     label(w, "Label1_0", "Megnevezés:", 270, 360);

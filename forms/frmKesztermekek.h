@@ -7,7 +7,7 @@ namespace zendor::forms {
 // Finished products: name, extra attribute, unit, VTSZ, VAT, note; the
 // gateway to the product's price tiers and bill of materials.
 class frmKesztermekek : public StockItemEditor {
-public:
+  public:
     explicit frmKesztermekek(Forms& forms);
 
     // The product the side windows work on; set by each side button just
@@ -26,7 +26,7 @@ public:
     ui::Button* cmdArak = nullptr;
     ui::Button* cmdOsszetevok = nullptr;
 
-protected:
+  protected:
     void buildFields(QWidget* window) override;
     QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }
@@ -36,7 +36,7 @@ protected:
     bool ValidateFields() override;
     void writeRow(data::Recordset& rs, bool inserting) override;
 
-private:
+  private:
     void pricesClick();
     void componentsClick();
 };

@@ -45,7 +45,8 @@ int check(const QString& file) {
     for (const QString& p : problems) {
         print(stdout, p);
     }
-    print(stderr, QString("%1 hiba: %2").arg(problems.size()).arg(QDir::toNativeSeparators(file)));
+    print(stderr,
+          QString("Hibák száma: %1 (%2)").arg(problems.size()).arg(QDir::toNativeSeparators(file)));
     return 1;
 }
 

@@ -52,7 +52,10 @@ public:
     int maxLength() const { return m_maxLength; }
 
 private:
+    void enforceMaxLength();
+
     int m_maxLength;
+    int m_lastChangeEnd = 0;  // where the latest edit of the document ended
 };
 
 // Masked edit box. Without a mask it is a text box with a maximum length. With
@@ -89,6 +92,7 @@ private:
     QString m_mask;
     QChar m_prompt;
     QString m_tag;
+    bool m_hasFocus = false;  // between gotFocus() and lostFocus()
 };
 
 // List box with 32-bit item data. click() is raised on every click on an
@@ -119,9 +123,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The selected entry stays selected: neither a Ctrl-click nor a click
+    // beside the entries takes the selection away.
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     bool m_inMousePress = false;
+    bool m_changedInPress = false;
+    bool m_quiet = false;  // selection changes made by the list itself raise no click
 };
 
 // Drop-down list (no typing) with 32-bit item data. click() is raised when

@@ -69,9 +69,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Moves the view's current cell to (m_row, m_col) without scrolling.
+    void syncViewCurrent();
+
     GridModel* m_model;
     int m_row = 1;
     int m_col = 0;
+    QVector<int> m_colWidthTwips;  // as set, while the column keeps that width
 };
 
 }  // namespace zendor::ui

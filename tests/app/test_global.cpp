@@ -12,7 +12,7 @@ using namespace zendor;
 namespace {
 
 class NextIdTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     QString path = test::makeDatabase(dir);
     test::AppDb db{path};

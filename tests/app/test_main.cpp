@@ -18,7 +18,7 @@ const QString kScreenWarning =
     "Figyelem!\rA program ablakmegjelenítései 1024x768 felbontás mellett optimálisak.";
 
 class MainTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     ui::MessageScript boxes;
     bool mainWindowShown = false;

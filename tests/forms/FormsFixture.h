@@ -19,7 +19,7 @@ namespace zendor::test {
 // A fresh database with three known units (1 kg, 2 db, 3 l), the program's
 // connection on it, scripted message boxes and a fresh set of windows.
 class FormsTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     QString path = makeDatabase(dir);
     AppDb db{path};
@@ -61,9 +61,28 @@ protected:
     }
 
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // Types text key by key; accented letters arrive as the keyboard sends them.
     static void type(QWidget* w, const QString& text) {
         w->setFocus();
-        QTest::keyClicks(w, text);
+        for (QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    // Replaces the whole text of a box by typing.
+    static void selectAndType(QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        type(box, text);
+    }
+    // Alt and a letter, as the user presses it wherever the focus is.
+    static void accessKey(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr) {
+            target = QApplication::activeWindow();
+        }
+        QTest::keyClick(target, key, Qt::AltModifier);
+        // A button pressed by its access key clicks after a short animation.
+        QTest::qWait(150);
     }
     // Moves the focus away with Tab, so the box's lost-focus handling runs.
     static void leave(QWidget* w) {

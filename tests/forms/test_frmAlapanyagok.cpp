@@ -13,7 +13,7 @@ const QString kRefused =
     "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
 
 class AlapanyagokTest : public test::FormsTest {
-protected:
+  protected:
     frmAlapanyagok& ed = windows->alapanyagok();
 
     AlapanyagokTest() {
@@ -27,9 +27,9 @@ protected:
     }
 
     QStringList shownFields() const {
-        return {ed.txtNEV->text(),        ed.txtEXTRA_ATTR->text(), ed.cmbEGYSEG->text(),
-                ed.lblEGYSEG->text(),     ed.mebMIN_KESZLET->text(), ed.txtVTSZ->text(),
-                ed.cmbAFA_KAT->text(),    ed.txtMEMO->text()};
+        return {ed.txtNEV->text(),     ed.txtEXTRA_ATTR->text(),  ed.cmbEGYSEG->text(),
+                ed.lblEGYSEG->text(),  ed.mebMIN_KESZLET->text(), ed.txtVTSZ->text(),
+                ed.cmbAFA_KAT->text(), ed.txtMEMO->text()};
     }
     bool editing() const {
         return ed.cmdOK->isVisible() && !ed.cmdUj->isVisible() && !ed.list->isEnabled() &&
@@ -42,11 +42,6 @@ protected:
                !ed.txtMEMO->isEnabled();
     }
     QStringList table() { return rows("select * from Alapanyag order by A_ID"); }
-    void selectAndType(QWidget* box, const QString& text) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
-    }
 };
 
 TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
@@ -54,8 +49,8 @@ TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
         EXPECT_EQ(ed.window()->windowTitle(), "[Alapanyag adatok]");
         EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab"}));
         EXPECT_EQ(ed.list->listIndex(), 0);
-        EXPECT_EQ(shownFields(), QStringList({"ábécé", "", "db", "db", "10", "2106 90", "12 %",
-                                              "megjegyzés"}));
+        EXPECT_EQ(shownFields(),
+                  QStringList({"ábécé", "", "db", "db", "10", "2106 90", "12 %", "megjegyzés"}));
         EXPECT_TRUE(browsing());
         EXPECT_TRUE(ed.cmdArak->isEnabled());
         EXPECT_EQ(ed.cmdOK->text(), "&OK");
@@ -63,8 +58,8 @@ TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
         EXPECT_TRUE(messages().isEmpty());
 
         clickEntry(ed.list, 3);
-        EXPECT_EQ(shownFields(), QStringList({"Zab", "pelyhes", "kg", "kg", "50", "1104 12",
-                                              "25 %", ""}));
+        EXPECT_EQ(shownFields(),
+                  QStringList({"Zab", "pelyhes", "kg", "kg", "50", "1104 12", "25 %", ""}));
         QTest::keyClick(ed.list, Qt::Key_Up);
         EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
         EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
@@ -113,8 +108,7 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
         EXPECT_TRUE(browsing());
         EXPECT_TRUE(ed.cmdOK->tag().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), ed.list);
-        EXPECT_EQ(entries(ed.list),
-                  QStringList({"ábécé", "Cukor", "csokoládé", "Zab", "  Árpa "}));
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab", "  Árpa "}));
         EXPECT_EQ(ed.list->listIndex(), 4);
         EXPECT_EQ(ed.txtNEV->text(), "  Árpa ");
         EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
@@ -258,7 +252,8 @@ TEST_F(AlapanyagokTest, DeleteYesRemovesTheRowAndRefillsTheList) {
 }
 
 TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
-    db.exec("insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+    db.exec(
+        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
     const QStringList before = table();
     withEditor(ed, [&] {
@@ -358,8 +353,12 @@ TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
         QString afterLeaving;
     };
     const Case cases[] = {
-        {"0.", "0", "0"},        {"abc", "0", "0"},     {"7.250", "7.250", "7.25"},
-        {"12abc", "12abc", "12"}, {"1,5", "1,5", "1"},  {"-", "0", "0"},
+        {"0.", "0", "0"},
+        {"abc", "0", "0"},
+        {"7.250", "7.250", "7.25"},
+        {"12abc", "12abc", "12"},
+        {"1,5", "1,5", "1"},
+        {"-", "0", "0"},
         {"1E+20", "1E+20", "1E+20"},
     };
     withEditor(ed, [&] {
@@ -394,7 +393,7 @@ TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
 
 TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
     withEditor(ed, [&] {
-        QTest::keyClick(ed.window(), Qt::Key_J, Qt::AltModifier);
+        accessKey(Qt::Key_J);
         ASSERT_TRUE(editing());
         QStringList order;
         QWidget* w = QApplication::focusWidget();
@@ -405,15 +404,15 @@ TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
         }
         EXPECT_EQ(order, QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG", "mebMIN_KESZLET",
                                       "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
-        QTest::keyClick(ed.window(), Qt::Key_M, Qt::AltModifier);
+        accessKey(Qt::Key_M);
         EXPECT_TRUE(browsing());
-        QTest::keyClick(ed.window(), Qt::Key_J, Qt::AltModifier);
+        accessKey(Qt::Key_J);
         type(ed.txtNEV, "Méz");
         type(ed.txtVTSZ, "0409");
-        QTest::keyClick(ed.window(), Qt::Key_O, Qt::AltModifier);
+        accessKey(Qt::Key_O);
         EXPECT_TRUE(browsing());
         EXPECT_EQ(ed.list->listCount(), 5);
-        QTest::keyClick(ed.window(), Qt::Key_K, Qt::AltModifier);
+        accessKey(Qt::Key_K);
         EXPECT_FALSE(ed.window()->isVisible());
     });
     EXPECT_EQ(scalar("select NEV from Alapanyag where A_ID = 14").toString(), "Méz");
@@ -438,7 +437,8 @@ TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
         type(ed.txtVTSZ, "0409");
         click(ed.cmdOK);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   ")) << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
+            << boxes.shown()[0].text.toStdString();
         EXPECT_TRUE(editing());
         EXPECT_EQ(ed.txtNEV->text(), "Méz");
         EXPECT_EQ(ed.list->listCount(), 4);

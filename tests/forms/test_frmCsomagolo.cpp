@@ -9,7 +9,7 @@ using zendor::forms::frmCsomagolo;
 namespace {
 
 class CsomagoloTest : public test::FormsTest {
-protected:
+  protected:
     frmCsomagolo& ed = windows->csomagolo();
 
     CsomagoloTest() {
@@ -22,18 +22,13 @@ protected:
     }
 
     QStringList shownFields() const {
-        return {ed.txtNEV->text(),        ed.txtMEMO->text(),        ed.cmbT_EGYSEG->text(),
-                ed.lblT_EGYSEG->text(),   ed.mebT_MENNYISEG->text(), ed.cmbEGYSEG->text(),
-                ed.lblEGYSEG->text(),     ed.mebMIN_KESZLET->text()};
+        return {ed.txtNEV->text(),      ed.txtMEMO->text(),        ed.cmbT_EGYSEG->text(),
+                ed.lblT_EGYSEG->text(), ed.mebT_MENNYISEG->text(), ed.cmbEGYSEG->text(),
+                ed.lblEGYSEG->text(),   ed.mebMIN_KESZLET->text()};
     }
     bool browsing() const {
         return ed.cmdUj->isVisible() && !ed.cmdOK->isVisible() && ed.list->isEnabled() &&
                ed.cmdKilep->isEnabled() && !ed.mebT_MENNYISEG->isEnabled();
-    }
-    void selectAndType(QWidget* box, const QString& text) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
     }
     void pick(ui::ComboBox* combo, int downs) {
         combo->setFocus();
@@ -142,7 +137,8 @@ TEST_F(CsomagoloTest, RenamedRowKeepsItsOldNameInTheListUntilReopened) {
 }
 
 TEST_F(CsomagoloTest, PackagingInABillOfMaterialsCannotBeDeleted) {
-    db.exec("insert into Késztermék values (1, 'Sör', '', 2, 0, '2203', 0.25, null, 0, 0, 0, 0, 0)");
+    db.exec(
+        "insert into Késztermék values (1, 'Sör', '', 2, 0, '2203', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékCsomagoló values (1, 1, 5, 1000)");
     ed.DefaultID = 5;
     withEditor(ed, [&] {
@@ -180,8 +176,9 @@ TEST_F(CsomagoloTest, EmptyTableAndMissingUnits) {
     db.exec("insert into Csomagoló values (1, 'Zsák', null, 9, 25, 8, 0, 0)");
     boxes.clear();
     withEditor(ed, [&] {
-        EXPECT_EQ(messages(),
-                  QStringList(2, "A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!"));
+        EXPECT_EQ(
+            messages(),
+            QStringList(2, "A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!"));
         EXPECT_EQ(ed.cmbT_EGYSEG->text(), "kg");
         EXPECT_EQ(ed.cmbEGYSEG->text(), "kg");
     });

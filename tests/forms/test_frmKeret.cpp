@@ -13,7 +13,7 @@ using zendor::forms::frmKeret;
 namespace {
 
 class KeretTest : public test::FormsTest {
-protected:
+  protected:
     frmKeret& keret = windows->keret();
     int shutdowns = 0;
 

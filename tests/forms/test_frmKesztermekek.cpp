@@ -9,7 +9,7 @@ using zendor::forms::frmKesztermekek;
 namespace {
 
 class KesztermekekTest : public test::FormsTest {
-protected:
+  protected:
     frmKesztermekek& ed = windows->kesztermekek();
 
     KesztermekekTest() {
@@ -22,8 +22,8 @@ protected:
     }
 
     QStringList shownFields() const {
-        return {ed.txtNEV->text(), ed.txtEXTRA_ATTR->text(), ed.cmbEGYSEG->text(),
-                ed.txtVTSZ->text(), ed.cmbAFA_KAT->text(),   ed.txtMEMO->text()};
+        return {ed.txtNEV->text(),  ed.txtEXTRA_ATTR->text(), ed.cmbEGYSEG->text(),
+                ed.txtVTSZ->text(), ed.cmbAFA_KAT->text(),    ed.txtMEMO->text()};
     }
 };
 

@@ -24,12 +24,16 @@ AppDb::~AppDb() {
     }
 }
 
-data::Database& AppDb::db() { return *app::AppDatabase; }
+data::Database& AppDb::db() {
+    return *app::AppDatabase;
+}
 
 void AppDb::exec(const QString& sql, const QVariantList& params) {
     app::AppDatabase->execute(sql, params);
 }
 
-QVariant AppDb::scalar(const QString& sql) const { return queryScalar(m_path, sql); }
+QVariant AppDb::scalar(const QString& sql) const {
+    return queryScalar(m_path, sql);
+}
 
 }  // namespace zendor::test

@@ -11,7 +11,7 @@ namespace zendor::test {
 // Opens the file as the program does and makes it the program's database
 // (AppWorkspace, AppDatabase); released again by the destructor.
 class AppDb {
-public:
+  public:
     explicit AppDb(const QString& path);
     ~AppDb();
     data::Database& db();
@@ -21,7 +21,7 @@ public:
     QVariant scalar(const QString& sql) const;
     QString path() const { return m_path; }
 
-private:
+  private:
     QString m_path;
 };
 

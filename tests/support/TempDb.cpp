@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QUuid>
 
 #include "data/Schema.h"
@@ -10,7 +11,9 @@
 
 namespace zendor::test {
 
-TempDir::TempDir() { EXPECT_TRUE(m_dir.isValid()); }
+TempDir::TempDir() {
+    EXPECT_TRUE(m_dir.isValid());
+}
 
 QString makeDatabase(const TempDir& dir, bool demo, const QString& name) {
     QString path = dir.file(name);
@@ -29,7 +32,9 @@ auto withConnection(const QString& path, F&& fn) {
         ~Remover() { QSqlDatabase::removeDatabase(name); }
     } remover{name};
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-    db.setDatabaseName(path);
+    // By URI, so that reading a file that is not there never creates it.
+    db.setConnectOptions("QSQLITE_OPEN_URI");
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw");
     EXPECT_TRUE(db.open());
     auto result = fn(db);
     db.close();

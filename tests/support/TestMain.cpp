@@ -20,12 +20,24 @@ class NoWindowLeftOpen : public testing::EmptyTestEventListener {
     }
 };
 
+// The offscreen platform cannot raise windows or grab the keyboard and says
+// so at every modal window; that is no news for a test.
+QtMessageHandler g_previousHandler = nullptr;
+
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith("This plugin does not support")) {
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    g_previousHandler = qInstallMessageHandler(quietPlatform);
     QApplication app(argc, argv);
     zendor::ui::setupApplication(app);
     testing::InitGoogleTest(&argc, argv);

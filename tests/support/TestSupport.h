@@ -5,21 +5,27 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "data/Database.h"
 
 class QWidget;
 
+// GoogleTest prints QStrings as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace zendor::test {
 
 // A temp folder that lives for one test.
 class TempDir {
-public:
+  public:
     TempDir();
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

@@ -1,0 +1,73 @@
+// "order by" a name column gives Hungarian alphabetical order on the layer's
+// connections, while the file stays readable and sound for plain SQLite.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/Database.h"
+#include "tests/data/SqliteFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace zendor::test {
+namespace {
+
+// Case ignored, a/á together, c before cs, o/ó before ö/ő, s before sz.
+const QStringList kHungarianOrder = {"ábécé", "Alma",    "barack", "Birs",   "cukor",
+                                     "Csoki", "olaj",    "Óra",    "öntet",  "Őrlemény",
+                                     "Sas",   "szappan", "Zab",    "zsemlye"};
+
+TEST(CollationTest, EveryNameColumnSortsInHungarianOrder) {
+    const struct {
+        const char* table;
+        const char* key;
+        const char* name;
+    } columns[] = {{"Alapanyag", "A_ID", "NEV"},     {"Csomagoló", "CS_ID", "DESCRIPTION"},
+                   {"Késztermék", "K_ID", "NEV"},    {"Beszállítók", "B_ID", "B_NEV"},
+                   {"Megrendelők", "M_ID", "B_NEV"}, {"Alapegységek", "E_ID", "EGYSEG"}};
+    TempDir dir;
+    const QString path = makeDatabase(dir);
+    runSql(path, "DELETE FROM Alapegységek; DELETE FROM Beszállítók");
+    QStringList shuffled = kHungarianOrder;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+
+    data::Workspace ws("ZENDOR", "admin", "");
+    auto db = ws.openDatabase(path);
+    for (const auto& c : columns) {
+        int key = 0;
+        for (const QString& name : shuffled) {
+            db->execute(
+                QString("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(c.table, c.key, c.name),
+                {++key, name});
+        }
+        auto rs = db->openRecordset(QString("select * from %1 order by %2").arg(c.table, c.name));
+        QStringList names;
+        while (!rs->eof()) {
+            names << rs->field(1).toString();
+            rs->moveNext();
+        }
+        EXPECT_EQ(names, kHungarianOrder) << c.table;
+    }
+    db->close();
+
+    // Another SQLite program reads and sorts the file with its own NOCASE.
+    EXPECT_EQ(queryRows(path, "SELECT NEV FROM Alapanyag ORDER BY NEV").size(),
+              kHungarianOrder.size());
+    EXPECT_EQ(queryScalar(path, "PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST(CollationTest, EqualityOnANameColumnIgnoresCase) {
+    TempDir dir;
+    const QString path = makeDatabase(dir);
+    data::Workspace ws("ZENDOR", "admin", "");
+    auto db = ws.openDatabase(path);
+    db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (1, 'Őrölt Fahéj')");
+    EXPECT_EQ(db->openRecordset("select * from Alapanyag where NEV = 'őrölt fahéj'")->recordCount(),
+              1);
+    EXPECT_EQ(db->openRecordset("select * from Alapanyag where NEV = 'orolt fahej'")->recordCount(),
+              0);
+}
+
+}  // namespace
+}  // namespace zendor::test

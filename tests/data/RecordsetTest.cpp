@@ -1,0 +1,374 @@
+// Record sets and statements on a real file: navigation, find, edit, add,
+// delete with the referential refusal, requery, get-rows, Null, read-only sets.
+
+#include <gtest/gtest.h>
+
+#include "data/Database.h"
+#include "tests/data/SqliteFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace zendor::test {
+namespace {
+
+using data::DbError;
+namespace errc = data::errc;
+
+#define EXPECT_DB_ERROR(statement, expectedNumber)                              \
+    try {                                                                       \
+        statement;                                                              \
+        ADD_FAILURE() << "no DbError from " #statement;                         \
+    } catch (const DbError& e) {                                                \
+        EXPECT_EQ(e.number(), expectedNumber) << e.description().toStdString(); \
+        EXPECT_FALSE(e.description().isEmpty());                                \
+    }
+
+class RecordsetTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        path = makeDatabase(dir);
+        // Keys out of name order; A_ID 9 has Null in MIN_KESZLET and MEMO.
+        runSql(path,
+               "INSERT INTO Alapanyag VALUES (5, 'Kristálycukor', '', 1, 640.0, 400.0, "
+               "'1701 99 10', 0.12, 'zsákos');"
+               "INSERT INTO Alapanyag VALUES (17, 'Akácméz', 'termelői', 1, 118.0, 80.0, "
+               "'0409 00 00', 0.12, NULL);"
+               "INSERT INTO Alapanyag VALUES (9, 'Zabpehely', '', 1, 310.0, NULL, "
+               "'1104 12 90', 0.12, NULL);"
+               "INSERT INTO Késztermék (K_ID, NEV) VALUES (1, 'Mézes keksz');"
+               "INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (3, 'Doboz');"
+               "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 17, 22.5);"
+               "INSERT INTO KésztermékCsomagoló VALUES (1, 1, 3, 1000);");
+        db = ws.openDatabase(path);
+    }
+
+    std::unique_ptr<data::Recordset> byKey() {
+        return db->openRecordset("select * from Alapanyag order by A_ID");
+    }
+    QVariant stored(const QString& sql) { return queryScalar(path, sql); }
+
+    TempDir dir;
+    QString path;
+    data::Workspace ws{"ZENDOR", "admin", ""};
+    std::unique_ptr<data::Database> db;
+};
+
+TEST_F(RecordsetTest, RowsComeInTheStatementsOrderByPosition) {
+    auto rs = byKey();
+    ASSERT_EQ(rs->recordCount(), 3);
+    ASSERT_EQ(rs->fieldCount(), 9);
+    EXPECT_EQ(rs->fieldName(0), "A_ID");
+    EXPECT_EQ(rs->fieldName(8), "MEMO");
+    EXPECT_TRUE(rs->isUpdatable());
+    EXPECT_EQ(rs->field(0).toInt(), 5);
+    EXPECT_EQ(rs->field(1).toString(), "Kristálycukor");
+    EXPECT_DOUBLE_EQ(rs->field(4).toDouble(), 640.0);
+    EXPECT_DB_ERROR(rs->field(9), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->fieldName(-1), errc::kMisuse);
+}
+
+TEST_F(RecordsetTest, MovesReachBofAndEofAndRefusePastThem) {
+    auto rs = byKey();
+    EXPECT_FALSE(rs->bof());
+    EXPECT_FALSE(rs->eof());
+    rs->moveNext();
+    EXPECT_EQ(rs->field(0).toInt(), 9);
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_DB_ERROR(rs->field(0), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->moveNext(), errc::kMisuse);
+    rs->movePrevious();
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    rs->moveFirst();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_DB_ERROR(rs->movePrevious(), errc::kMisuse);
+    rs->moveLast();
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+
+    rs->moveFirst();
+    rs->move(2);
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    rs->move(-1);
+    EXPECT_EQ(rs->field(0).toInt(), 9);
+    rs->move(5);
+    EXPECT_TRUE(rs->eof());
+    rs->move(-10);
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(rs->recordCount(), 3);
+}
+
+TEST_F(RecordsetTest, EmptySetIsBofAndEofAndMoveFirstOrLastDoNothing) {
+    auto rs = db->openRecordset("select * from Alapanyag where A_ID < 0");
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_NO_THROW(rs->moveLast());
+    EXPECT_NO_THROW(rs->moveFirst());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->fieldCount(), 9);
+    EXPECT_DB_ERROR(rs->field(0), errc::kMisuse);
+    EXPECT_EQ(rs->getRows(10), QVector<QVector<QVariant>>(9));
+}
+
+TEST_F(RecordsetTest, FindFirstSearchesFromTheFirstRowByIntegerKey) {
+    auto rs = byKey();
+    rs->moveLast();
+    rs->findFirst("A_ID =9");
+    EXPECT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->field(1).toString(), "Zabpehely");
+    rs->findFirst("  a_id=  5 ");
+    EXPECT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->field(0).toInt(), 5);
+    rs->moveNext();
+    rs->findFirst("A_ID =99");
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(rs->field(0).toInt(), 9);  // position unchanged
+    rs->findFirst("KESZLET =118");       // a REAL column compares as integer
+    EXPECT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    EXPECT_DB_ERROR(rs->findFirst("NINCS =1"), errc::kGeneric);
+    EXPECT_DB_ERROR(rs->findFirst("A_ID = abc"), errc::kGeneric);
+}
+
+TEST_F(RecordsetTest, UpdateWritesOnlyTheFieldsSetSinceEdit) {
+    auto rs = byKey();
+    rs->findFirst("A_ID =17");
+    rs->edit();
+    rs->setField(5, 95.5);
+    rs->setField(3, 2);
+    EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);  // the buffer while editing
+    // Another writer changes a column this edit does not touch.
+    db->execute("UPDATE Alapanyag SET VTSZ = 'másik' WHERE A_ID = 17");
+    rs->update();
+    EXPECT_EQ(stored("SELECT VTSZ FROM Alapanyag WHERE A_ID = 17").toString(), "másik");
+    EXPECT_EQ(stored("SELECT typeof(MIN_KESZLET) || ' ' || MIN_KESZLET FROM Alapanyag "
+                     "WHERE A_ID = 17")
+                  .toString(),
+              "real 95.5");
+    EXPECT_EQ(
+        stored("SELECT typeof(EGYSEG) || ' ' || EGYSEG FROM Alapanyag WHERE A_ID = 17").toString(),
+        "integer 2");
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);
+    EXPECT_EQ(rs->field(6).toString(), "másik");  // the set holds what the table holds
+}
+
+TEST_F(RecordsetTest, NullIsANullVariantBothWays) {
+    auto rs = byKey();
+    rs->findFirst("A_ID =9");
+    EXPECT_TRUE(rs->field(5).isNull());
+    EXPECT_FALSE(rs->field(5).isValid());
+    rs->moveFirst();
+    rs->edit();
+    rs->setField(8, QVariant());  // MEMO cleared
+    rs->setField(2, QString());   // a blank text stays text
+    rs->update();
+    EXPECT_EQ(stored("SELECT MEMO IS NULL FROM Alapanyag WHERE A_ID = 5").toInt(), 1);
+    EXPECT_EQ(stored("SELECT typeof(EXTRA_ATTR) FROM Alapanyag WHERE A_ID = 5").toString(), "text");
+    EXPECT_FALSE(rs->field(8).isValid());
+}
+
+TEST_F(RecordsetTest, CancelUpdateDropsTheBufferAndWritesNothing) {
+    auto rs = byKey();
+    rs->edit();
+    rs->setField(1, "Más név");
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->field(1).toString(), "Kristálycukor");
+    EXPECT_DB_ERROR(rs->update(), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->setField(1, "x"), errc::kMisuse);
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 5").toString(), "Kristálycukor");
+}
+
+TEST_F(RecordsetTest, AddNewAppendsTheRowAndKeepsTheCurrentRow) {
+    auto rs = db->openRecordset("select * from Alapanyag order by nev");
+    rs->moveNext();
+    ASSERT_EQ(rs->field(0).toInt(), 5);
+    rs->addNew();
+    EXPECT_FALSE(rs->field(1).isValid());
+    rs->setField(0, 100);
+    rs->setField(1, "Ánizs");  // would sort first
+    rs->setField(2, "");
+    rs->setField(4, 0.0);
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_EQ(rs->field(0).toInt(), 5);
+    rs->moveLast();
+    EXPECT_EQ(rs->field(0).toInt(), 100);
+    EXPECT_EQ(rs->field(1).toString(), "Ánizs");
+    EXPECT_FALSE(rs->field(8).isValid());
+    EXPECT_EQ(
+        stored("SELECT NEV || '|' || typeof(MEMO) FROM Alapanyag WHERE A_ID = 100").toString(),
+        "Ánizs|null");
+
+    rs->moveNext();  // at EOF an added row leaves the position at EOF
+    rs->addNew();
+    rs->setField(0, 101);
+    rs->update();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->recordCount(), 5);
+}
+
+TEST_F(RecordsetTest, FailedUpdateKeepsTheBuffer) {
+    auto rs = byKey();
+    rs->addNew();
+    rs->setField(0, 17);  // taken
+    rs->setField(1, "Új anyag");
+    EXPECT_DB_ERROR(rs->update(), errc::kConstraint);
+    EXPECT_EQ(rs->field(1).toString(), "Új anyag");
+    rs->setField(0, 18);
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 18").toString(), "Új anyag");
+}
+
+TEST_F(RecordsetTest, DeleteRemovesTheRowAndLeavesNoCurrentRow) {
+    auto rs = byKey();
+    rs->moveNext();  // 9
+    rs->deleteCurrent();
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_DB_ERROR(rs->field(0), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->edit(), errc::kMisuse);
+    rs->moveNext();
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag WHERE A_ID = 9").toInt(), 0);
+}
+
+TEST_F(RecordsetTest, DeletingAReferencedRowIsRefusedWithTheNumberAndKeepsIt) {
+    const struct {
+        const char* sql;
+        const char* key;
+    } referenced[] = {{"select * from Alapanyag", "A_ID =17"},
+                      {"select * from Csomagoló", "CS_ID =3"},
+                      {"select * from Késztermék", "K_ID =1"}};
+    for (const auto& r : referenced) {
+        auto rs = db->openRecordset(r.sql);
+        rs->findFirst(r.key);
+        ASSERT_FALSE(rs->noMatch());
+        const int count = rs->recordCount();
+        try {
+            rs->deleteCurrent();
+            ADD_FAILURE() << "deleted: " << r.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), -2147467259);
+            EXPECT_EQ(e.description(), "A rekord nem törölhető, mert más rekordok hivatkoznak rá.");
+        }
+        EXPECT_EQ(rs->recordCount(), count);
+        EXPECT_NO_THROW(rs->field(0));
+    }
+    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag WHERE A_ID = 17").toInt(), 1);
+    db->execute("DELETE FROM KésztermékAlapanyag WHERE KA_ID = 1");
+    auto rs = db->openRecordset("select * from Alapanyag");
+    rs->findFirst("A_ID =17");
+    EXPECT_NO_THROW(rs->deleteCurrent());
+}
+
+TEST_F(RecordsetTest, RequeryRereadsAndMakesTheFirstRowCurrent) {
+    auto rs = byKey();
+    rs->moveLast();
+    db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (?, ?)", {1, "Búzaliszt"});
+    EXPECT_EQ(rs->recordCount(), 3);
+    rs->requery();
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_EQ(rs->field(0).toInt(), 1);
+}
+
+TEST_F(RecordsetTest, GetRowsGivesFieldThenRowAndMovesPastThem) {
+    auto rs = byKey();
+    const auto first = rs->getRows(2);
+    ASSERT_EQ(first.size(), 9);
+    ASSERT_EQ(first[0].size(), 2);
+    EXPECT_EQ(first[0][0].toInt(), 5);
+    EXPECT_EQ(first[0][1].toInt(), 9);
+    EXPECT_EQ(first[1][1].toString(), "Zabpehely");
+    EXPECT_FALSE(first[5][1].isValid());
+    EXPECT_EQ(rs->field(0).toInt(), 17);
+    const auto rest = rs->getRows(10);
+    EXPECT_EQ(rest[0].size(), 1);
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->getRows(10)[0].size(), 0);
+}
+
+TEST_F(RecordsetTest, JoinedStatementGivesAReadOnlySet) {
+    auto rs = db->openRecordset(
+        "SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
+        "KésztermékAlapanyag.MENNYISEG FROM Alapanyag, KésztermékAlapanyag WHERE "
+        "Alapanyag.A_ID = KésztermékAlapanyag.A_ID AND (KésztermékAlapanyag.K_ID = 1)");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->fieldName(2), "NEV");
+    EXPECT_EQ(rs->field(2).toString(), "Akácméz");
+    EXPECT_DOUBLE_EQ(rs->field(3).toDouble(), 22.5);
+    EXPECT_FALSE(rs->isUpdatable());
+    EXPECT_DB_ERROR(rs->edit(), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->addNew(), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->deleteCurrent(), errc::kMisuse);
+    EXPECT_FALSE(db->openRecordset("select NEV from Alapanyag")->isUpdatable());
+    EXPECT_FALSE(db->openRecordset("select * from Alapanyag, Alapegységek")->isUpdatable());
+    EXPECT_FALSE(
+        db->openRecordset("select * from Alapanyag where A_ID = 5 union select * from Alapanyag")
+            ->isUpdatable());
+}
+
+TEST_F(RecordsetTest, SeqRowIsUpdatableThroughItsQuotedKeyColumn) {
+    auto rs = db->openRecordset("select * from Seq where \"TABLE\" = 'Alapanyag'");
+    ASSERT_TRUE(rs->isUpdatable());
+    ASSERT_EQ(rs->recordCount(), 1);
+    rs->edit();
+    rs->setField(1, rs->field(1).toLongLong() + 1);
+    rs->update();
+    EXPECT_EQ(stored("SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag'").toInt(), 1);
+}
+
+TEST_F(RecordsetTest, ExecuteBindsParametersInOrder) {
+    db->execute("INSERT INTO AlapanyagÁrak VALUES (?, ?, ?, ?)", {1, 17, 0, 2450.5});
+    db->execute("UPDATE Alapanyag SET MEMO = ?, MIN_KESZLET = ? WHERE A_ID = ?",
+                {QVariant(), 12, 5});
+    EXPECT_EQ(stored("SELECT AR FROM AlapanyagÁrak WHERE AR_ID = 1").toDouble(), 2450.5);
+    EXPECT_EQ(
+        stored("SELECT quote(MEMO) || ' ' || MIN_KESZLET FROM Alapanyag WHERE A_ID = 5").toString(),
+        "NULL 12.0");
+    EXPECT_DB_ERROR(db->execute("INSERT INTO Nincs VALUES (1)"), errc::kGeneric);
+    EXPECT_DB_ERROR(db->execute("INSERT INTO KésztermékAlapanyag VALUES (?, 1, 999, 1)", {9}),
+                    errc::kReferenced);
+}
+
+TEST_F(RecordsetTest, DiskFullIsReportedInHungarian) {
+    const int pages = stored("PRAGMA page_count").toInt();
+    db->execute(QString("PRAGMA max_page_count = %1").arg(pages + 1));
+    try {
+        db->execute("UPDATE Alapanyag SET MEMO = ? WHERE A_ID = 5", {QString(200000, 'x')});
+        ADD_FAILURE() << "no DbError";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), errc::kFull);
+        EXPECT_EQ(e.description(),
+                  "Megtelt a lemez, az adatbázisfájlba nem írható több adat: " + path);
+    }
+}
+
+TEST_F(RecordsetTest, RecordsetOfAClosedDatabaseFailsCleanly) {
+    auto rs = byKey();
+    db->close();
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_DB_ERROR(rs->recordCount(), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->requery(), errc::kMisuse);
+    EXPECT_DB_ERROR(db->openRecordset("select * from Seq"), errc::kMisuse);
+    EXPECT_DB_ERROR(db->execute("DELETE FROM Seq"), errc::kMisuse);
+    db.reset();
+    EXPECT_DB_ERROR(rs->field(0), errc::kMisuse);
+}
+
+TEST_F(RecordsetTest, ClosedRecordsetRefusesEverything) {
+    auto rs = byKey();
+    rs->close();
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_DB_ERROR(rs->moveFirst(), errc::kMisuse);
+    EXPECT_NO_THROW(rs->close());
+}
+
+TEST_F(RecordsetTest, StatementWithoutRowsIsNotRunAsARecordset) {
+    EXPECT_DB_ERROR(db->openRecordset("delete from Alapanyag"), errc::kMisuse);
+    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag").toInt(), 3);
+}
+
+}  // namespace
+}  // namespace zendor::test

@@ -1,0 +1,245 @@
+// List and combo boxes: when click() is raised (mouse, keys, code), the
+// Delete key's code, item data, and filling many entries at once.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QTest>
+#include <limits>
+
+#include "tests/ui/UiTest.h"
+#include "ui/Controls.h"
+
+namespace zendor::ui {
+namespace {
+
+using test::HostWindow;
+
+class ListBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        list = new ListBox(host.get(), QStringLiteral("lstAlapanyagok"));
+        list->setGeometry(10, 10, 200, 300);
+        list->addItems({"Alma", "Banán", "Cukor", "Dió", "Eper"}, {11, 12, 13, 14, 15});
+        QObject::connect(list, &ListBox::click, list,
+                         [this] { events << QStringLiteral("click %1").arg(list->listIndex()); });
+        QObject::connect(list, &ListBox::dblClick, list, [this] { events << "dblClick"; });
+        QObject::connect(list, &ListBox::keyDown, list,
+                         [this](int code, Qt::KeyboardModifiers mods) { keys.append({code, mods}); });
+    }
+    void showList() {
+        ASSERT_TRUE(host.showActive());
+        list->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return list->hasFocus(); }));
+    }
+    QPoint entry(int row) const { return list->visualItemRect(list->item(row)).center(); }
+
+    HostWindow host;
+    ListBox* list = nullptr;
+    QStringList events;
+    QVector<QPair<int, Qt::KeyboardModifiers>> keys;
+};
+
+TEST_F(ListBoxTest, SettingTheIndexFromCodeAlwaysClicks) {
+    EXPECT_EQ(list->listIndex(), -1);
+    list->setListIndex(2);
+    list->setListIndex(2);
+    list->setListIndex(-1);
+    EXPECT_EQ(events, (QStringList{"click 2", "click 2", "click -1"}));
+    EXPECT_EQ(list->listIndex(), -1);
+    list->setListIndex(1);
+    events.clear();
+    list->setListIndex(5);
+    list->setListIndex(-2);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(list->listIndex(), 1);
+}
+
+TEST_F(ListBoxTest, EveryMouseClickOnAnEntryClicksOnce) {
+    showList();
+    test::mouseClick(list->viewport(), entry(3));
+    EXPECT_EQ(events, QStringList{"click 3"});
+    test::mouseClick(list->viewport(), entry(3));
+    EXPECT_EQ(events, (QStringList{"click 3", "click 3"}));
+    // Ctrl does not take the selection away, and the press is still a click.
+    test::mouseClick(list->viewport(), entry(3), Qt::ControlModifier);
+    EXPECT_EQ(list->listIndex(), 3);
+    EXPECT_EQ(events.size(), 3);
+
+    events.clear();
+    const QPoint belowEntries(20, list->viewport()->height() - 5);
+    ASSERT_FALSE(list->indexAt(belowEntries).isValid());
+    test::mouseClick(list->viewport(), belowEntries);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(list->listIndex(), 3);
+
+    // A right press that moves the selection reports it too.
+    test::mouseClick(list->viewport(), entry(1), {}, Qt::RightButton);
+    EXPECT_EQ(events, QStringList{"click 1"});
+}
+
+TEST_F(ListBoxTest, KeysThatMoveTheSelectionClick) {
+    list->setListIndex(0);
+    events.clear();
+    showList();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(events, QStringList{"click 1"});
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(events.last(), QStringLiteral("click 4"));
+    events.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(events.isEmpty());
+    // Typing a first letter finds the entry.
+    QTest::keyClicks(list, QStringLiteral("c"));
+    EXPECT_EQ(events, QStringList{"click 2"});
+}
+
+TEST_F(ListBoxTest, FocusAloneSelectsNothing) {
+    showList();
+    EXPECT_EQ(list->listIndex(), -1);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(ListBoxTest, DoubleClickFollowsTheClickOfItsFirstPress) {
+    showList();
+    test::mouseDoubleClick(list->viewport(), entry(2));
+    EXPECT_EQ(events, (QStringList{"click 2", "dblClick"}));
+}
+
+TEST_F(ListBoxTest, DeleteKeyIsCode46WithItsShiftKeys) {
+    list->setListIndex(0);
+    showList();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_EQ(keys.size(), 4);
+    EXPECT_EQ(keys[0], qMakePair(46, Qt::KeyboardModifiers()));
+    EXPECT_EQ(keys[1], qMakePair(46, Qt::KeyboardModifiers(Qt::ShiftModifier)));
+    EXPECT_EQ(keys[2], qMakePair(46, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(keys[3].first, static_cast<int>(Qt::Key_F2));
+    // The list still handles its keys after reporting them.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(keys.size(), 5);
+    EXPECT_EQ(list->listIndex(), 1);
+}
+
+// The Delete handler of an editor clears and refills the list.
+TEST_F(ListBoxTest, KeyHandlerMayRefillTheList) {
+    list->setListIndex(4);
+    QObject::connect(list, &ListBox::keyDown, list, [this](int code) {
+        if (code == 46) {
+            list->clearList();
+            list->addItems({"Alma", "Banán"}, {11, 12});
+            list->setListIndex(0);
+        }
+    });
+    showList();
+    events.clear();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(events, QStringList{"click 0"});
+    EXPECT_EQ(list->listCount(), 2);
+    EXPECT_EQ(list->listIndex(), 0);
+}
+
+TEST_F(ListBoxTest, EntriesCarry32BitItemData) {
+    EXPECT_EQ(list->itemData(2), 13);
+    const int added = list->addItem(QStringLiteral("Fahéj"));
+    EXPECT_EQ(added, 5);
+    for (qint32 key : {std::numeric_limits<qint32>::min(), -1, 0, std::numeric_limits<qint32>::max()}) {
+        list->setItemData(added, key);
+        EXPECT_EQ(list->itemData(added), key);
+    }
+    list->setItemText(added, QStringLiteral("Fahéj őrölt"));
+    EXPECT_EQ(list->itemText(added), QStringLiteral("Fahéj őrölt"));
+    // Entries stay in the order they were added, data missing counts as 0.
+    list->addItems({"Ánizs", "Zab"}, {99});
+    EXPECT_EQ(list->itemText(6), QStringLiteral("Ánizs"));
+    EXPECT_EQ(list->itemData(6), 99);
+    EXPECT_EQ(list->itemData(7), 0);
+    EXPECT_EQ(list->itemData(100), 0);
+    EXPECT_EQ(list->itemText(100), QString());
+}
+
+TEST_F(ListBoxTest, ClearingRaisesNoClick) {
+    list->setListIndex(3);
+    events.clear();
+    list->clearList();
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(list->listCount(), 0);
+    EXPECT_EQ(list->listIndex(), -1);
+}
+
+TEST_F(ListBoxTest, FiftyThousandEntriesKeepTextAndData) {
+    list->clearList();
+    QStringList texts;
+    QVector<qint32> data;
+    for (int i = 0; i < 50000; ++i) {
+        texts << QStringLiteral("Tétel %1").arg(i);
+        data << i * 3;
+    }
+    list->addItems(texts, data);
+    ASSERT_EQ(list->listCount(), 50000);
+    EXPECT_EQ(list->itemText(49999), QStringLiteral("Tétel 49999"));
+    EXPECT_EQ(list->itemData(49999), 149997);
+    EXPECT_TRUE(events.isEmpty());
+    showList();
+    list->setListIndex(40000);
+    EXPECT_TRUE(list->visualItemRect(list->item(40000)).intersects(list->viewport()->rect()));
+}
+
+class ComboBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        combo = new ComboBox(host.get(), QStringLiteral("cmbEGYSEG"));
+        combo->setGeometry(10, 10, 150, 24);
+        for (auto [text, key] : {std::pair{"kg", 1}, std::pair{"db", 2}, std::pair{"l", 3}}) {
+            combo->setItemData(combo->addItem(QString::fromUtf8(text)), key);
+        }
+        QObject::connect(combo, &ComboBox::click, combo,
+                         [this] { events << QStringLiteral("click %1").arg(combo->listIndex()); });
+    }
+
+    HostWindow host;
+    ComboBox* combo = nullptr;
+    QStringList events;
+};
+
+TEST_F(ComboBoxTest, FilledWithoutSelectionAndEverySetIndexClicks) {
+    EXPECT_EQ(combo->listCount(), 3);
+    EXPECT_EQ(combo->listIndex(), -1);
+    EXPECT_EQ(combo->text(), QString());
+    EXPECT_TRUE(events.isEmpty());
+    combo->setListIndex(1);
+    combo->setListIndex(1);
+    EXPECT_EQ(events, (QStringList{"click 1", "click 1"}));
+    EXPECT_EQ(combo->text(), QStringLiteral("db"));
+    EXPECT_EQ(combo->itemData(combo->listIndex()), 2);
+    combo->clearList();
+    EXPECT_EQ(combo->listCount(), 0);
+    EXPECT_EQ(combo->listIndex(), -1);
+    EXPECT_EQ(events.size(), 2);
+}
+
+TEST_F(ComboBoxTest, UserChoiceClicksAlsoForTheSameEntry) {
+    combo->setListIndex(0);
+    events.clear();
+    ASSERT_TRUE(host.showActive());
+    combo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo->hasFocus(); }));
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(events, QStringList{"click 1"});
+
+    // Choosing the selected entry again in the open list.
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+    const QRect rect = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+    EXPECT_EQ(events, (QStringList{"click 1", "click 1"}));
+    EXPECT_EQ(combo->text(), QStringLiteral("db"));
+}
+
+}  // namespace
+}  // namespace zendor::ui

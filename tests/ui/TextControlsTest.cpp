@@ -1,0 +1,228 @@
+// The masked edit box (its value, its change and focus events), the memo box's
+// maximum length, typed with real keys into shown controls.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/ui/UiTest.h"
+#include "ui/Controls.h"
+
+namespace zendor::ui {
+namespace {
+
+using test::HostWindow;
+
+const QString kBankMask = QStringLiteral("99999999-99999999-99999999");
+
+class MaskedEditTest : public testing::Test {
+protected:
+    MaskedEdit* box(const QString& mask, int maxLength = 26) {
+        auto* b = new MaskedEdit(host.get(), QStringLiteral("meb%1").arg(++m_count), maxLength, mask);
+        b->setGeometry(10, 10 + 30 * m_count, 300, 24);
+        return b;
+    }
+    // Focus into the box with the caret at the start, as a click there would.
+    void focusAtStart(MaskedEdit* b) {
+        ASSERT_TRUE(host.showActive());
+        b->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([b] { return b->hasFocus(); }));
+        b->setCursorPosition(0);
+    }
+
+    HostWindow host;
+
+private:
+    int m_count = 0;
+};
+
+TEST_F(MaskedEditTest, TypedDigitsAreTheValueWithoutLiteralsOrPrompts) {
+    MaskedEdit* b = box(kBankMask);
+    focusAtStart(b);
+    QTest::keyClicks(b, QStringLiteral("1234567890123"));
+    EXPECT_EQ(b->text(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123___-________"));
+    // Letters find no place; the hyphens are skipped over, not typed over.
+    QTest::keyClicks(b, QStringLiteral("x45-"));
+    EXPECT_EQ(b->text(), QStringLiteral("123456789012345"));
+}
+
+TEST_F(MaskedEditTest, ValueWrittenBackFillsThePlacesAgain) {
+    MaskedEdit* b = box(kBankMask);
+    b->setText(QStringLiteral("123456789012345678901234"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123456-78901234"));
+    EXPECT_EQ(b->text(), QStringLiteral("123456789012345678901234"));
+
+    MaskedEdit* copy = box(kBankMask);
+    copy->setText(b->text());
+    EXPECT_EQ(copy->displayText(), b->displayText());
+
+    // A partly filled value comes back in the first places.
+    b->setText(QStringLiteral("1234567890123"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123___-________"));
+    EXPECT_EQ(b->text(), QStringLiteral("1234567890123"));
+
+    b->setText(QString());
+    EXPECT_EQ(b->text(), QString());
+    EXPECT_EQ(b->displayText(), QStringLiteral("________-________-________"));
+}
+
+TEST_F(MaskedEditTest, PartlyFilledBoxKeepsItsDigitsInPlace) {
+    MaskedEdit* b = box(QStringLiteral("9999"), 4);
+    EXPECT_EQ(b->text(), QString());
+    EXPECT_EQ(b->displayText(), QStringLiteral("____"));
+    focusAtStart(b);
+    QTest::keyClicks(b, QStringLiteral("12"));
+    EXPECT_EQ(b->text(), QStringLiteral("12"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("12__"));
+
+    b->setText(QStringLiteral("1234"));
+    b->setCursorPosition(1);
+    QTest::keyClick(b, Qt::Key_Delete);
+    EXPECT_EQ(b->displayText(), QStringLiteral("1_34"));
+    EXPECT_EQ(b->text(), QStringLiteral("134"));
+
+    // Typing continues after the digits that setText wrote.
+    b->setText(QStringLiteral("98"));
+    QTest::keyClicks(b, QStringLiteral("7"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("987_"));
+}
+
+TEST_F(MaskedEditTest, ChangedIsRaisedForTypedAndCodeSetText) {
+    MaskedEdit* masked = box(QStringLiteral("9999"), 4);
+    MaskedEdit* plain = box(QString(), 8);
+    for (MaskedEdit* b : {masked, plain}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QStringList seen;
+        QObject::connect(b, &MaskedEdit::changed, b, [&seen, b] { seen << b->text(); });
+        b->setText(QStringLiteral("12"));
+        EXPECT_EQ(seen, QStringList{"12"});
+        focusAtStart(b);
+        b->setCursorPosition(2);
+        QTest::keyClicks(b, QStringLiteral("34"));
+        EXPECT_EQ(seen, (QStringList{"12", "123", "1234"}));
+        b->setText(QString());
+        EXPECT_EQ(seen.size(), 4);
+        EXPECT_EQ(seen.last(), QString());
+        QObject::disconnect(b, &MaskedEdit::changed, b, nullptr);
+    }
+}
+
+// The numeric boxes of the editors set the text again from their change
+// handler; the nested change must arrive and the final text stay.
+TEST_F(MaskedEditTest, TextSetFromTheChangeHandlerStays) {
+    MaskedEdit* b = box(QString(), 8);
+    int changes = 0;
+    QObject::connect(b, &MaskedEdit::changed, b, [&] {
+        ++changes;
+        if (b->text() == QStringLiteral(".")) {
+            b->setText(QStringLiteral("0"));
+        }
+    });
+    focusAtStart(b);
+    QTest::keyClicks(b, QStringLiteral("."));
+    EXPECT_EQ(b->text(), QStringLiteral("0"));
+    EXPECT_EQ(changes, 2);
+    QTest::keyClicks(b, QStringLiteral("5"));
+    EXPECT_EQ(b->text(), QStringLiteral("05"));
+}
+
+TEST_F(MaskedEditTest, WithoutMaskTheMaximumLengthHolds) {
+    MaskedEdit* b = box(QString(), 8);
+    focusAtStart(b);
+    QTest::keyClicks(b, QStringLiteral("1234567890"));
+    EXPECT_EQ(b->text(), QStringLiteral("12345678"));
+    b->setText(QStringLiteral("7.250"));
+    EXPECT_EQ(b->text(), QStringLiteral("7.250"));
+}
+
+TEST_F(MaskedEditTest, CaretAndSelection) {
+    MaskedEdit* b = box(QString(), 8);
+    b->setText(QStringLiteral("12345"));
+    b->setSelStart(2);
+    EXPECT_EQ(b->selStart(), 2);
+    EXPECT_EQ(b->selLength(), 0);
+    b->setSelLength(2);
+    EXPECT_EQ(b->selectedText(), QStringLiteral("34"));
+    EXPECT_EQ(b->selStart(), 2);
+    EXPECT_EQ(b->selLength(), 2);
+    b->setSelStart(0);
+    EXPECT_EQ(b->selLength(), 0);
+    EXPECT_EQ(b->cursorPosition(), 0);
+}
+
+TEST_F(MaskedEditTest, FocusEventsPairUpAndIgnoreOtherWindows) {
+    MaskedEdit* first = box(QString(), 8);
+    MaskedEdit* second = box(QString(), 8);
+    QStringList events;
+    for (MaskedEdit* b : {first, second}) {
+        QObject::connect(b, &MaskedEdit::gotFocus, b, [&events, b] { events << "got " + b->objectName(); });
+        QObject::connect(b, &MaskedEdit::lostFocus, b, [&events, b] { events << "lost " + b->objectName(); });
+    }
+    ASSERT_TRUE(host.showActive());
+    test::mouseClick(first, first->rect().center());
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(events, (QStringList{"got meb1", "lost meb1", "got meb2"}));
+
+    // Another window in front and back again: the box never lost its focus.
+    events.clear();
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    other.setGeometry(300, 300, 100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    ASSERT_TRUE(host.showActive());
+    ASSERT_TRUE(QTest::qWaitFor([second] { return second->hasFocus(); }));
+    EXPECT_TRUE(events.isEmpty()) << events.join(", ").toStdString();
+
+    test::mouseClick(first, first->rect().center());
+    EXPECT_EQ(events, (QStringList{"lost meb2", "got meb1"}));
+}
+
+TEST(MemoBox, CutsWhatDoesNotFitFromTheInsertion) {
+    HostWindow host;
+    auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 5);
+    memo->setGeometry(10, 10, 200, 80);
+    memo->setText(QStringLiteral("12345678"));
+    EXPECT_EQ(memo->text(), QStringLiteral("12345"));
+
+    memo->setText(QStringLiteral("12"));
+    ASSERT_TRUE(host.showActive());
+    memo->setFocus();
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(1);
+    memo->setTextCursor(caret);
+    QGuiApplication::clipboard()->setText(QStringLiteral("abcdef"));
+    memo->paste();
+    EXPECT_EQ(memo->text(), QStringLiteral("1abc2"));
+    EXPECT_EQ(memo->textCursor().position(), 4);
+    QTest::keyClicks(memo, QStringLiteral("z"));
+    EXPECT_EQ(memo->text(), QStringLiteral("1abc2"));
+    // One undo step takes the whole paste back.
+    memo->undo();
+    EXPECT_EQ(memo->text(), QStringLiteral("12"));
+}
+
+TEST(MemoBox, TabMovesTheFocusOnAndTheScrollBarStays) {
+    HostWindow host;
+    auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 2000);
+    memo->setGeometry(10, 10, 200, 80);
+    auto* next = new TextBox(host.get(), QStringLiteral("txtNEV"), 100);
+    next->setGeometry(10, 100, 200, 24);
+    ASSERT_TRUE(host.showActive());
+    memo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([memo] { return memo->hasFocus(); }));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(memo->text(), QString());
+    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace zendor::ui

@@ -1,0 +1,426 @@
+#include "ui/Controls.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ui/Twips.h"
+
+namespace zendor::ui {
+
+namespace {
+
+constexpr int kDeleteKeyCode = 46;
+constexpr QChar kDigitPlace = QLatin1Char('9');
+
+// Characters that have a meaning of their own in a Qt input mask.
+bool isQtMaskMeta(QChar c) {
+    static const QString meta = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};");
+    return meta.contains(c);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Button
+
+Button::Button(QWidget* parent, const QString& name, const QString& caption)
+    : QPushButton(caption, parent) {
+    setObjectName(name);
+    // Enter in a box presses no button: the windows name no default button.
+    setAutoDefault(false);
+    setDefault(false);
+    // A click takes the focus on every platform, so the box left behind
+    // sees its lost focus before the click is handled.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setCaption(caption);
+}
+
+void Label::setCaption(const QString& caption) {
+    setText(caption);
+    adjustSize();
+}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(QWidget* parent, const QString& name, int maxLength) : QLineEdit(parent) {
+    setObjectName(name);
+    if (maxLength > 0) {
+        setMaxLength(maxLength);
+    }
+}
+
+// ---------------------------------------------------------------- MemoBox
+
+MemoBox::MemoBox(QWidget* parent, const QString& name, int maxLength)
+    : QPlainTextEdit(parent), m_maxLength(maxLength) {
+    setObjectName(name);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { m_lastChangeEnd = position + added; });
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::enforceMaxLength);
+}
+
+QString MemoBox::text() const { return toPlainText(); }
+
+void MemoBox::setText(const QString& text) { setPlainText(text); }
+
+// What does not fit is cut from the end of the latest insertion, so a paste
+// keeps its beginning and the text after the caret stays as it was.
+void MemoBox::enforceMaxLength() {
+    if (m_maxLength <= 0) {
+        return;
+    }
+    const int length = toPlainText().size();
+    const int excess = length - m_maxLength;
+    if (excess <= 0) {
+        return;
+    }
+    const int end = qBound(excess, m_lastChangeEnd, length);
+    QTextCursor cut(document());
+    cut.joinPreviousEditBlock();
+    cut.setPosition(end - excess);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cut.endEditBlock();
+}
+
+// ---------------------------------------------------------------- MaskedEdit
+
+MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask,
+                       QChar prompt)
+    : QLineEdit(parent), m_mask(mask), m_prompt(prompt) {
+    setObjectName(name);
+    if (m_mask.isEmpty()) {
+        if (maxLength > 0) {
+            setMaxLength(maxLength);
+        }
+    } else {
+        // Each place takes an optional digit ('0' in Qt's terms): a place left
+        // blank keeps its prompt character, so the digits after it stay where
+        // they were typed.
+        QString qtMask;
+        for (QChar c : m_mask) {
+            if (c == kDigitPlace) {
+                qtMask += QLatin1Char('0');
+            } else {
+                if (isQtMaskMeta(c)) {
+                    qtMask += QLatin1Char('\\');
+                }
+                qtMask += c;
+            }
+        }
+        setInputMask(qtMask + QLatin1Char(';') + m_prompt);
+    }
+    connect(this, &QLineEdit::textChanged, this, [this] { emit changed(); });
+}
+
+QString MaskedEdit::text() const {
+    if (m_mask.isEmpty()) {
+        return QLineEdit::text();
+    }
+    const QString shown = displayText();
+    QString value;
+    for (int i = 0; i < m_mask.size() && i < shown.size(); ++i) {
+        if (m_mask[i] == kDigitPlace && shown[i] != m_prompt && shown[i] != QLatin1Char(' ')) {
+            value += shown[i];
+        }
+    }
+    return value;
+}
+
+void MaskedEdit::setText(const QString& value) {
+    if (m_mask.isEmpty()) {
+        QLineEdit::setText(value);
+        return;
+    }
+    // The digits of the value fill the places in order; the rest stay blank.
+    QString shown;
+    int next = 0;
+    int caret = -1;
+    for (QChar c : m_mask) {
+        if (c != kDigitPlace) {
+            shown += c;
+            continue;
+        }
+        while (next < value.size() && !value[next].isDigit()) {
+            ++next;
+        }
+        if (next < value.size()) {
+            shown += value[next++];
+        } else {
+            if (caret < 0) {
+                caret = shown.size();
+            }
+            shown += m_prompt;
+        }
+    }
+    QLineEdit::setText(shown);
+    setCursorPosition(caret < 0 ? shown.size() : caret);
+}
+
+int MaskedEdit::selStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void MaskedEdit::setSelStart(int pos) { setCursorPosition(pos); }
+
+int MaskedEdit::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+
+void MaskedEdit::setSelLength(int length) {
+    const int start = selStart();
+    if (length <= 0) {
+        setCursorPosition(start);
+    } else {
+        setSelection(start, length);
+    }
+}
+
+// A box keeps its focus, in the sense of gotFocus/lostFocus, while a pop-up
+// (its context menu) or another window (a message box) is in front.
+void MaskedEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!m_hasFocus) {
+        m_hasFocus = true;
+        emit gotFocus();
+    }
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        return;
+    }
+    if (m_hasFocus) {
+        m_hasFocus = false;
+        emit lostFocus();
+    }
+}
+
+// ---------------------------------------------------------------- ListBox
+
+ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
+    setObjectName(name);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_quiet) {
+            return;
+        }
+        if (m_inMousePress) {
+            m_changedInPress = true;
+            return;
+        }
+        emit click();
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dblClick(); });
+}
+
+int ListBox::addItem(const QString& text) {
+    QListWidget::addItem(text);
+    return count() - 1;
+}
+
+void ListBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    m_quiet = true;
+    const int first = count();
+    QListWidget::addItems(texts);
+    for (int i = 0; i < texts.size(); ++i) {
+        item(first + i)->setData(Qt::UserRole, QVariant::fromValue<qint32>(data.value(i)));
+    }
+    m_quiet = false;
+    setUpdatesEnabled(updates);
+}
+
+void ListBox::setItemData(int index, qint32 data) {
+    if (QListWidgetItem* entry = item(index)) {
+        entry->setData(Qt::UserRole, QVariant::fromValue<qint32>(data));
+    }
+}
+
+qint32 ListBox::itemData(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry != nullptr ? entry->data(Qt::UserRole).value<qint32>() : 0;
+}
+
+int ListBox::listIndex() const {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isSelected(current)) {
+        return current.row();
+    }
+    return -1;
+}
+
+void ListBox::setListIndex(int index) {
+    if (index < -1 || index >= count()) {
+        return;
+    }
+    m_quiet = true;
+    if (index < 0) {
+        clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    }
+    m_quiet = false;
+    emit click();
+}
+
+int ListBox::listCount() const { return count(); }
+
+QString ListBox::itemText(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry != nullptr ? entry->text() : QString();
+}
+
+void ListBox::setItemText(int index, const QString& text) {
+    if (QListWidgetItem* entry = item(index)) {
+        entry->setText(text);
+    }
+}
+
+void ListBox::clearList() {
+    m_quiet = true;
+    clear();
+    m_quiet = false;
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    QPointer<ListBox> self(this);
+    m_inMousePress = true;
+    m_changedInPress = false;
+    QListWidget::mousePressEvent(event);
+    if (!self) {
+        return;
+    }
+    m_inMousePress = false;
+    // A press on an entry is a click even when it was selected already.
+    if (m_changedInPress || (pressed.isValid() && event->button() == Qt::LeftButton)) {
+        emit click();
+    }
+}
+
+// The first press of a double click has raised click(); the double click
+// itself raises dblClick() through doubleClicked.
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) { QListWidget::mouseDoubleClickEvent(event); }
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const int code = event->key() == Qt::Key_Delete ? kDeleteKeyCode : event->key();
+    QPointer<ListBox> self(this);
+    emit keyDown(code, event->modifiers());
+    if (self) {
+        QListWidget::keyPressEvent(event);
+    }
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    if (!index.isValid()) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    if (flags & QItemSelectionModel::Deselect) {
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+    return flags;
+}
+
+// ---------------------------------------------------------------- ComboBox
+
+ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent) {
+    setObjectName(name);
+    setEditable(false);
+    // Neither the size hint nor the pop-up measures every entry.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
+    }
+    connect(this, &QComboBox::activated, this, [this] { emit click(); });
+}
+
+int ComboBox::addItem(const QString& text) {
+    const bool first = count() == 0;
+    QComboBox::addItem(text);
+    if (first) {
+        // A filled box has no selection until the window or the user makes one.
+        setCurrentIndex(-1);
+    }
+    return count() - 1;
+}
+
+void ComboBox::setItemData(int index, qint32 data) {
+    QComboBox::setItemData(index, QVariant::fromValue<qint32>(data), Qt::UserRole);
+}
+
+qint32 ComboBox::itemData(int index) const {
+    return QComboBox::itemData(index, Qt::UserRole).value<qint32>();
+}
+
+int ComboBox::listIndex() const { return currentIndex(); }
+
+void ComboBox::setListIndex(int index) {
+    if (index < -1 || index >= count()) {
+        return;
+    }
+    setCurrentIndex(index);
+    emit click();
+}
+
+int ComboBox::listCount() const { return count(); }
+
+QString ComboBox::text() const { return currentText(); }
+
+void ComboBox::clearList() { clear(); }
+
+// ---------------------------------------------------------------- decoration
+
+Frame::Frame(QWidget* parent, const QString& name, const QString& caption)
+    : QGroupBox(caption, parent) {
+    setObjectName(name);
+}
+
+SunkenPanel::SunkenPanel(QWidget* parent, const QString& name) : QFrame(parent) {
+    setObjectName(name);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    lower();
+}
+
+Line::Line(QWidget* parent, const QString& name, int x1, int y, int x2) : QFrame(parent) {
+    setObjectName(name);
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    const int left = twipsToPixelsX(x1);
+    setGeometry(left, twipsToPixelsY(y), qMax(1, twipsToPixelsX(x2) - left), 2);
+}
+
+Picture::Picture(QWidget* parent, const QString& name, const QString& resource) : QLabel(parent) {
+    setObjectName(name);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAlignment(Qt::AlignCenter);
+    const QPixmap picture(resource);
+    setPixmap(picture);
+    resize(picture.size() + QSize(2 * frameWidth(), 2 * frameWidth()));
+}
+
+}  // namespace zendor::ui
