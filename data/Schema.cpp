@@ -247,7 +247,7 @@ void checkSeq(const QSqlDatabase& db, const QString& path, const QSet<QString>& 
     }
 }
 
-// Every EGYSEG and T_EGYSEG names an existing unit (Part 2.1).
+// Every EGYSEG and T_EGYSEG names an existing unit.
 void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>& sound,
                 QStringList& problems) {
     if (!sound.contains("Alapegységek")) {

@@ -1,4 +1,4 @@
-// The schema of Part 2.1, new files (plain and with demo data) and the file check.
+// The schema, new files (plain and with demo data) and the file check.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ const QString kPartner =
     "B_NEV,B_IRSZAM,B_CIM,B_IRSZAM2,B_CIM2,B_ADOSZAM,B_BANK,B_BANKSZAMLASZAM,B_TELEFON,B_FAX,"
     "B_KAPCSOLATTARTO";
 
-// Part 2.1, table by table, columns in their stored order.
-const QStringList kPart21 = {
+// The ten tables, table by table, columns in their stored order.
+const QStringList kTables = {
     "Alapegységek: E_ID,EGYSEG",
     "Alapanyag: A_ID,NEV,EXTRA_ATTR,EGYSEG,KESZLET,MIN_KESZLET,VTSZ,AFA_KAT,MEMO",
     "Csomagoló: CS_ID,DESCRIPTION,MEMO,T_EGYSEG,T_MENNYISEG,EGYSEG,KESZLET,MIN_KESZLET",
@@ -44,7 +44,7 @@ QStringList tablesOfFile(const QString& path) {
     return result;
 }
 
-TEST(SchemaTest, TablesAndColumnsAreThoseOfPart21) {
+TEST(SchemaTest, TablesAndColumnsAreTheProgramsOwn) {
     QStringList described;
     for (const data::TableDef& t : data::schemaTables()) {
         QStringList names;
@@ -53,9 +53,9 @@ TEST(SchemaTest, TablesAndColumnsAreThoseOfPart21) {
         }
         described << t.name + ": " + names.join(',');
     }
-    EXPECT_EQ(described, kPart21);
+    EXPECT_EQ(described, kTables);
     TempDir dir;
-    EXPECT_EQ(tablesOfFile(makeDatabase(dir)), kPart21);
+    EXPECT_EQ(tablesOfFile(makeDatabase(dir)), kTables);
 }
 
 TEST(SchemaTest, KeysSitAtColumnZeroAndOnlyTheBillOfMaterialsRefersToOtherTables) {
