@@ -339,6 +339,10 @@ bool MasterEditor::fail(const QString& message, QWidget* control) {
     return false;
 }
 
+bool MasterEditor::required(QLineEdit* box, const QString& message) {
+    return !box->text().trimmed().isEmpty() || fail(message, box);
+}
+
 void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) {
     m_numeric.append({box, false});
     if (caretToStartOnFocus) {

@@ -96,6 +96,8 @@ class MasterEditor {
 
     // --- shared pieces ---
     bool fail(const QString& message, QWidget* control);
+    // A check that the box holds more than blanks; fails with message.
+    bool required(QLineEdit* box, const QString& message);
     // A masked box holding a number: normalised on losing the focus, never
     // left reading 0 in any other form than "0".
     void addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus);

@@ -48,6 +48,14 @@ ui::Label* StockItemEditor::label(QWidget* window, const QString& name, const QS
     return l;
 }
 
+ui::TextBox* StockItemEditor::nameRow(QWidget* window) {
+    label(window, "Label1_0", "Megnevezés:", 270, 360);
+    auto* box = new ui::TextBox(window, "txtNEV", 100);
+    ui::placeTwips(box, 1980, 270, 3165, 285);
+    new ui::Line(window, "Line1", 180, 720, 5220);
+    return box;
+}
+
 ui::ComboBox* StockItemEditor::vatCombo(QWidget* window) {
     auto* combo = new ui::ComboBox(window, "cmbAFA_KAT");
     combo->addItem("25 %");

@@ -27,6 +27,9 @@ class StockItemEditor : public MasterEditor {
     // Builds a label and places it (twips).
     ui::Label* label(QWidget* window, const QString& name, const QString& caption, int left,
                      int top);
+    // The name box with its label and the line under it, at the top of
+    // every stock-item editor.
+    ui::TextBox* nameRow(QWidget* window);
     // The VAT combo with its two fixed entries.
     ui::ComboBox* vatCombo(QWidget* window);
     // Selects the unit whose key is stored, or says it is missing and

@@ -39,10 +39,7 @@ EditorConfig editorConfig() {
 frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
 
 void frmAlapanyagok::buildFields(QWidget* w) {
-    label(w, "Label1_0", "Megnevezés:", 270, 360);
-    txtNEV = new ui::TextBox(w, "txtNEV", 100);
-    ui::placeTwips(txtNEV, 1980, 270, 3165, 285);
-    new ui::Line(w, "Line1", 180, 720, 5220);
+    txtNEV = nameRow(w);
     label(w, "Label1_1", "Egyéb:", 270, 900);
     txtEXTRA_ATTR = new ui::TextBox(w, "txtEXTRA_ATTR", 100);
     ui::placeTwips(txtEXTRA_ATTR, 1980, 810, 3165, 285);
@@ -86,13 +83,8 @@ void frmAlapanyagok::showRow(data::Recordset& rs) {
 }
 
 bool frmAlapanyagok::ValidateFields() {
-    if (txtNEV->text().trimmed().isEmpty()) {
-        return fail("A megnevezés megadása kötelező!", txtNEV);
-    }
-    if (txtVTSZ->text().trimmed().isEmpty()) {
-        return fail("A VTSZ nincs kitöltve!", txtVTSZ);
-    }
-    return true;
+    return required(txtNEV, "A megnevezés megadása kötelező!") &&
+           required(txtVTSZ, "A VTSZ nincs kitöltve!");
 }
 
 void frmAlapanyagok::writeRow(data::Recordset& rs, bool inserting) {

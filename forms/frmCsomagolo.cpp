@@ -44,10 +44,7 @@ QString boxText(const QVariant& value) {
 frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
 
 void frmCsomagolo::buildFields(QWidget* w) {
-    label(w, "Label1_0", "Megnevezés:", 270, 360);
-    txtNEV = new ui::TextBox(w, "txtNEV", 100);
-    ui::placeTwips(txtNEV, 1980, 270, 3165, 285);
-    new ui::Line(w, "Line1", 180, 720, 5220);
+    txtNEV = nameRow(w);
     label(w, "Label1_1", "Űrtartalom egysége:", 270, 900);
     cmbT_EGYSEG = new ui::ComboBox(w, "cmbT_EGYSEG");
     ui::placeTwips(cmbT_EGYSEG, 1980, 810, 1365, 315);
@@ -87,8 +84,8 @@ void frmCsomagolo::showRow(data::Recordset& rs) {
 }
 
 bool frmCsomagolo::ValidateFields() {
-    if (txtNEV->text().trimmed().isEmpty()) {
-        return fail("A megnevezés megadása kötelező!", txtNEV);
+    if (!required(txtNEV, "A megnevezés megadása kötelező!")) {
+        return false;
     }
     if (app::ParseNumber(mebT_MENNYISEG->text()) == 0) {
         return fail("Az űrtartalom egysége nem lehet nulla!", mebT_MENNYISEG);

@@ -63,6 +63,10 @@ TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
         QTest::keyClick(ed.list, Qt::Key_Up);
         EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
         EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
+        // Typing a name's first letters jumps to it.
+        QTest::keyClicks(ed.list, "cu");
+        EXPECT_EQ(ed.list->listIndex(), 1);
+        EXPECT_EQ(ed.txtNEV->text(), "Cukor");
     });
 }
 
