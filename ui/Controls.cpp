@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -76,10 +77,37 @@ MemoBox::MemoBox(QWidget* parent, const QString& name, int maxLength)
 
 QString MemoBox::text() const { return toPlainText(); }
 
-void MemoBox::setText(const QString& text) { setPlainText(text); }
+void MemoBox::setText(const QString& text) {
+    setPlainText(m_maxLength > 0 ? text.left(m_maxLength) : text);
+}
 
-// What does not fit is cut from the end of the latest insertion, so a paste
-// keeps its beginning and the text after the caret stays as it was.
+int MemoBox::room() const {
+    return m_maxLength - toPlainText().size() + textCursor().selectedText().size();
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event) {
+    const bool inserts = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
+                         event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) && room() < 1) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+// A paste keeps the beginning of its text that fits.
+void MemoBox::insertFromMimeData(const QMimeData* source) {
+    if (m_maxLength <= 0 || !source->hasText() || source->text().size() <= room()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData fitting;
+    fitting.setText(source->text().left(qMax(0, room())));
+    QPlainTextEdit::insertFromMimeData(&fitting);
+}
+
+// What the paths above do not see (an input method) is cut from the end of
+// the latest insertion, so the text after the caret stays as it was.
 void MemoBox::enforceMaxLength() {
     if (m_maxLength <= 0) {
         return;
@@ -91,11 +119,9 @@ void MemoBox::enforceMaxLength() {
     }
     const int end = qBound(excess, m_lastChangeEnd, length);
     QTextCursor cut(document());
-    cut.joinPreviousEditBlock();
     cut.setPosition(end - excess);
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
-    cut.endEditBlock();
 }
 
 // ---------------------------------------------------------------- MaskedEdit

@@ -51,7 +51,13 @@ public:
     void setText(const QString& text);
     int maxLength() const { return m_maxLength; }
 
+protected:
+    // Typing and pasting stop at the maximum length.
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
+    int room() const;  // characters that may still be inserted at the caret
     void enforceMaxLength();
 
     int m_maxLength;

@@ -34,9 +34,11 @@ void centreOnScreen(QWidget* window) {
     if (screen == nullptr) {
         return;
     }
+    // The client area is centred: the frame is not known before the first show.
     const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - window->width()) / 2,
-                 area.y() + (area.height() - window->height()) / 2);
+    window->setGeometry(QRect(QPoint(area.x() + (area.width() - window->width()) / 2,
+                                     area.y() + (area.height() - window->height()) / 2),
+                              window->size()));
 }
 
 }  // namespace

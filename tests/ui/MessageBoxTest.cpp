@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::ui {

@@ -204,9 +204,16 @@ TEST(MemoBox, CutsWhatDoesNotFitFromTheInsertion) {
     EXPECT_EQ(memo->textCursor().position(), 4);
     QTest::keyClicks(memo, QStringLiteral("z"));
     EXPECT_EQ(memo->text(), QStringLiteral("1abc2"));
-    // One undo step takes the whole paste back.
+    // A cut is part of the edit it belongs to: one undo step each.
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->text(), QStringLiteral("1abc2"));
+    // Undo takes the paste back in full.
     memo->undo();
     EXPECT_EQ(memo->text(), QStringLiteral("12"));
+    // With a selection, the selected characters make room.
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("vwxyz"));
+    EXPECT_EQ(memo->text(), QStringLiteral("vwxyz"));
 }
 
 TEST(MemoBox, TabMovesTheFocusOnAndTheScrollBarStays) {

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "tests/ui/UiTest.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
@@ -27,7 +28,7 @@ TEST(Toolkit, StyleLocaleAndQtTextsAreSet) {
     QStringList captions;
     for (QAction* a : menu->actions()) {
         if (!a->isSeparator()) {
-            captions << a->text();
+            captions << a->text().section(QLatin1Char('\t'), 0, 0);
         }
     }
     ASSERT_FALSE(captions.isEmpty());

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "tests/ui/UiTest.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {

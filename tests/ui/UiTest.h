@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <memory>
 
+#include "tests/support/TestSupport.h"
+
 namespace zendor::test {
 
 // A top-level window that the controls under test live in; shown and active

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
 #include "ui/Window.h"
 
 namespace zendor::ui {
