@@ -3,8 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include "app/Global.h"
+#include "data/Schema.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagok.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
 
 using namespace zendor;
@@ -28,6 +36,35 @@ void BM_FillListBox(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillListBox)->Unit(benchmark::kMillisecond);
+
+// The raw-material editor opened on kRows raw materials and left again: the
+// units, the sorted record set, the list filled and the first row shown.
+void BM_OpenRawMaterialEditor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZENDOR.mdb");
+    data::createDatabaseFile(path, false);
+    app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+    app::AppDatabase = app::AppWorkspace->openDatabase(path);
+    app::AppDatabase->execute("begin");
+    for (int i = 1; i <= kRows; ++i) {
+        app::AppDatabase->execute(
+            "insert into Alapanyag values (?, ?, '', 1, 0, 10, '1701', 0.25, null)",
+            {i, QString("Alapanyag %1").arg(i * 7919 % kRows)});
+    }
+    app::AppDatabase->execute("commit");
+
+    ui::MessageScript quiet;
+    forms::Forms windows;
+    auto& editor = windows.alapanyagok();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [&editor] { editor.cmdKilep->click(); });
+        editor.Show(nullptr);
+    }
+    app::AppDatabase->close();
+    app::AppDatabase.reset();
+    app::AppWorkspace.reset();
+}
+BENCHMARK(BM_OpenRawMaterialEditor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
