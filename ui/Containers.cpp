@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {
@@ -25,8 +26,7 @@ QWidget* TabContainer::addPage(const QString& caption) {
 // place is the one the container will lay it out at (the container must
 // have its place and all its tabs by now), so this works before the window
 // is first shown.
-void TabContainer::placeOnTab(QWidget* control, int tab, int left, int top, int width,
-                              int height) {
+void TabContainer::placeOnTab(QWidget* control, int tab, int left, int top, int width, int height) {
     QWidget* page = widget(tab);
     if (page == nullptr) {
         return;
@@ -36,6 +36,7 @@ void TabContainer::placeOnTab(QWidget* control, int tab, int left, int top, int 
     if (!hidden) {
         control->show();
     }
+    keepUnderControls(control);
     QStyleOptionTabWidgetFrame option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -19,6 +18,7 @@ namespace {
 
 constexpr int kDeleteKeyCode = 46;
 constexpr QChar kDigitPlace = QLatin1Char('9');
+constexpr const char* kGraphicalProperty = "zendorGraphical";
 
 // Characters that have a meaning of their own in a Qt input mask.
 bool isQtMaskMeta(QChar c) {
@@ -26,7 +26,28 @@ bool isQtMaskMeta(QChar c) {
     return meta.contains(c);
 }
 
+void drawnOnTheWindow(QWidget* control) {
+    control->setProperty(kGraphicalProperty, true);
+    keepUnderControls(control);
+}
+
 }  // namespace
+
+void keepUnderControls(QWidget* control) {
+    QWidget* parent = control->parentWidget();
+    if (parent == nullptr || !control->property(kGraphicalProperty).toBool()) {
+        return;
+    }
+    // Siblings are listed from the rearmost up.
+    for (QObject* child : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling != nullptr && sibling != control && !sibling->isWindow() &&
+            !sibling->property(kGraphicalProperty).toBool()) {
+            control->stackUnder(sibling);
+            return;
+        }
+    }
+}
 
 // ---------------------------------------------------------------- Button
 
@@ -47,6 +68,7 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLa
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setCaption(caption);
+    drawnOnTheWindow(this);
 }
 
 void Label::setCaption(const QString& caption) {
@@ -75,7 +97,9 @@ MemoBox::MemoBox(QWidget* parent, const QString& name, int maxLength)
     connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::enforceMaxLength);
 }
 
-QString MemoBox::text() const { return toPlainText(); }
+QString MemoBox::text() const {
+    return toPlainText();
+}
 
 void MemoBox::setText(const QString& text) {
     setPlainText(m_maxLength > 0 ? text.left(m_maxLength) : text);
@@ -135,9 +159,9 @@ MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, cons
             setMaxLength(maxLength);
         }
     } else {
-        // Each place takes an optional digit ('0' in Qt's terms): a place left
-        // blank keeps its prompt character, so the digits after it stay where
-        // they were typed.
+        // The places take optional digits ('0' in Qt's terms), so a partly
+        // filled or empty box holds acceptable input and a blank place keeps
+        // its prompt character.
         QString qtMask;
         for (QChar c : m_mask) {
             if (c == kDigitPlace) {
@@ -202,9 +226,13 @@ int MaskedEdit::selStart() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-void MaskedEdit::setSelStart(int pos) { setCursorPosition(pos); }
+void MaskedEdit::setSelStart(int pos) {
+    setCursorPosition(pos);
+}
 
-int MaskedEdit::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+int MaskedEdit::selLength() const {
+    return hasSelectedText() ? selectionLength() : 0;
+}
 
 void MaskedEdit::setSelLength(int length) {
     const int start = selStart();
@@ -310,7 +338,9 @@ void ListBox::setListIndex(int index) {
     emit click();
 }
 
-int ListBox::listCount() const { return count(); }
+int ListBox::listCount() const {
+    return count();
+}
 
 QString ListBox::itemText(int index) const {
     const QListWidgetItem* entry = item(index);
@@ -347,7 +377,9 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
 
 // The first press of a double click has raised click(); the double click
 // itself raises dblClick() through doubleClicked.
-void ListBox::mouseDoubleClickEvent(QMouseEvent* event) { QListWidget::mouseDoubleClickEvent(event); }
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+}
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
     const int code = event->key() == Qt::Key_Delete ? kDeleteKeyCode : event->key();
@@ -380,6 +412,9 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent) {
     if (auto* list = qobject_cast<QListView*>(view())) {
         list->setUniformItemSizes(true);
     }
+    // The list drops down under the box instead of lying over it, which
+    // also spares measuring every entry each time it opens.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     connect(this, &QComboBox::activated, this, [this] { emit click(); });
 }
 
@@ -401,7 +436,9 @@ qint32 ComboBox::itemData(int index) const {
     return QComboBox::itemData(index, Qt::UserRole).value<qint32>();
 }
 
-int ComboBox::listIndex() const { return currentIndex(); }
+int ComboBox::listIndex() const {
+    return currentIndex();
+}
 
 void ComboBox::setListIndex(int index) {
     if (index < -1 || index >= count()) {
@@ -411,11 +448,17 @@ void ComboBox::setListIndex(int index) {
     emit click();
 }
 
-int ComboBox::listCount() const { return count(); }
+int ComboBox::listCount() const {
+    return count();
+}
 
-QString ComboBox::text() const { return currentText(); }
+QString ComboBox::text() const {
+    return currentText();
+}
 
-void ComboBox::clearList() { clear(); }
+void ComboBox::clearList() {
+    clear();
+}
 
 // ---------------------------------------------------------------- decoration
 
@@ -428,6 +471,7 @@ SunkenPanel::SunkenPanel(QWidget* parent, const QString& name) : QFrame(parent) 
     setObjectName(name);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    setProperty(kGraphicalProperty, true);
     lower();
 }
 
@@ -437,6 +481,7 @@ Line::Line(QWidget* parent, const QString& name, int x1, int y, int x2) : QFrame
     setFrameShadow(QFrame::Sunken);
     const int left = twipsToPixelsX(x1);
     setGeometry(left, twipsToPixelsY(y), qMax(1, twipsToPixelsX(x2) - left), 2);
+    drawnOnTheWindow(this);
 }
 
 Picture::Picture(QWidget* parent, const QString& name, const QString& resource) : QLabel(parent) {
@@ -447,6 +492,7 @@ Picture::Picture(QWidget* parent, const QString& name, const QString& resource) 
     const QPixmap picture(resource);
     setPixmap(picture);
     resize(picture.size() + QSize(2 * frameWidth(), 2 * frameWidth()));
+    drawnOnTheWindow(this);
 }
 
 }  // namespace zendor::ui

@@ -17,19 +17,19 @@ namespace zendor::ui {
 
 class Button : public QPushButton {
     Q_OBJECT
-public:
+  public:
     Button(QWidget* parent, const QString& name, const QString& caption);
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
-private:
+  private:
     QString m_tag;
 };
 
 // A label that sizes itself to its caption.
 class Label : public QLabel {
     Q_OBJECT
-public:
+  public:
     Label(QWidget* parent, const QString& name, const QString& caption = {});
     void setCaption(const QString& caption);  // and resizes to fit
 };
@@ -37,7 +37,7 @@ public:
 // Single-line text box with a maximum length.
 class TextBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     TextBox(QWidget* parent, const QString& name, int maxLength);
 };
 
@@ -45,18 +45,18 @@ public:
 // moves the focus on, as in every other box.
 class MemoBox : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     MemoBox(QWidget* parent, const QString& name, int maxLength);
     QString text() const;
     void setText(const QString& text);
     int maxLength() const { return m_maxLength; }
 
-protected:
+  protected:
     // Typing and pasting stop at the maximum length.
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-private:
+  private:
     int room() const;  // characters that may still be inserted at the caret
     void enforceMaxLength();
 
@@ -72,7 +72,7 @@ private:
 // gotFocus()/lostFocus() on focus changes.
 class MaskedEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask = {},
                QChar prompt = QLatin1Char('_'));
     QString text() const;
@@ -85,16 +85,16 @@ public:
     int selLength() const;
     void setSelLength(int length);  // from selStart
 
-signals:
+  signals:
     void changed();
     void gotFocus();
     void lostFocus();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     QString m_mask;
     QChar m_prompt;
     QString m_tag;
@@ -106,7 +106,7 @@ private:
 // moves by keys, and whenever code sets the list index.
 class ListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     ListBox(QWidget* parent, const QString& name);
     int addItem(const QString& text);  // the new entry's index
     // Fills in one pass with updates held back.
@@ -120,12 +120,12 @@ public:
     void setItemText(int index, const QString& text);
     void clearList();
 
-signals:
+  signals:
     void click();
     void dblClick();
     void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);  // 46 = Delete
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,7 +134,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
-private:
+  private:
     bool m_inMousePress = false;
     bool m_changedInPress = false;
     bool m_quiet = false;  // selection changes made by the list itself raise no click
@@ -144,7 +144,7 @@ private:
 // the user chooses an entry and whenever code sets the list index.
 class ComboBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     ComboBox(QWidget* parent, const QString& name);
     int addItem(const QString& text);
     void setItemData(int index, qint32 data);
@@ -155,36 +155,43 @@ public:
     QString text() const;  // of the selected entry
     void clearList();
 
-signals:
+  signals:
     void click();
 };
 
 // Group frame with a heading.
 class Frame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     Frame(QWidget* parent, const QString& name, const QString& caption);
 };
 
 // Panel with a sunken three-dimensional edge (decoration behind controls).
 class SunkenPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     SunkenPanel(QWidget* parent, const QString& name);
 };
 
 // Horizontal line from (x1, y) to (x2, y), twips.
 class Line : public QFrame {
     Q_OBJECT
-public:
+  public:
     Line(QWidget* parent, const QString& name, int x1, int y, int x2);
 };
 
 // Picture shown at its own size with a fixed single border.
 class Picture : public QLabel {
     Q_OBJECT
-public:
+  public:
     Picture(QWidget* parent, const QString& name, const QString& resource);
 };
+
+// Labels, lines, pictures and panels are drawn on the window itself: every
+// box, list and button of the same parent lies over them, in whatever order
+// the window creates them. They see to it when they are created; a container
+// that takes a control in calls this again. Other controls are left as they
+// are.
+void keepUnderControls(QWidget* control);
 
 }  // namespace zendor::ui

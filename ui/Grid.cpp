@@ -73,7 +73,9 @@ void GridModel::setFormatString(const QString& format) {
     endResetModel();
 }
 
-int GridModel::rows() const { return static_cast<int>(m_cells.size()) + 1; }
+int GridModel::rows() const {
+    return static_cast<int>(m_cells.size()) + 1;
+}
 
 void GridModel::setRows(int rows) {
     const int dataRows = qMax(1, rows) - 1;
@@ -89,7 +91,9 @@ void GridModel::setRows(int rows) {
     }
 }
 
-int GridModel::cols() const { return static_cast<int>(m_headers.size()); }
+int GridModel::cols() const {
+    return static_cast<int>(m_headers.size());
+}
 
 QString GridModel::text(int row, int col) const {
     if (col < 0 || col >= cols()) {
@@ -168,17 +172,29 @@ Grid::Grid(QWidget* parent, const QString& name, const QString& format, int rows
             });
 }
 
-int Grid::rows() const { return m_model->rows(); }
+int Grid::rows() const {
+    return m_model->rows();
+}
 
-void Grid::setRows(int rows) { m_model->setRows(rows); }
+void Grid::setRows(int rows) {
+    m_model->setRows(rows);
+}
 
-int Grid::cols() const { return m_model->cols(); }
+int Grid::cols() const {
+    return m_model->cols();
+}
 
-QString Grid::textMatrix(int row, int col) const { return m_model->text(row, col); }
+QString Grid::textMatrix(int row, int col) const {
+    return m_model->text(row, col);
+}
 
-void Grid::setTextMatrix(int row, int col, const QString& text) { m_model->setText(row, col, text); }
+void Grid::setTextMatrix(int row, int col, const QString& text) {
+    m_model->setText(row, col, text);
+}
 
-int Grid::row() const { return qBound(0, m_row, rows() - 1); }
+int Grid::row() const {
+    return qBound(0, m_row, rows() - 1);
+}
 
 void Grid::setRow(int row) {
     if (row < 0 || row >= rows()) {
@@ -188,7 +204,9 @@ void Grid::setRow(int row) {
     syncViewCurrent();
 }
 
-int Grid::col() const { return qBound(0, m_col, qMax(0, cols() - 1)); }
+int Grid::col() const {
+    return qBound(0, m_col, qMax(0, cols() - 1));
+}
 
 void Grid::setCol(int col) {
     if (col < 0 || col >= cols()) {
@@ -198,7 +216,9 @@ void Grid::setCol(int col) {
     syncViewCurrent();
 }
 
-void Grid::setCellForeColor(const QColor& color) { m_model->setForeColor(row(), col(), color); }
+void Grid::setCellForeColor(const QColor& color) {
+    m_model->setForeColor(row(), col(), color);
+}
 
 void Grid::setColWidthTwips(int col, int twips) {
     if (col < 0 || col >= cols()) {
@@ -231,9 +251,9 @@ void Grid::syncViewCurrent() {
     // Cells addressed from code are not scrolled into view.
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);
-    selectionModel()->setCurrentIndex(m_model->index(r - 1, col()),
-                                      QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        m_model->index(r - 1, col()),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setAutoScroll(scroll);
 }
 

@@ -10,7 +10,7 @@ namespace zendor::ui {
 // Cell texts and text colours of a grid; row 0 is the header row.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit GridModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;     // data rows
@@ -29,7 +29,7 @@ public:
     void setForeColor(int row, int col, const QColor& color);
     Qt::Alignment alignment(int col) const;
 
-private:
+  private:
     struct Cell {
         QString text;
         QColor color;
@@ -44,7 +44,7 @@ private:
 // coordinates: data row r (from 1) shows model row r - 1.
 class Grid : public QTableView {
     Q_OBJECT
-public:
+  public:
     Grid(QWidget* parent, const QString& name, const QString& format, int rows = 2);
 
     GridModel* gridModel() const { return m_model; }
@@ -62,13 +62,13 @@ public:
     void setColWidthTwips(int col, int twips);
     int colWidthTwips(int col) const;
 
-signals:
+  signals:
     void dblClick();
 
-protected:
+  protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     // Moves the view's current cell to (m_row, m_col) without scrolling.
     void syncViewCurrent();
 

@@ -82,15 +82,17 @@ MsgAnswer msgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
     if (script == nullptr) {
         return showBox(text, icon, buttons, shownTitle);
     }
+    // Only a question takes the next scripted answer; an OK box is answered OK.
+    const bool asks = buttons == MsgButtons::YesNo;
     ShownMessage message{text, icon, buttons, shownTitle, defaultAnswer(buttons)};
-    if (!script->m_answers.empty()) {
+    if (asks && !script->m_answers.empty()) {
         message.answer = script->m_answers.front();
     }
     if (script->onShow) {
         // The hook may queue the answer to this very box.
         script->onShow(message);
     }
-    if (!script->m_answers.empty()) {
+    if (asks && !script->m_answers.empty()) {
         message.answer = script->m_answers.front();
         script->m_answers.pop_front();
     } else {
@@ -100,7 +102,9 @@ MsgAnswer msgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
     return message.answer;
 }
 
-MessageScript::MessageScript() : m_previous(g_script) { g_script = this; }
+MessageScript::MessageScript() : m_previous(g_script) {
+    g_script = this;
+}
 
 MessageScript::~MessageScript() {
     // Scripts end in the reverse order of their start; one that ends early
@@ -117,7 +121,9 @@ MessageScript::~MessageScript() {
     }
 }
 
-void MessageScript::answer(MsgAnswer next) { m_answers.push_back(next); }
+void MessageScript::answer(MsgAnswer next) {
+    m_answers.push_back(next);
+}
 
 QStringList MessageScript::texts() const {
     QStringList result;

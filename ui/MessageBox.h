@@ -31,11 +31,11 @@ struct ShownMessage {
     MsgAnswer answer;
 };
 
-// While one exists, boxes are not shown: each is recorded and answered from
-// the queue (an empty queue answers OK, or No to a question). Scripts nest;
-// the newest one answers.
+// While one exists, boxes are not shown: each is recorded; a question is
+// answered from the queue (No when it is empty), an OK box with OK. Scripts
+// nest; the newest one answers.
 class MessageScript {
-public:
+  public:
     MessageScript();
     ~MessageScript();
     MessageScript(const MessageScript&) = delete;
@@ -48,7 +48,7 @@ public:
     // Runs as each box is "shown", before it is answered.
     std::function<void(const ShownMessage&)> onShow;
 
-private:
+  private:
     friend MsgAnswer msgBox(const QString&, MsgIcon, MsgButtons, const std::optional<QString>&);
     std::deque<MsgAnswer> m_answers;
     std::vector<ShownMessage> m_shown;

@@ -13,7 +13,9 @@ constexpr double kTwipsPerInch = 1440.0;
 
 std::optional<int> g_screenWidthOverride;
 
-QScreen* screen() { return QGuiApplication::primaryScreen(); }
+QScreen* screen() {
+    return QGuiApplication::primaryScreen();
+}
 
 double dpiX() {
     QScreen* s = screen();
@@ -27,11 +29,19 @@ double dpiY() {
 
 }  // namespace
 
-double twipsPerPixelX() { return kTwipsPerInch / dpiX(); }
-double twipsPerPixelY() { return kTwipsPerInch / dpiY(); }
+double twipsPerPixelX() {
+    return kTwipsPerInch / dpiX();
+}
+double twipsPerPixelY() {
+    return kTwipsPerInch / dpiY();
+}
 
-int twipsToPixelsX(int twips) { return static_cast<int>(std::lround(twips * dpiX() / kTwipsPerInch)); }
-int twipsToPixelsY(int twips) { return static_cast<int>(std::lround(twips * dpiY() / kTwipsPerInch)); }
+int twipsToPixelsX(int twips) {
+    return static_cast<int>(std::lround(twips * dpiX() / kTwipsPerInch));
+}
+int twipsToPixelsY(int twips) {
+    return static_cast<int>(std::lround(twips * dpiY() / kTwipsPerInch));
+}
 
 QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
@@ -58,6 +68,8 @@ int screenWidthPixels() {
     return s != nullptr ? s->geometry().width() : 0;
 }
 
-void setScreenWidthForTesting(std::optional<int> pixels) { g_screenWidthOverride = pixels; }
+void setScreenWidthForTesting(std::optional<int> pixels) {
+    g_screenWidthOverride = pixels;
+}
 
 }  // namespace zendor::ui

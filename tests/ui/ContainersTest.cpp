@@ -47,18 +47,19 @@ TEST(TabContainer, ControlsSitAtTheirWindowPlacesAndShowWithTheirTab) {
 }
 
 class PopupMenuTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         button = new Button(host.get(), QStringLiteral("cmdRaktar"),
                             QStringLiteral("Termék és alapanyag..."));
         placeTwips(button, 240, 840, 3015, 375);
         menu = new PopupMenu(host.get(), QStringLiteral("mnuRaktar"), QStringLiteral("Raktar"));
         csom = menu->addEntry(QStringLiteral("mnuCsom"), QStringLiteral("Csomagoló anyagok"));
-        off = menu->addEntry(QStringLiteral("mnuAlapBev"), QStringLiteral("Alapanyag bevételezés..."),
-                             false);
+        off = menu->addEntry(QStringLiteral("mnuAlapBev"),
+                             QStringLiteral("Alapanyag bevételezés..."), false);
         menu->addSeparatorEntry(QStringLiteral("mnuSep1"));
-        sub = menu->addSubmenu(QStringLiteral("mnuBevIdoszak"),
-                               QStringLiteral("Alapanyag bevételezések időszakos kimutatása"), false);
+        sub =
+            menu->addSubmenu(QStringLiteral("mnuBevIdoszak"),
+                             QStringLiteral("Alapanyag bevételezések időszakos kimutatása"), false);
         inSub = sub->addEntry(QStringLiteral("mnuBevKimAlap"), QStringLiteral("Alapanyag szerint"));
     }
     void TearDown() override { menu->hide(); }

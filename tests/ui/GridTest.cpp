@@ -20,7 +20,7 @@ using test::HostWindow;
 const QString kFormat = QStringLiteral(">Azonosító|<Alapanyag|>Mennyiség");
 
 class GridTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         grid = new Grid(host.get(), QStringLiteral("fxgOsszetevokA"), kFormat);
         grid->setGeometry(10, 10, 400, 300);
@@ -51,7 +51,8 @@ TEST_F(GridTest, FormatStringGivesHeadersAndAlignment) {
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Alapanyag"));
     const Qt::Alignment expected[] = {Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight};
     for (int c = 0; c < 3; ++c) {
-        const auto header = Qt::Alignment(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        const auto header =
+            Qt::Alignment(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         const auto data = Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt());
         EXPECT_EQ(header & Qt::AlignHorizontal_Mask, expected[c]) << c;
         EXPECT_EQ(data & Qt::AlignHorizontal_Mask, expected[c]) << c;
@@ -200,8 +201,9 @@ TEST_F(GridTest, ModelPassesTheModelTester) {
 }
 
 TEST_F(GridTest, FiftyThousandRowsOfSevenColumns) {
-    Grid report(host.get(), QStringLiteral("fxgRaktarA"),
-                QStringLiteral(">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység"));
+    Grid report(
+        host.get(), QStringLiteral("fxgRaktarA"),
+        QStringLiteral(">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység"));
     report.setGeometry(10, 10, 500, 300);
     ASSERT_TRUE(host.showActive());
     report.setRows(50001);

@@ -16,7 +16,7 @@ namespace {
 using test::HostWindow;
 
 class ListBoxTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         list = new ListBox(host.get(), QStringLiteral("lstAlapanyagok"));
         list->setGeometry(10, 10, 200, 300);
@@ -25,7 +25,9 @@ protected:
                          [this] { events << QStringLiteral("click %1").arg(list->listIndex()); });
         QObject::connect(list, &ListBox::dblClick, list, [this] { events << "dblClick"; });
         QObject::connect(list, &ListBox::keyDown, list,
-                         [this](int code, Qt::KeyboardModifiers mods) { keys.append({code, mods}); });
+                         [this](int code, Qt::KeyboardModifiers mods) {
+                             keys.append({code, mods});
+                         });
     }
     void showList() {
         ASSERT_TRUE(host.showActive());
@@ -154,7 +156,8 @@ TEST_F(ListBoxTest, EntriesCarry32BitItemData) {
     EXPECT_EQ(list->itemData(2), 13);
     const int added = list->addItem(QStringLiteral("Fahéj"));
     EXPECT_EQ(added, 5);
-    for (qint32 key : {std::numeric_limits<qint32>::min(), -1, 0, std::numeric_limits<qint32>::max()}) {
+    for (qint32 key :
+         {std::numeric_limits<qint32>::min(), -1, 0, std::numeric_limits<qint32>::max()}) {
         list->setItemData(added, key);
         EXPECT_EQ(list->itemData(added), key);
     }
@@ -197,7 +200,7 @@ TEST_F(ListBoxTest, FiftyThousandEntriesKeepTextAndData) {
 }
 
 class ComboBoxTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         combo = new ComboBox(host.get(), QStringLiteral("cmbEGYSEG"));
         combo->setGeometry(10, 10, 150, 24);

@@ -17,8 +17,8 @@ namespace {
 TEST(MessageScript, RecordsEachBoxWithItsTitleResolved) {
     MessageScript script;
     msgBox(QStringLiteral("Nem találtam..."));
-    msgBox(QStringLiteral("Az 'Alapanyag' tábla még nem tartalmaz adatokat!"),
-           MsgIcon::Information, MsgButtons::Ok, QString());
+    msgBox(QStringLiteral("Az 'Alapanyag' tábla még nem tartalmaz adatokat!"), MsgIcon::Information,
+           MsgButtons::Ok, QString());
     msgBox(QStringLiteral("Valóban törölni szeretné a alapanyag adatait?"), MsgIcon::Question,
            MsgButtons::YesNo, QStringLiteral("Alapanyag törlése"));
     const auto& shown = script.shown();
@@ -30,9 +30,9 @@ TEST(MessageScript, RecordsEachBoxWithItsTitleResolved) {
     EXPECT_EQ(shown[1].icon, MsgIcon::Information);
     EXPECT_EQ(shown[2].title, QStringLiteral("Alapanyag törlése"));
     EXPECT_EQ(shown[2].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(script.texts(), (QStringList{"Nem találtam...",
-                                           "Az 'Alapanyag' tábla még nem tartalmaz adatokat!",
-                                           "Valóban törölni szeretné a alapanyag adatait?"}));
+    EXPECT_EQ(script.texts(),
+              (QStringList{"Nem találtam...", "Az 'Alapanyag' tábla még nem tartalmaz adatokat!",
+                           "Valóban törölni szeretné a alapanyag adatait?"}));
 }
 
 TEST(MessageScript, AnswersFromTheQueueThenByDefault) {

@@ -18,9 +18,10 @@ using test::HostWindow;
 const QString kBankMask = QStringLiteral("99999999-99999999-99999999");
 
 class MaskedEditTest : public testing::Test {
-protected:
+  protected:
     MaskedEdit* box(const QString& mask, int maxLength = 26) {
-        auto* b = new MaskedEdit(host.get(), QStringLiteral("meb%1").arg(++m_count), maxLength, mask);
+        auto* b =
+            new MaskedEdit(host.get(), QStringLiteral("meb%1").arg(++m_count), maxLength, mask);
         b->setGeometry(10, 10 + 30 * m_count, 300, 24);
         return b;
     }
@@ -34,7 +35,7 @@ protected:
 
     HostWindow host;
 
-private:
+  private:
     int m_count = 0;
 };
 
@@ -158,8 +159,10 @@ TEST_F(MaskedEditTest, FocusEventsPairUpAndIgnoreOtherWindows) {
     MaskedEdit* second = box(QString(), 8);
     QStringList events;
     for (MaskedEdit* b : {first, second}) {
-        QObject::connect(b, &MaskedEdit::gotFocus, b, [&events, b] { events << "got " + b->objectName(); });
-        QObject::connect(b, &MaskedEdit::lostFocus, b, [&events, b] { events << "lost " + b->objectName(); });
+        QObject::connect(b, &MaskedEdit::gotFocus, b,
+                         [&events, b] { events << "got " + b->objectName(); });
+        QObject::connect(b, &MaskedEdit::lostFocus, b,
+                         [&events, b] { events << "lost " + b->objectName(); });
     }
     ASSERT_TRUE(host.showActive());
     test::mouseClick(first, first->rect().center());
@@ -185,7 +188,7 @@ TEST_F(MaskedEditTest, FocusEventsPairUpAndIgnoreOtherWindows) {
     EXPECT_EQ(events, (QStringList{"lost meb2", "got meb1"}));
 }
 
-TEST(MemoBox, CutsWhatDoesNotFitFromTheInsertion) {
+TEST(MemoBox, TypingAndPastingStopAtTheMaximumLength) {
     HostWindow host;
     auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 5);
     memo->setGeometry(10, 10, 200, 80);

@@ -15,7 +15,7 @@ namespace zendor::test {
 // A top-level window that the controls under test live in; shown and active
 // on demand, hidden again at the end of the test.
 class HostWindow {
-public:
+  public:
     HostWindow() : m_widget(std::make_unique<QWidget>()) {
         m_widget->setObjectName(QStringLiteral("host"));
         m_widget->setGeometry(100, 100, 600, 400);
@@ -28,15 +28,19 @@ public:
         return QTest::qWaitForWindowActive(m_widget.get());
     }
 
-private:
+  private:
     std::unique_ptr<QWidget> m_widget;
 };
 
 // Mouse input goes through the window, as the platform delivers it: a double
 // click is a press, a release, a double-click event and a release.
-inline QWindow* windowOf(QWidget* w) { return w->window()->windowHandle(); }
+inline QWindow* windowOf(QWidget* w) {
+    return w->window()->windowHandle();
+}
 
-inline QPoint inWindow(QWidget* w, QPoint pos) { return w->mapTo(w->window(), pos); }
+inline QPoint inWindow(QWidget* w, QPoint pos) {
+    return w->mapTo(w->window(), pos);
+}
 
 inline void mouseClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = {},
                        Qt::MouseButton button = Qt::LeftButton) {

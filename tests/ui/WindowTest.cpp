@@ -11,6 +11,8 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
 #include "ui/Window.h"
 
 namespace zendor::ui {
@@ -25,8 +27,8 @@ bool windowManagerClose(QWidget* w) {
 }
 
 TEST(Window, WithoutCloseBoxOnlyItsOwnButtonCloses) {
-    Window w(nullptr, QStringLiteral("frmRaktarA"), QStringLiteral("Alapanyag raktárkészlet kimutatás"),
-             9015, 6915);
+    Window w(nullptr, QStringLiteral("frmRaktarA"),
+             QStringLiteral("Alapanyag raktárkészlet kimutatás"), 9015, 6915);
     bool stillOpen = false;
     test::onNextModal([&](QWidget* modal) {
         EXPECT_EQ(modal, &w);
@@ -82,7 +84,33 @@ TEST(Window, NestedModalWindowsCloseInTurn) {
     });
     outer.showModal();
     steps << "outer returned";
-    EXPECT_EQ(steps, (QStringList{"outer shown", "inner shown", "inner returned", "outer returned"}));
+    EXPECT_EQ(steps,
+              (QStringList{"outer shown", "inner shown", "inner returned", "outer returned"}));
+}
+
+// No button is a default button: Enter in a box presses nothing.
+TEST(Window, EnterInABoxPressesNoButton) {
+    Window w(nullptr, QStringLiteral("frmAlapanyagok"), QStringLiteral("[Alapanyag adatok]"), 8000,
+             5000);
+    auto* kilep = new Button(&w, QStringLiteral("cmdKilep"), QStringLiteral("&Kilép"));
+    auto* uj = new Button(&w, QStringLiteral("cmdUj"), QStringLiteral("Ú&j"));
+    auto* box = new TextBox(&w, QStringLiteral("txtNEV"), 100);
+    placeTwips(kilep, 90, 4770, 915, 285);
+    placeTwips(uj, 270, 4140, 915, 285);
+    placeTwips(box, 1980, 270, 3165, 285);
+    int clicks = 0;
+    for (Button* b : {kilep, uj}) {
+        QObject::connect(b, &QPushButton::clicked, b, [&clicks] { ++clicks; });
+    }
+    test::onNextModal([&](QWidget* modal) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter);
+        QTest::keyClick(modal, Qt::Key_Return);
+        w.closeWindow();
+    });
+    w.showModal();
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(Window, ShowsCentredWithItsFixedClientSize) {
