@@ -65,7 +65,7 @@ void MasterEditor::build(QWidget* owner) {
     ui::placeTwips(cmdMegsem, 1350, c.buttonsTop, 915, 285);
     cmdMegsem->setVisible(false);
 
-    listHeading = new ui::Label(w, "lblLista", c.listHeading);
+    listHeading = new ui::Label(w, c.listHeadingName, c.listHeading);
     ui::moveTwips(listHeading, c.headingPos.x(), c.headingPos.y());
     list = new ui::ListBox(w, c.listName);
     ui::placeTwips(list, c.listRect.x(), c.listRect.y(), c.listRect.width(), c.listRect.height());

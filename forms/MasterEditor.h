@@ -25,6 +25,7 @@ struct EditorConfig {
     QString seqKey;
     QString listName;
     QString listHeading;
+    QString listHeadingName = "Label4";
     QRect listRect;     // twips
     QPoint headingPos;  // twips; the heading sizes itself to its text
     QString emptyTableMessage;
