@@ -3,7 +3,9 @@
 
 #include "app/Global.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
+#include "forms/frmKesztermekek.h"
 #include "tests/forms/FormsFixture.h"
 #include "ui/Twips.h"
 
@@ -93,20 +95,27 @@ TEST_F(KeretTest, EntriesOfTheReducedModeCannotBeChosen) {
               "Alapanyag bevételezések időszakos kimutatása");
 }
 
-TEST_F(KeretTest, EditorOpensModallyAndTheMenuWorksAgainAfterIt) {
-    auto& alap = windows->alapanyagok();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+TEST_F(KeretTest, StockMenuOpensEachEditorModallyAndWorksAgainAfterIt) {
+    struct Case {
+        const char* entry;
+        forms::MasterEditor* editor;
+    };
+    const Case cases[] = {{"mnuCsom", &windows->csomagolo()},
+                          {"mnuAlapanyag", &windows->alapanyagok()},
+                          {"mnuKesztermek", &windows->kesztermekek()},
+                          {"mnuAlapanyag", &windows->alapanyagok()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
         bool opened = false;
         test::onNextModal([&](QWidget* w) {
             opened = true;
-            EXPECT_EQ(w->objectName(), "frmAlapanyagok");
+            EXPECT_EQ(w->objectName(), c.editor->config().formName);
             EXPECT_TRUE(w->isModal());
-            EXPECT_EQ(alap.window(), w);
-            QTest::mouseClick(alap.cmdKilep, Qt::LeftButton);
+            EXPECT_EQ(c.editor->window(), w);
+            QTest::mouseClick(c.editor->cmdKilep, Qt::LeftButton);
         });
         click(keret.cmdRaktar);
-        entry(keret.mnuRaktar, "mnuAlapanyag")->trigger();
+        entry(keret.mnuRaktar, c.entry)->trigger();
         EXPECT_TRUE(opened);
         EXPECT_TRUE(keret.window()->isVisible());
     }
