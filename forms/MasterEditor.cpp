@@ -1,5 +1,7 @@
 #include "forms/MasterEditor.h"
 
+#include <algorithm>
+
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
@@ -66,7 +68,12 @@ void MasterEditor::build(QWidget* owner) {
     cmdMegsem->setVisible(false);
 
     listHeading = new ui::Label(w, c.listHeadingName, c.listHeading);
-    ui::moveTwips(listHeading, c.headingPos.x(), c.headingPos.y());
+    if (c.headingSize.isValid()) {
+        ui::placeTwips(listHeading, c.headingPos.x(), c.headingPos.y(), c.headingSize.width(),
+                       c.headingSize.height());
+    } else {
+        ui::moveTwips(listHeading, c.headingPos.x(), c.headingPos.y());
+    }
     list = new ui::ListBox(w, c.listName);
     ui::placeTwips(list, c.listRect.x(), c.listRect.y(), c.listRect.width(), c.listRect.height());
 
@@ -339,8 +346,12 @@ bool MasterEditor::fail(const QString& message, QWidget* control) {
     return false;
 }
 
+bool MasterEditor::isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
 bool MasterEditor::required(QLineEdit* box, const QString& message) {
-    return !box->text().trimmed().isEmpty() || fail(message, box);
+    return !isBlank(box->text()) || fail(message, box);
 }
 
 void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) {
@@ -369,7 +380,7 @@ void MasterEditor::numericChanged(ui::MaskedEdit* box) {
         if (n.box != box) {
             continue;
         }
-        if (!n.reentered && app::ParseNumber(box->text().trimmed()) == 0) {
+        if (!n.reentered && app::ParseNumber(box->text()) == 0) {
             n.reentered = true;
             box->setText("0");
         }

@@ -27,7 +27,8 @@ struct EditorConfig {
     QString listHeading;
     QString listHeadingName = "Label4";
     QRect listRect;     // twips
-    QPoint headingPos;  // twips; the heading sizes itself to its text
+    QPoint headingPos;  // twips
+    QSize headingSize;  // twips; when not given the heading sizes itself to its text
     QString emptyTableMessage;
     QString notFoundMessage = "Nem találtam...";
     QString okCaption = "&OK";
@@ -97,6 +98,8 @@ class MasterEditor {
 
     // --- shared pieces ---
     bool fail(const QString& message, QWidget* control);
+    // Empty once its blanks (spaces) are trimmed; a tab or a line break is text.
+    static bool isBlank(const QString& text);
     // A check that the box holds more than blanks; fails with message.
     bool required(QLineEdit* box, const QString& message);
     // A masked box holding a number: normalised on losing the focus, never

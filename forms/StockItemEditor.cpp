@@ -87,7 +87,7 @@ double StockItemEditor::vatRate(const ui::ComboBox* combo) {
 }
 
 QVariant StockItemEditor::memoValue(const QString& text) {
-    return text.trimmed().isEmpty() ? app::NullValue : QVariant(text);
+    return isBlank(text) ? app::NullValue : QVariant(text);
 }
 
 }  // namespace zendor::forms

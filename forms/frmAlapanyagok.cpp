@@ -21,6 +21,7 @@ EditorConfig editorConfig() {
     c.listHeading = "Alapanyagok:";
     c.listRect = QRect(5490, 540, 2445, 3765);
     c.headingPos = QPoint(5580, 270);
+    c.headingSize = QSize(1005, 195);
     c.emptyTableMessage = "Az 'Alapanyag' tábla még nem tartalmaz adatokat!";
     c.okCaption = "&OK";
     c.buttonsTop = 4140;

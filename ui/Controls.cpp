@@ -1,5 +1,8 @@
 #include "ui/Controls.h"
 
+#include <QValidator>
+#include <functional>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -150,13 +153,34 @@ void MemoBox::enforceMaxLength() {
 
 // ---------------------------------------------------------------- MaskedEdit
 
+namespace {
+
+// Refuses what the user types or pastes beyond the maximum length. Text set
+// from code is taken whole, so a stored value shown in the box is never cut
+// short (and then saved back cut short); typing may then fill the box to that
+// text's length.
+class TypedLengthValidator : public QValidator {
+  public:
+    TypedLengthValidator(std::function<int()> limit, QObject* parent)
+        : QValidator(parent), m_limit(std::move(limit)) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= m_limit() ? Acceptable : Invalid;
+    }
+
+  private:
+    std::function<int()> m_limit;
+};
+
+}  // namespace
+
 MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask,
                        QChar prompt)
     : QLineEdit(parent), m_mask(mask), m_prompt(prompt) {
     setObjectName(name);
     if (m_mask.isEmpty()) {
         if (maxLength > 0) {
-            setMaxLength(maxLength);
+            setValidator(new TypedLengthValidator(
+                [this, maxLength] { return qMax(maxLength, m_codeLength); }, this));
         }
     } else {
         // The places take optional digits ('0' in Qt's terms), so a partly
@@ -194,6 +218,7 @@ QString MaskedEdit::text() const {
 
 void MaskedEdit::setText(const QString& value) {
     if (m_mask.isEmpty()) {
+        m_codeLength = value.size();
         QLineEdit::setText(value);
         return;
     }

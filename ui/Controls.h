@@ -96,6 +96,7 @@ class MaskedEdit : public QLineEdit {
 
   private:
     QString m_mask;
+    int m_codeLength = 0;  // of the last text set in code
     QChar m_prompt;
     QString m_tag;
     bool m_hasFocus = false;  // between gotFocus() and lostFocus()

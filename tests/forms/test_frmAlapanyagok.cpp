@@ -122,7 +122,28 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
     EXPECT_EQ(scalar("select typeof(EXTRA_ATTR) from Alapanyag where A_ID = 14").toString(),
               "text");
     EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 14);
+    EXPECT_EQ(rows("select typeof(EGYSEG), typeof(KESZLET), typeof(MIN_KESZLET), "
+                   "typeof(AFA_KAT), typeof(MEMO) from Alapanyag where A_ID = 14"),
+              QStringList({"integer|real|real|real|null"}));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A number as long as the box takes is shown whole when its row is
+// selected, and an edit of another field saves it back unchanged.
+TEST_F(AlapanyagokTest, LongestMinimumStockSurvivesShowingAndSaving) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        selectAndType(ed.mebMIN_KESZLET, "1234567");
+        QTest::keyClick(ed.mebMIN_KESZLET, Qt::Key_Home);
+        type(ed.mebMIN_KESZLET, ".");
+        click(ed.cmdOK);
+        clickEntry(ed.list, 0);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.1234567");
+        doubleClickEntry(ed.list, 0);
+        type(ed.txtMEMO, "!");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 11").toDouble(), 0.1234567);
 }
 
 TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
@@ -279,6 +300,28 @@ TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
     });
     EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 12").toDouble(), 3.0);
     EXPECT_EQ(table().size(), before.size());
+}
+
+// A row that another program deleted is gone from the record set at the next
+// requery; its entry then finds nothing and the controls keep their content.
+TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
+    db.exec(
+        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+    db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
+    withEditor(ed, [&] {
+        db.exec("delete from Alapanyag where A_ID = 10");
+        clickEntry(ed.list, 1);
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);  // refused; the record set is requeried
+        boxes.clear();
+        clickEntry(ed.list, 3);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Nem találtam...");
+        EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::None);
+        EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
+        EXPECT_EQ(ed.txtNEV->text(), "Cukor");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.5");
+    });
 }
 
 TEST_F(AlapanyagokTest, DeletingTheOnlyRowLeavesAnEmptyList) {

@@ -165,6 +165,53 @@ TEST_F(CsomagoloTest, PackagingInABillOfMaterialsCannotBeDeleted) {
     EXPECT_EQ(rows("select CS_ID from Csomagoló order by CS_ID"), QStringList({"3", "5"}));
 }
 
+TEST_F(CsomagoloTest, OtherDeleteFailureShowsTheEngineErrorAndKeepsTheList) {
+    db.exec(
+        "create trigger zarolt before delete on Csomagoló "
+        "begin select raise(abort, 'zárolt rekord'); end");
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 2);
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[1].text.startsWith("19:   "))
+            << boxes.shown()[1].text.toStdString();
+        EXPECT_EQ(boxes.shown()[1].icon, ui::MsgIcon::None);
+        EXPECT_EQ(boxes.shown()[1].title, "ZENDOR");
+        EXPECT_EQ(entries(ed.list), QStringList({"Doboz", "Üveg 0,5 l", "Címke"}));
+        EXPECT_EQ(ed.list->listIndex(), 2);
+        EXPECT_EQ(ed.txtNEV->text(), "Címke");
+        // No answer: nothing happens.
+        boxes.clear();
+        boxes.answer(ui::MsgAnswer::No);
+        pressDelete(ed.list);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    });
+    EXPECT_EQ(scalar("select count(*) from Csomagoló").toInt(), 3);
+}
+
+TEST_F(CsomagoloTest, CapacityBoxNormalisesOnLeavingAndLongNumbersSurvive) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        for (const auto& [typed, left] : {std::pair{"12abc", "12"}, std::pair{"7.250", "7.25"},
+                                          std::pair{"12345678", "12345678"}}) {
+            SCOPED_TRACE(typed);
+            selectAndType(ed.mebT_MENNYISEG, typed);
+            leave(ed.mebT_MENNYISEG);
+            EXPECT_EQ(ed.mebT_MENNYISEG->text(), left);
+        }
+        click(ed.cmdOK);
+        clickEntry(ed.list, 0);
+        // Shown again with its leading blank: nine characters, all of them kept.
+        EXPECT_EQ(ed.mebT_MENNYISEG->text(), " 12345678");
+        doubleClickEntry(ed.list, 0);
+        type(ed.txtMEMO, "új");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(rows("select T_MENNYISEG, typeof(T_MENNYISEG), MEMO from Csomagoló where CS_ID = 3"),
+              QStringList({"12345678|real|új"}));
+}
+
 TEST_F(CsomagoloTest, EmptyTableAndMissingUnits) {
     db.exec("delete from Csomagoló");
     withEditor(ed, [&] {

@@ -144,3 +144,48 @@ TEST_F(KeretTest, EscapeDoesNotCloseTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editors' windows and the controls every cycle step relies on, at the
+// places and sizes given in twips.
+TEST_F(KeretTest, EditorsHaveTheirSizesAndPlaces) {
+    struct Case {
+        forms::MasterEditor* editor;
+        QSize client;
+        QRect list;
+        QRect ok;
+        QRect exit;
+    };
+    const Case cases[] = {
+        {&windows->alapanyagok(),
+         {8145, 5115},
+         {5490, 540, 2445, 3765},
+         {270, 4140, 915, 285},
+         {90, 4770, 915, 285}},
+        {&windows->csomagolo(),
+         {8115, 4950},
+         {5490, 540, 2445, 3570},
+         {270, 3960, 915, 285},
+         {90, 4590, 915, 285}},
+        {&windows->kesztermekek(),
+         {8115, 5130},
+         {5490, 540, 2445, 3765},
+         {270, 4140, 915, 285},
+         {90, 4770, 915, 285}},
+    };
+    auto px = [](const QRect& r) { return ui::twipsRect(r.x(), r.y(), r.width(), r.height()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor->config().formName.toStdString());
+        withEditor(*c.editor, [&] {
+            EXPECT_EQ(c.editor->window()->size(),
+                      ui::twipsRect(0, 0, c.client.width(), c.client.height()).size());
+            EXPECT_EQ(c.editor->list->geometry(), px(c.list));
+            EXPECT_EQ(c.editor->cmdOK->geometry(), px(c.ok));
+            EXPECT_EQ(c.editor->cmdUj->geometry(), px(c.ok));
+            EXPECT_EQ(c.editor->cmdKilep->geometry(), px(c.exit));
+        });
+    }
+}
+
+}  // namespace

@@ -126,6 +126,30 @@ TEST_F(KesztermekekTest, SideButtonsHandOverTheProductSelectedAtEachPress) {
     EXPECT_EQ(ed.K_ID, 1);
 }
 
+TEST_F(KesztermekekTest, CancelRestoresAndAMissingUnitIsReported) {
+    db.exec("update Késztermék set EGYSEG = 42 where K_ID = 2");
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        EXPECT_EQ(messages(),
+                  QStringList({"A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!"}));
+        const QStringList shown = shownFields();
+        EXPECT_EQ(shown[2], "kg");
+        doubleClickEntry(ed.list, 1);
+        type(ed.txtNEV, "x");
+        type(ed.txtVTSZ, "y");
+        ed.cmbAFA_KAT->setFocus();
+        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Up);
+        click(ed.cmdMegsem);
+        EXPECT_EQ(shownFields(), shown);
+        click(ed.cmdUj);
+        click(ed.cmdMegsem);
+        EXPECT_EQ(shownFields(), shown);
+        EXPECT_TRUE(ed.cmdArak->isEnabled());
+        EXPECT_TRUE(ed.cmdOsszetevok->isEnabled());
+    });
+    EXPECT_EQ(scalar("select EGYSEG from Késztermék where K_ID = 2").toInt(), 42);
+}
+
 TEST_F(KesztermekekTest, EmptyTableDisablesBothSideButtons) {
     db.exec("delete from Késztermék");
     withEditor(ed, [&] {
