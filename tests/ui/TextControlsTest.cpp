@@ -50,25 +50,6 @@ TEST_F(MaskedEditTest, TypedDigitsAreTheValueWithoutLiteralsOrPrompts) {
     EXPECT_EQ(b->text(), QStringLiteral("123456789012345"));
 }
 
-// The maximum length stops typing and pasting, never a text set from code: a
-// stored number longer than the box takes is shown (and saved back) whole.
-TEST_F(MaskedEditTest, MaximumLengthStopsTypingButNotTheProgram) {
-    MaskedEdit* b = box(QString(), 8);
-    focusAtStart(b);
-    QTest::keyClicks(b, QStringLiteral("123456789"));
-    EXPECT_EQ(b->text(), QStringLiteral("12345678"));
-    b->setText(QStringLiteral(" 12345678"));
-    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
-    QTest::keyClick(b, Qt::Key_End);
-    QTest::keyClicks(b, QStringLiteral("9"));
-    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
-    QTest::keyClick(b, Qt::Key_Backspace);
-    EXPECT_EQ(b->text(), QStringLiteral(" 1234567"));
-    b->setText(QString());
-    QTest::keyClicks(b, QStringLiteral("abcdefghij"));
-    EXPECT_EQ(b->text(), QStringLiteral("abcdefgh"));
-}
-
 TEST_F(MaskedEditTest, ValueWrittenBackFillsThePlacesAgain) {
     MaskedEdit* b = box(kBankMask);
     b->setText(QStringLiteral("123456789012345678901234"));
@@ -149,13 +130,25 @@ TEST_F(MaskedEditTest, TextSetFromTheChangeHandlerStays) {
     EXPECT_EQ(b->text(), QStringLiteral("05"));
 }
 
-TEST_F(MaskedEditTest, WithoutMaskTheMaximumLengthHolds) {
+// The maximum length stops typing, never a text set from code: a stored
+// number longer than the box takes is shown (and saved back) whole.
+TEST_F(MaskedEditTest, WithoutMaskTheMaximumLengthHoldsForTyping) {
     MaskedEdit* b = box(QString(), 8);
     focusAtStart(b);
     QTest::keyClicks(b, QStringLiteral("1234567890"));
     EXPECT_EQ(b->text(), QStringLiteral("12345678"));
     b->setText(QStringLiteral("7.250"));
     EXPECT_EQ(b->text(), QStringLiteral("7.250"));
+    b->setText(QStringLiteral(" 12345678"));
+    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
+    QTest::keyClick(b, Qt::Key_End);
+    QTest::keyClicks(b, QStringLiteral("9"));
+    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
+    QTest::keyClick(b, Qt::Key_Backspace);
+    EXPECT_EQ(b->text(), QStringLiteral(" 1234567"));
+    b->setText(QString());
+    QTest::keyClicks(b, QStringLiteral("abcdefghij"));
+    EXPECT_EQ(b->text(), QStringLiteral("abcdefgh"));
 }
 
 TEST_F(MaskedEditTest, CaretAndSelection) {
