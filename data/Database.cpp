@@ -58,19 +58,42 @@ int compareHungarianUtf16(void* collator, int len1, const void* s1, int len2, co
         QStringView(static_cast<const QChar*>(s2), len2 / 2));
 }
 
+// Decodes UTF-8 into buffer. Names are short and almost all of their
+// characters take one to three bytes, which are decoded here directly; any
+// other sequence goes to Qt's decoder.
+QStringView decodeUtf8(QVarLengthArray<QChar, 256>& buffer, const void* s, int len) {
+    const auto* p = static_cast<const unsigned char*>(s);
+    buffer.resize(len);
+    int n = 0;
+    for (int i = 0; i < len;) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            buffer[n++] = QChar(c);
+            i += 1;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < len && (p[i + 1] & 0xC0) == 0x80) {
+            buffer[n++] = QChar(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < len && (p[i + 1] & 0xC0) == 0x80 &&
+                   (p[i + 2] & 0xC0) == 0x80) {
+            buffer[n++] = QChar(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            buffer.resize(decoder.requiredSpace(len));
+            const QByteArrayView bytes(static_cast<const char*>(s), len);
+            buffer.resize(decoder.appendToBuffer(buffer.data(), bytes) - buffer.data());
+            return QStringView(buffer.data(), buffer.size());
+        }
+    }
+    return QStringView(buffer.data(), n);
+}
+
 int compareHungarianUtf8(void* collator, int len1, const void* s1, int len2, const void* s2) {
     // Decoded into stack buffers: no allocation for names of usual length.
-    const auto decode = [](QVarLengthArray<QChar, 256>& buffer, const void* s, int len) {
-        const QByteArrayView bytes(static_cast<const char*>(s), len);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        buffer.resize(decoder.requiredSpace(len));
-        buffer.resize(decoder.appendToBuffer(buffer.data(), bytes) - buffer.data());
-        return QStringView(buffer.data(), buffer.size());
-    };
     QVarLengthArray<QChar, 256> a;
     QVarLengthArray<QChar, 256> b;
-    return static_cast<const QCollator*>(collator)->compare(decode(a, s1, len1),
-                                                            decode(b, s2, len2));
+    return static_cast<const QCollator*>(collator)->compare(decodeUtf8(a, s1, len1),
+                                                            decodeUtf8(b, s2, len2));
 }
 
 void destroyCollator(void* collator) {

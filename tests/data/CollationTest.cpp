@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 
 #include "data/Database.h"
@@ -55,6 +57,42 @@ TEST(CollationTest, EveryNameColumnSortsInHungarianOrder) {
     EXPECT_EQ(queryRows(path, "SELECT NEV FROM Alapanyag ORDER BY NEV").size(),
               kHungarianOrder.size());
     EXPECT_EQ(queryScalar(path, "PRAGMA integrity_check").toString(), "ok");
+}
+
+// Names with characters of every UTF-8 length (a dash, a euro sign, an emoji)
+// sort exactly as the collation sorts them as text.
+TEST(CollationTest, SortMatchesTheCollatorForCharactersOfEveryLength) {
+    QStringList names = {"Kakaó – 22%",
+                         "Kakaó 20%",
+                         "Díszdoboz €5",
+                         "Díszdoboz 5",
+                         "Mák 😀 kék",
+                         "Mák kék",
+                         "ŐSZI keverék",
+                         "őszi Keverék",
+                         "a",
+                         "Á",
+                         "",
+                         "zz"};
+    TempDir dir;
+    const QString path = makeDatabase(dir);
+    data::Workspace ws("ZENDOR", "admin", "");
+    auto db = ws.openDatabase(path);
+    for (int i = 0; i < names.size(); ++i) {
+        db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (?, ?)", {i + 1, names[i]});
+    }
+    QCollator hungarian(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    hungarian.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        return hungarian.compare(a, b) < 0;
+    });
+    auto rs = db->openRecordset("select * from Alapanyag order by nev, A_ID");
+    QStringList sorted;
+    while (!rs->eof()) {
+        sorted << rs->field(1).toString();
+        rs->moveNext();
+    }
+    EXPECT_EQ(sorted, names);
 }
 
 TEST(CollationTest, EqualityOnANameColumnIgnoresCase) {
