@@ -104,6 +104,8 @@ bool MasterEditor::load() {
     EnableEditing(false);
     m_rs = app::AppDatabase->openRecordset(m_config.statement);
     FillList();
+    // Browsing starts in the list: arrows, first letters and Delete work at once.
+    list->setFocus();
     return true;
 }
 

@@ -52,6 +52,7 @@ TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
         EXPECT_EQ(shownFields(),
                   QStringList({"ábécé", "", "db", "db", "10", "2106 90", "12 %", "megjegyzés"}));
         EXPECT_TRUE(browsing());
+        EXPECT_EQ(QApplication::focusWidget(), ed.list);
         EXPECT_TRUE(ed.cmdArak->isEnabled());
         EXPECT_EQ(ed.cmdOK->text(), "&OK");
         EXPECT_TRUE(ed.cmdOK->tag().isEmpty());
