@@ -18,6 +18,11 @@ qint32 NextId(const QString& tableKey) {
     auto rs = AppDatabase->openRecordset("select * from Seq where \"TABLE\" = '" + key + "'");
     qint32 result = 0;
     if (rs->recordCount() > 0) {
+        // An empty counter names no key in use: handing out 1 could clash.
+        if (rs->field(1).isNull()) {
+            throw data::DbError(data::errc::kGeneric,
+                                QString("A(z) '%1' azonosítószámláló üres.").arg(tableKey));
+        }
         const qint64 next = rs->field(1).toLongLong() + 1;
         if (next > std::numeric_limits<qint32>::max()) {
             throw data::DbError(data::errc::kGeneric,

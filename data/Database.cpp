@@ -506,6 +506,12 @@ struct Recordset::Impl {
         if (!q.exec()) {
             throw detail::toDbError(q.lastError(), connection->path, Op::Update);
         }
+        // Another program may have deleted the row meanwhile: an update that
+        // reaches no row is a failure, never a silent success.
+        if (q.numRowsAffected() == 0) {
+            throw DbError(errc::kNotFound,
+                          "A rekord nem menthető, mert időközben törölték az adatbázisból.");
+        }
         const QVariantList stored = reread(names[0], changed[0] ? buffer[0] : key);
         rows[pos] = stored.isEmpty() ? buffer : stored;
         endEdit();

@@ -21,7 +21,7 @@ class Database;
 // rows are written back with parameterised statements, the row identified by
 // its column 0. Other statements give read-only sets.
 class Recordset {
-public:
+  public:
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -37,8 +37,8 @@ public:
     // On an empty set moveFirst and moveLast do nothing and raise nothing.
     void moveFirst();
     void moveLast();
-    void moveNext();      // throws at EOF
-    void movePrevious();  // throws at BOF
+    void moveNext();        // throws at EOF
+    void movePrevious();    // throws at BOF
     void move(int offset);  // from the current row; past either end gives EOF/BOF
 
     int fieldCount() const;
@@ -74,7 +74,7 @@ public:
     // moves past the rows read.
     QVector<QVector<QVariant>> getRows(int n);
 
-private:
+  private:
     friend class Database;
     Recordset(std::shared_ptr<Connection> connection, QString sql);
     struct Impl;
@@ -83,7 +83,7 @@ private:
 
 // An open database file. Opening never creates a file.
 class Database {
-public:
+  public:
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -96,7 +96,7 @@ public:
     QString path() const;
     QString connectionName() const;
 
-private:
+  private:
     friend class Workspace;
     explicit Database(std::shared_ptr<Connection> connection);
     std::shared_ptr<Connection> m_connection;
@@ -106,7 +106,7 @@ private:
 // has no user accounts, so the only login is the administrator's with an
 // empty password; any other is refused.
 class Workspace {
-public:
+  public:
     Workspace(QString name, QString user, QString password);  // throws DbError
     ~Workspace();
     Workspace(const Workspace&) = delete;
@@ -125,7 +125,7 @@ public:
     void setBusyTimeoutMs(int ms);
     int busyTimeoutMs() const;
 
-private:
+  private:
     QString m_name;
     QString m_user;
     bool m_open = true;

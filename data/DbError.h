@@ -9,7 +9,7 @@ namespace zendor::data {
 // Numbers are SQLite's primary result codes, except the referential refusal,
 // which keeps the number the deletion paths of the editors recognise.
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(int number, QString description)
         : std::runtime_error(description.toStdString()),
           m_number(number),
@@ -18,7 +18,7 @@ public:
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
 
-private:
+  private:
     int m_number;
     QString m_description;
 };
@@ -30,6 +30,7 @@ inline constexpr int kGeneric = 1;      // SQLITE_ERROR
 inline constexpr int kBusy = 5;         // SQLITE_BUSY
 inline constexpr int kReadOnly = 8;     // SQLITE_READONLY
 inline constexpr int kCorrupt = 11;     // SQLITE_CORRUPT
+inline constexpr int kNotFound = 12;    // SQLITE_NOTFOUND: the row to update is gone
 inline constexpr int kFull = 13;        // SQLITE_FULL
 inline constexpr int kCantOpen = 14;    // SQLITE_CANTOPEN
 inline constexpr int kConstraint = 19;  // SQLITE_CONSTRAINT

@@ -166,6 +166,46 @@ QString tableProblem(const QSqlDatabase& db, const TableDef& table) {
     return {};
 }
 
+// The two rules that keep a bill of materials whole: a raw material or a
+// packaging material in use cannot be deleted. A file without them would let
+// the editors delete what a product still uses.
+QString referenceProblem(const QSqlDatabase& db) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* target;
+        const char* targetKey;
+    } rules[] = {{"KésztermékAlapanyag", "A_ID", "Alapanyag", "A_ID"},
+                 {"KésztermékCsomagoló", "CS_ID", "Csomagoló", "CS_ID"}};
+    for (const auto& rule : rules) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(
+            "SELECT \"table\", \"to\" FROM pragma_foreign_key_list(?) WHERE \"from\" = ? "
+            "COLLATE NOCASE");
+        q.addBindValue(QString(rule.table));
+        q.addBindValue(QString(rule.column));
+        if (!q.exec()) {
+            throw detail::toDbError(q.lastError(), detail::pathOf(db), Op::Read);
+        }
+        bool found = false;
+        while (q.next()) {
+            const bool toTable =
+                q.value(0).toString().compare(rule.target, Qt::CaseInsensitive) == 0;
+            const bool toKey = q.value(1).isNull() || q.value(1).toString().compare(
+                                                          rule.targetKey, Qt::CaseInsensitive) == 0;
+            found = found || (toTable && toKey);
+        }
+        if (!found) {
+            return capitalized(QString("%1 '%2' tábla '%3' oszlopa nem hivatkozik %4 '%5' "
+                                       "táblára, így a felhasznált tételek is törölhetők volnának.")
+                                   .arg(article(rule.table), rule.table, rule.column,
+                                        article(rule.target), rule.target));
+        }
+    }
+    return {};
+}
+
 // Runs a query and gives its rows as lists of values; throws DbError.
 QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& path, const QString& sql) {
     QSqlQuery q(db);
@@ -429,6 +469,12 @@ QStringList checkDatabaseFile(const QString& path) {
                 problems << problem;
             }
         }
+        if (sound.contains("KésztermékAlapanyag") && sound.contains("KésztermékCsomagoló")) {
+            const QString problem = referenceProblem(db);
+            if (!problem.isEmpty()) {
+                problems << problem;
+            }
+        }
         checkSeq(db, absolute, sound, problems);
         checkUnits(db, absolute, sound, problems);
         checkNameIndexes(db, absolute, problems);
@@ -448,10 +494,10 @@ QString schemaProblem(const QString& connectionName) {
                 return problem;
             }
         }
+        return referenceProblem(db);
     } catch (const DbError& e) {
         return e.description();
     }
-    return {};
 }
 
 }  // namespace zendor::data

@@ -66,7 +66,7 @@ void frmKeret::build() {
     }
 
     Image2 = new ui::Picture(w, "Image2", ":/assets/keret.png");
-    ui::moveTwips(Image2, 3480, 240);
+    ui::placeTwips(Image2, 3480, 240, 4860, 3660);
 
     buildMenus();
 

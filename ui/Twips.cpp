@@ -64,8 +64,9 @@ int screenWidthPixels() {
     if (g_screenWidthOverride) {
         return *g_screenWidthOverride;
     }
+    // In the screen's own pixels, whatever scaling the desktop applies.
     QScreen* s = screen();
-    return s != nullptr ? s->geometry().width() : 0;
+    return s != nullptr ? qRound(s->geometry().width() * s->devicePixelRatio()) : 0;
 }
 
 void setScreenWidthForTesting(std::optional<int> pixels) {

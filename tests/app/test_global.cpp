@@ -51,6 +51,12 @@ TEST_F(NextIdTest, AQuoteInTheKeyStaysInsideTheLiteral) {
     EXPECT_EQ(app::NextId("x' or '1'='1"), 0);
 }
 
+TEST_F(NextIdTest, EmptyCounterIsAnErrorNotKeyOne) {
+    db.exec("update Seq set LAST_ID = null where \"TABLE\" = 'Alapanyag'");
+    EXPECT_THROW(app::NextId("Alapanyag"), data::DbError);
+    EXPECT_TRUE(lastId("Alapanyag").isNull());
+}
+
 TEST_F(NextIdTest, EngineFailurePassesToTheCaller) {
     app::AppDatabase->close();
     EXPECT_THROW(app::NextId("Alapanyag"), data::DbError);

@@ -222,6 +222,18 @@ TEST_F(RecordsetTest, FailedUpdateKeepsTheBuffer) {
     EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 18").toString(), "Új anyag");
 }
 
+// Another program deleted the row meanwhile: the edit is not reported saved.
+TEST_F(RecordsetTest, UpdateOfARowDeletedMeanwhileFailsAndKeepsTheBuffer) {
+    auto rs = byKey();
+    rs->moveNext();  // 9
+    rs->edit();
+    runSql(path, "DELETE FROM Alapanyag WHERE A_ID = 9");
+    rs->setField(1, "Elveszne");
+    EXPECT_DB_ERROR(rs->update(), errc::kNotFound);
+    EXPECT_EQ(rs->field(1).toString(), "Elveszne");
+    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag WHERE NEV = 'Elveszne'").toInt(), 0);
+}
+
 TEST_F(RecordsetTest, DeleteRemovesTheRowAndLeavesNoCurrentRow) {
     auto rs = byKey();
     rs->moveNext();  // 9

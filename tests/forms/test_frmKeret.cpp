@@ -57,6 +57,8 @@ TEST_F(KeretTest, ReducedModeLeavesOnlyTheStockButtonAndExit) {
     EXPECT_EQ(keret.Frame3->title(), "Kimutatások");
     EXPECT_EQ(keret.Image1->geometry(), QRect(QPoint(0, 0), keret.window()->size()));
     EXPECT_EQ(keret.Image2->pixmap().size(), QSize(320, 240));
+    EXPECT_EQ(keret.Image2->geometry(), ui::twipsRect(3480, 240, 4860, 3660));
+    EXPECT_EQ(keret.cmdKilep->geometry(), ui::twipsRect(6960, 3360, 1185, 375));
 
     // A disabled button shows no menu.
     click(keret.cmdPartners);
