@@ -50,7 +50,9 @@ QWidget* boxParent() {
 MsgAnswer showBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
     QMessageBox box(boxParent());
     box.setObjectName(QStringLiteral("msgBox"));
-    box.setWindowTitle(title);
+    // The window system shows the application's name for an empty title; a
+    // lone blank keeps the title bar empty, as asked.
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
     box.setIcon(qtIcon(icon));
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(text));

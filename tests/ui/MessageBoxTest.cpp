@@ -147,7 +147,9 @@ TEST(MessageBoxShown, OkBoxWithEmptyTitle) {
     EXPECT_EQ(answerRealBox(seen, QString(), QStringLiteral("Az 'Alapanyag' tábla üres!"),
                             MsgIcon::Critical, MsgButtons::Ok, QString()),
               MsgAnswer::Ok);
-    EXPECT_EQ(seen.title, QString());
+    // A lone blank: the window system would put the application's name in an
+    // empty title bar.
+    EXPECT_EQ(seen.title, QStringLiteral(" "));
     EXPECT_EQ(seen.buttons, QStringList{"OK"});
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     // Texts that look like markup are shown as they are.
