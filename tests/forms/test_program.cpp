@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Global.h"
+#include "forms/Program.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Containers.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/Window.h"
+
+using namespace zendor;
+
+namespace {
+
+// The program from start-up to its end, as main runs it.
+class ProgramTest : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    ui::MessageScript boxes;
+
+    ProgramTest() { ui::setScreenWidthForTesting(1280); }
+    ~ProgramTest() override { ui::setScreenWidthForTesting(std::nullopt); }
+
+    app::Settings settings(const QString& file) {
+        app::Settings s = app::Settings::load(dir.path());
+        s.databaseFile = file;
+        return s;
+    }
+
+    // Once the main window is up, act on it (and so end the run).
+    void whenMainWindowShown(std::function<void(ui::Window*)> act) {
+        auto* timer = new QTimer;
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto* w = qobject_cast<ui::Window*>(test::findWindow("frmKeret"))) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+            }
+        });
+        timer->start();
+    }
+};
+
+TEST_F(ProgramTest, KilepEndsTheRunAndClosesTheDatabase) {
+    const QString path = test::makeDatabase(dir);
+    bool connected = false;
+    whenMainWindowShown([&](ui::Window* w) {
+        connected = app::AppDatabase != nullptr && app::AppDatabase->path() == path;
+        QTest::mouseClick(w->findChild<QWidget*>("cmdKilep"), Qt::LeftButton);
+    });
+    EXPECT_EQ(forms::RunProgram(settings(path)), 0);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(app::AppDatabase == nullptr);
+    EXPECT_TRUE(app::AppWorkspace == nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ProgramTest, CloseBoxEndsTheRunTheSameWay) {
+    const QString path = test::makeDatabase(dir);
+    whenMainWindowShown([](ui::Window* w) { w->close(); });
+    EXPECT_EQ(forms::RunProgram(settings(path)), 0);
+    EXPECT_TRUE(app::AppDatabase == nullptr);
+    EXPECT_TRUE(app::AppWorkspace == nullptr);
+}
+
+TEST_F(ProgramTest, WithoutTheDatabaseOnlyTheErrorExitIsShown) {
+    const QString missing = dir.file("ZENDOR.mdb");
+    EXPECT_EQ(forms::RunProgram(settings(missing)), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Hiba az alkalmazás futása során!\r14:   "
+              "Az adatbázisfájl nem található: " +
+                  missing);
+    EXPECT_EQ(boxes.shown()[0].title, "Alkalmazás hiba");
+    EXPECT_EQ(test::findWindow("frmKeret"), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+}  // namespace
