@@ -107,7 +107,6 @@ class MasterEditor {
     void addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus);
     bool isNumericBox(const QWidget* control) const;
     data::Recordset& recordset() const { return *m_rs; }
-    bool hasRecordset() const { return m_rs != nullptr; }
     Forms& forms() const { return m_forms; }
     // The keys of the list entries in list order, as FillList found them.
     const QVector<qint32>& listKeys() const { return m_ids; }
