@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,14 @@ class FormsTest : public ::testing::Test {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         type(box, text);
+    }
+    // Moves a combo's selection by arrow keys, as the user does: down for a
+    // positive count, up for a negative one.
+    static void pick(QWidget* combo, int steps) {
+        combo->setFocus();
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QTest::keyClick(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
     }
     // Alt and a letter, as the user presses it wherever the focus is.
     static void accessKey(Qt::Key key) {

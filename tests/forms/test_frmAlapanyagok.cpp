@@ -99,14 +99,11 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
         EXPECT_EQ(shownFields(), QStringList({"", "", "kg", "kg", "0", "", "25 %", ""}));
 
         type(ed.txtNEV, "  Árpa ");
-        ed.cmbEGYSEG->setFocus();
-        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Down);
-        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Down);
+        pick(ed.cmbEGYSEG, 2);
         EXPECT_EQ(ed.lblEGYSEG->text(), "l");
         selectAndType(ed.mebMIN_KESZLET, "7.250");
         type(ed.txtVTSZ, "1003 90");
-        ed.cmbAFA_KAT->setFocus();
-        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Down);
+        pick(ed.cmbAFA_KAT, 1);
         type(ed.txtMEMO, "   ");
         click(ed.cmdOK);
 
@@ -202,10 +199,8 @@ TEST_F(AlapanyagokTest, CancelGivesBackExactlyWhatWasShownAndWritesNothing) {
         EXPECT_TRUE(editing());
         EXPECT_EQ(QApplication::focusWidget(), ed.txtNEV);
         type(ed.txtNEV, " átírva");
-        ed.cmbEGYSEG->setFocus();
-        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Up);
-        ed.cmbAFA_KAT->setFocus();
-        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Down);
+        pick(ed.cmbEGYSEG, -1);
+        pick(ed.cmbAFA_KAT, 1);
         selectAndType(ed.mebMIN_KESZLET, "99");
         type(ed.txtMEMO, " és még");
         click(ed.cmdMegsem);

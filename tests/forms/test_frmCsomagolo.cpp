@@ -30,12 +30,6 @@ class CsomagoloTest : public test::FormsTest {
         return ed.cmdUj->isVisible() && !ed.cmdOK->isVisible() && ed.list->isEnabled() &&
                ed.cmdKilep->isEnabled() && !ed.mebT_MENNYISEG->isEnabled();
     }
-    void pick(ui::ComboBox* combo, int downs) {
-        combo->setFocus();
-        for (int i = 0; i < downs; ++i) {
-            QTest::keyClick(combo, Qt::Key_Down);
-        }
-    }
 };
 
 TEST_F(CsomagoloTest, OpensInTheStoredOrderWithNumbersInTheirBoxForm) {

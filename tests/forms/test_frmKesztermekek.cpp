@@ -54,8 +54,7 @@ TEST_F(KesztermekekTest, NewProductStartsWithNoStockAndNoPrices) {
         EXPECT_EQ(messages(), QStringList({"A VTSZ nincs kitöltve!"}));
         EXPECT_EQ(QApplication::focusWidget(), ed.txtVTSZ);
         type(ed.txtVTSZ, "2007");
-        ed.cmbAFA_KAT->setFocus();
-        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Down);
+        pick(ed.cmbAFA_KAT, 1);
         click(ed.cmdOK);
         EXPECT_EQ(entries(ed.list).last(), "Szilvalekvár");
         EXPECT_TRUE(ed.cmdArak->isEnabled());
@@ -70,8 +69,7 @@ TEST_F(KesztermekekTest, UpdateLeavesStockAndPricesAlone) {
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 0);
         type(ed.txtMEMO, "  ");
-        ed.cmbEGYSEG->setFocus();
-        QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Up);
+        pick(ed.cmbEGYSEG, -1);
         click(ed.cmdOK);
     });
     EXPECT_EQ(rows("select * from Késztermék where K_ID = 1"),
@@ -137,8 +135,7 @@ TEST_F(KesztermekekTest, CancelRestoresAndAMissingUnitIsReported) {
         doubleClickEntry(ed.list, 1);
         type(ed.txtNEV, "x");
         type(ed.txtVTSZ, "y");
-        ed.cmbAFA_KAT->setFocus();
-        QTest::keyClick(ed.cmbAFA_KAT, Qt::Key_Up);
+        pick(ed.cmbAFA_KAT, -1);
         click(ed.cmdMegsem);
         EXPECT_EQ(shownFields(), shown);
         click(ed.cmdUj);
