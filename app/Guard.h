@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -20,6 +21,11 @@ void guarded(const std::function<void()>& handler);
 template <typename Sender, typename Signal, typename Handler>
 void on(Sender* sender, Signal signal, Handler handler) {
     QObject::connect(sender, signal, sender, [handler]() { guarded(handler); });
+}
+
+template <typename Sender, typename Signal, typename Handler>
+void on(const QPointer<Sender>& sender, Signal signal, Handler handler) {
+    on(sender.data(), signal, std::move(handler));
 }
 
 }  // namespace zendor::app

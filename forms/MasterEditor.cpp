@@ -23,30 +23,17 @@ constexpr int kDeleteKey = 46;
 }  // namespace
 
 MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
-    : m_forms(forms), m_config(std::move(config)) {}
+    : Form(forms,
+           FormDesign{config.formName, config.caption, config.widthTwips, config.heightTwips, {}}),
+      m_config(std::move(config)) {}
 
-MasterEditor::~MasterEditor() {
-    delete m_window.data();
-}
-
-void MasterEditor::Show(QWidget* owner) {
-    delete m_window.data();
-    build(owner);
-    bool loaded = false;
-    app::guarded([&] { loaded = load(); });
-    if (loaded) {
-        m_window->showModal();
-    }
-    // A window that did not load keeps no record set open.
-    m_rs.reset();
-    delete m_window.data();
-}
-
-void MasterEditor::build(QWidget* owner) {
+void MasterEditor::build(ui::Window* w) {
     const EditorConfig& c = m_config;
-    m_window = new ui::Window(owner, c.formName, c.caption, c.widthTwips, c.heightTwips);
-    QWidget* w = m_window;
     m_numeric.clear();
+    m_fields.clear();
+    m_insertDefaults.clear();
+    m_ids.clear();
+    m_rowShown = false;
 
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, c.editPanel.x(), c.editPanel.y(), c.editPanel.width(),
@@ -102,11 +89,18 @@ bool MasterEditor::load() {
         return false;
     }
     EnableEditing(false);
-    m_rs = app::AppDatabase->openRecordset(m_config.statement);
+    m_rs.open(m_config.statement);
     FillList();
     // Browsing starts in the list: arrows, first letters and Delete work at once.
     list->setFocus();
     return true;
+}
+
+// The field table points at controls that are deleted with the window.
+void MasterEditor::unload() {
+    m_fields.clear();
+    m_numeric.clear();
+    m_rowShown = false;
 }
 
 void MasterEditor::FillList() {
@@ -116,6 +110,7 @@ void MasterEditor::FillList() {
         rs.moveFirst();
     }
     m_ids.clear();
+    m_rowShown = false;
     list->clearList();
     if (rs.recordCount() == 0) {
         ui::msgBox(m_config.emptyTableMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
@@ -150,13 +145,33 @@ void MasterEditor::listClick() {
     rs.moveFirst();
     rs.findFirst(m_config.keyColumn + " =" + QString::number(list->itemData(index)));
     if (rs.noMatch()) {
+        // The controls keep showing the previous row, so no row may stay
+        // current: nothing can then be written into or deleted from a row
+        // the user does not see.
+        m_rowShown = false;
+        rs.moveFirst();
+        if (!rs.eof()) {
+            rs.movePrevious();
+        }
+        for (ui::Button* b : sideButtons()) {
+            b->setEnabled(false);
+        }
         ui::msgBox(m_config.notFoundMessage);
         return;
     }
     showRow(rs);
+    m_rowShown = true;
     for (ui::Button* b : sideButtons()) {
         b->setEnabled(true);
     }
+}
+
+bool MasterEditor::requireShownRow() {
+    if (m_rowShown) {
+        return true;
+    }
+    ui::msgBox(m_config.notFoundMessage);
+    return false;
 }
 
 void MasterEditor::EnableEditing(bool flag) {
@@ -172,7 +187,7 @@ void MasterEditor::EnableEditing(bool flag) {
 }
 
 void MasterEditor::listDblClick() {
-    if (list->listIndex() < 0) {
+    if (list->listIndex() < 0 || !requireShownRow()) {
         return;
     }
     cmdKilep->setEnabled(false);
@@ -209,6 +224,9 @@ void MasterEditor::okClick() {
 }
 
 void MasterEditor::cancelClick() {
+    // A save that failed leaves its values in the record set's edit buffer;
+    // the stored row becomes current again.
+    m_rs->cancelUpdate();
     RestoreFields();
     EnableEditing(false);
     cmdKilep->setEnabled(true);
@@ -218,11 +236,7 @@ void MasterEditor::cancelClick() {
 }
 
 void MasterEditor::exitClick() {
-    if (m_rs) {
-        m_rs->close();
-        m_rs.reset();
-    }
-    m_window->closeWindow();
+    closeWindow();
 }
 
 void MasterEditor::SaveFields() {
@@ -262,7 +276,7 @@ void MasterEditor::ClearFields() {
         if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
             masked->setText(isNumericBox(masked) ? "0" : QString());
         } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
-            text->clear();
+            text->setText(QString());
         } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
             memo->setText(QString());
         } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
@@ -273,6 +287,80 @@ void MasterEditor::ClearFields() {
     }
 }
 
+void MasterEditor::setFields(QVector<FieldColumn> fields) {
+    m_fields = std::move(fields);
+}
+
+void MasterEditor::setInsertDefaults(QVector<QPair<int, QVariant>> defaults) {
+    m_insertDefaults = std::move(defaults);
+}
+
+QVector<QWidget*> MasterEditor::fieldControls() const {
+    QVector<QWidget*> controls;
+    controls.reserve(m_fields.size());
+    for (const FieldColumn& f : m_fields) {
+        controls.append(f.control);
+    }
+    return controls;
+}
+
+void MasterEditor::showRow(data::Recordset& rs) {
+    for (const FieldColumn& f : m_fields) {
+        if (f.column >= 0 && f.show) {
+            f.show(rs.field(f.column));
+        }
+    }
+}
+
+void MasterEditor::writeRow(data::Recordset& rs, bool inserting) {
+    for (const FieldColumn& f : m_fields) {
+        if (f.column >= 0 && f.value) {
+            rs.setField(f.column, f.value());
+        }
+    }
+    if (inserting) {
+        for (const auto& [column, value] : m_insertDefaults) {
+            rs.setField(column, value);
+        }
+    }
+}
+
+FieldColumn MasterEditor::textField(int column, ui::TextBox* box) {
+    return {column, box, [box](const QVariant& v) { box->setText(v.toString()); },
+            [box] { return QVariant(box->text()); }};
+}
+
+FieldColumn MasterEditor::noteField(int column, ui::MemoBox* box) {
+    return {column, box, [box](const QVariant& v) { box->setText(v.toString()); },
+            [box] {
+                const QString text = box->text();
+                return isBlank(text) ? app::NullValue : QVariant(text);
+            }};
+}
+
+FieldColumn MasterEditor::numberField(int column, ui::MaskedEdit* box, QString (*form)(double)) {
+    return {column, box,
+            [box, form](const QVariant& v) {
+                box->setText(v.isNull() ? QString() : form(v.toDouble()));
+            },
+            [box] { return QVariant(app::ParseNumber(box->text())); }};
+}
+
+ui::Label* MasterEditor::label(QWidget* window, const QString& name, const QString& caption,
+                               int left, int top) {
+    auto* l = new ui::Label(window, name, caption);
+    ui::moveTwips(l, left, top);
+    return l;
+}
+
+ui::TextBox* MasterEditor::nameRow(QWidget* window, const NameRowLayout& r) {
+    label(window, r.labelName, r.caption, r.labelLeft, r.labelTop);
+    auto* box = new ui::TextBox(window, r.boxName, r.maxLength);
+    ui::placeTwips(box, r.boxLeft, r.boxTop, r.boxWidth, r.boxHeight);
+    new ui::Line(window, r.lineName, r.lineX1, r.lineY, r.lineX2);
+    return box;
+}
+
 void MasterEditor::InsertRecord() {
     data::Recordset& rs = *m_rs;
     const qint32 key = app::NextId(m_config.seqKey);
@@ -280,6 +368,7 @@ void MasterEditor::InsertRecord() {
     rs.setField(0, key);
     writeRow(rs, true);
     rs.update();
+    m_ids.append(key);
     const int index = list->addItem(nameText());
     list->setItemData(index, key);
     list->setListIndex(index);
@@ -304,7 +393,8 @@ QString MasterEditor::nameText() const {
 }
 
 void MasterEditor::listKeyDown(int keyCode) {
-    if (keyCode != kDeleteKey || list->listIndex() < 0 || !list->isEnabled()) {
+    if (keyCode != kDeleteKey || list->listIndex() < 0 || !list->isEnabled() ||
+        !requireShownRow()) {
         return;
     }
     if (m_config.asksBeforeDelete &&
@@ -317,14 +407,9 @@ void MasterEditor::listKeyDown(int keyCode) {
 
 void MasterEditor::deleteSelected() {
     data::Recordset& rs = *m_rs;
+    const int index = list->listIndex();
     try {
         rs.deleteCurrent();
-        rs.requery();
-        if (rs.recordCount() > 0) {
-            rs.moveFirst();
-        }
-        list->clearList();
-        FillList();
     } catch (const data::DbError& error) {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
             ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
@@ -332,7 +417,42 @@ void MasterEditor::deleteSelected() {
             ui::msgBox(app::errorText(error));
         }
         resyncAfterFailedDelete();
+        return;
     }
+    // The row is gone from the file and the record set; what may fail now is
+    // only the refill, which is reported as what it is.
+    try {
+        rs.requery();
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+        }
+        list->clearList();
+        FillList();
+    } catch (const data::DbError& error) {
+        ui::msgBox(app::errorText(error));
+        dropDeletedEntry(index);
+    }
+}
+
+// The requery failed and left the record set as it was after the delete: the
+// remaining rows in the list's order. The list loses the deleted entry, and
+// the entry that took its place becomes current.
+void MasterEditor::dropDeletedEntry(int index) {
+    if (index >= 0 && index < list->listCount()) {
+        delete list->takeItem(index);
+        if (index < m_ids.size()) {
+            m_ids.removeAt(index);
+        }
+    }
+    m_rowShown = false;
+    if (list->listCount() == 0) {
+        for (ui::Button* b : sideButtons()) {
+            b->setEnabled(false);
+        }
+        ClearFields();
+        return;
+    }
+    list->setListIndex(qMin(index, list->listCount() - 1));
 }
 
 // The row stays; the list is left as it was and the selected entry's row is

@@ -3,15 +3,13 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <memory>
+#include <functional>
 
 #include "data/Database.h"
+#include "forms/Form.h"
 #include "ui/Controls.h"
-#include "ui/Window.h"
 
 namespace zendor::forms {
-
-class Forms;
 
 // What tells one master-data editor from another; the cycle itself is the
 // same for all of them.
@@ -44,40 +42,59 @@ struct EditorConfig {
     bool reportsRefusedDelete = false;  // the referential message on a refused delete
 };
 
+// One edit control of an editor and the column of the row it shows and
+// writes. The editor's table of them, in the order of its undo buffer, is
+// the one place that says how a row is shown, written, buffered and cleared.
+struct FieldColumn {
+    int column = -1;  // position in the row; -1: the control is not stored
+    QWidget* control = nullptr;
+    std::function<void(const QVariant&)> show;  // the stored value into the control
+    std::function<QVariant()> value;            // the control's value to store
+};
+
+// Where the name row of an editor stands (twips): its label, the box and
+// the line under them.
+struct NameRowLayout {
+    QString labelName = "Label1_0";
+    QString caption = "Megnevezés:";
+    int labelLeft = 270;
+    int labelTop = 360;
+    QString boxName = "txtNEV";
+    int maxLength = 100;
+    int boxLeft = 1980;
+    int boxTop = 270;
+    int boxWidth = 3165;
+    int boxHeight = 285;
+    QString lineName = "Line1";
+    int lineX1 = 180;
+    int lineY = 720;
+    int lineX2 = 5220;
+};
+
 // The editor cycle of the five master-data editors: browse the rows in a
 // list, enter a new row, edit the selected one, cancel or confirm, delete.
-// The object lives for the whole run; its window and controls are built anew
-// at every showing.
-class MasterEditor {
+class MasterEditor : public Form {
   public:
     MasterEditor(Forms& forms, EditorConfig config);
-    virtual ~MasterEditor();
-    MasterEditor(const MasterEditor&) = delete;
-    MasterEditor& operator=(const MasterEditor&) = delete;
 
-    // Shows the editor modally over owner; returns when it has closed.
-    void Show(QWidget* owner);
-
-    ui::Window* window() const { return m_window; }
     const EditorConfig& config() const { return m_config; }
 
     // Common controls, valid while the window is shown.
-    ui::ListBox* list = nullptr;
-    ui::Label* listHeading = nullptr;
-    ui::Button* cmdUj = nullptr;
-    ui::Button* cmdOK = nullptr;
-    ui::Button* cmdMegsem = nullptr;
-    ui::Button* cmdKilep = nullptr;
-    ui::Button* cmdHelp = nullptr;
-    ui::SunkenPanel* Image1 = nullptr;
-    ui::SunkenPanel* Image2 = nullptr;
+    QPointer<ui::ListBox> list;
+    QPointer<ui::Label> listHeading;
+    QPointer<ui::Button> cmdUj;
+    QPointer<ui::Button> cmdOK;
+    QPointer<ui::Button> cmdMegsem;
+    QPointer<ui::Button> cmdKilep;
+    QPointer<ui::Button> cmdHelp;
+    QPointer<ui::SunkenPanel> Image1;
+    QPointer<ui::SunkenPanel> Image2;
 
   protected:
     // --- what each editor gives ---
-    // Creates the edit controls on the window, top to bottom.
+    // Creates the edit controls on the window, top to bottom, and states
+    // their columns with setFields.
     virtual void buildFields(QWidget* window) = 0;
-    // The edit controls, in the order of the undo buffer.
-    virtual QVector<QWidget*> fieldControls() const = 0;
     // The control that takes the focus when editing starts.
     virtual QWidget* nameBox() const = 0;
     // Buttons that act on the selected row; disabled while editing or empty.
@@ -86,15 +103,31 @@ class MasterEditor {
     virtual bool beforeLoad() { return true; }
     // The list position FillList selects.
     virtual int entryToSelect() const { return 0; }
-    // Copies the current row into the controls.
-    virtual void showRow(data::Recordset& rs) = 0;
     // The checks, in order; at the first failure: fail(message, control).
     virtual bool ValidateFields() = 0;
-    // Writes the controls into the row being edited or added.
-    virtual void writeRow(data::Recordset& rs, bool inserting) = 0;
+    // Copies the current row into the controls; by default the field table.
+    virtual void showRow(data::Recordset& rs);
+    // Writes the controls into the row being edited or added; by default the
+    // field table, and on insert the insert defaults.
+    virtual void writeRow(data::Recordset& rs, bool inserting);
     // Blanks the controls; by default every text box empty, entry 0 of
     // every combo, numeric boxes "0" and other masked boxes empty.
     virtual void ClearFields();
+
+    // --- the field table ---
+    // The edit controls with their columns, in the order of the undo buffer.
+    void setFields(QVector<FieldColumn> fields);
+    // Columns a new row gets that no control shows (stock, price tiers).
+    void setInsertDefaults(QVector<QPair<int, QVariant>> defaults);
+    // The edit controls, in the order of the undo buffer.
+    QVector<QWidget*> fieldControls() const;
+    // A text stored and shown as it stands.
+    static FieldColumn textField(int column, ui::TextBox* box);
+    // A note: shown as stored, stored as Null when blank.
+    static FieldColumn noteField(int column, ui::MemoBox* box);
+    // A number in a masked box: Null shows empty, any other value in form;
+    // the box's text is stored as the number it begins with.
+    static FieldColumn numberField(int column, ui::MaskedEdit* box, QString (*form)(double));
 
     // --- shared pieces ---
     bool fail(const QString& message, QWidget* control);
@@ -106,11 +139,22 @@ class MasterEditor {
     // left reading 0 in any other form than "0".
     void addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus);
     bool isNumericBox(const QWidget* control) const;
+    // A label placed at (left, top), twips, sized to its caption.
+    static ui::Label* label(QWidget* window, const QString& name, const QString& caption, int left,
+                            int top);
+    // The name box with its label and the line under it.
+    static ui::TextBox* nameRow(QWidget* window, const NameRowLayout& layout = {});
+    // True when the selected entry's row is the current row. After "Nem
+    // találtam..." it is not, and nothing may act on the current row: the
+    // side buttons, the edit and the delete are refused.
+    bool rowShown() const { return m_rowShown; }
+    // For side buttons: says "Nem találtam..." and gives false when the
+    // selected entry has no current row.
+    bool requireShownRow();
     data::Recordset& recordset() const { return *m_rs; }
-    Forms& forms() const { return m_forms; }
     // The keys of the list entries in list order, as FillList found them.
     const QVector<qint32>& listKeys() const { return m_ids; }
-    std::unique_ptr<data::Recordset> m_rs;
+    FormRecordset m_rs{*this};
 
     // --- the cycle ---
     void FillList();
@@ -128,18 +172,21 @@ class MasterEditor {
     void exitClick();
 
   private:
-    void build(QWidget* owner);
-    bool load();
+    void build(ui::Window* window) final;
+    bool load() final;
+    void unload() final;
     void deleteSelected();
+    void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();
     void numericChanged(ui::MaskedEdit* box);
     QString nameText() const;
 
-    Forms& m_forms;
     EditorConfig m_config;
-    QPointer<ui::Window> m_window;
     QVector<qint32> m_ids;
     QVector<QString> FieldBuffer;
+    QVector<FieldColumn> m_fields;
+    QVector<QPair<int, QVariant>> m_insertDefaults;
+    bool m_rowShown = false;
     struct NumericBox {
         ui::MaskedEdit* box;
         bool reentered;

@@ -41,21 +41,6 @@ int StockItemEditor::SelectListItemById(qint32 id) const {
     return position < 0 ? 0 : position;
 }
 
-ui::Label* StockItemEditor::label(QWidget* window, const QString& name, const QString& caption,
-                                  int left, int top) {
-    auto* l = new ui::Label(window, name, caption);
-    ui::moveTwips(l, left, top);
-    return l;
-}
-
-ui::TextBox* StockItemEditor::nameRow(QWidget* window) {
-    label(window, "Label1_0", "Megnevezés:", 270, 360);
-    auto* box = new ui::TextBox(window, "txtNEV", 100);
-    ui::placeTwips(box, 1980, 270, 3165, 285);
-    new ui::Line(window, "Line1", 180, 720, 5220);
-    return box;
-}
-
 ui::ComboBox* StockItemEditor::vatCombo(QWidget* window) {
     auto* combo = new ui::ComboBox(window, "cmbAFA_KAT");
     combo->addItem("25 %");
@@ -86,8 +71,14 @@ double StockItemEditor::vatRate(const ui::ComboBox* combo) {
     return combo->listIndex() == 0 ? 0.25 : 0.12;
 }
 
-QVariant StockItemEditor::memoValue(const QString& text) {
-    return isBlank(text) ? app::NullValue : QVariant(text);
+FieldColumn StockItemEditor::unitField(int column, ui::ComboBox* combo) {
+    return {column, combo, [combo](const QVariant& v) { showUnit(combo, v); },
+            [combo] { return QVariant(combo->itemData(combo->listIndex())); }};
+}
+
+FieldColumn StockItemEditor::vatField(int column, ui::ComboBox* combo) {
+    return {column, combo, [combo](const QVariant& v) { showVat(combo, v); },
+            [combo] { return QVariant(vatRate(combo)); }};
 }
 
 }  // namespace zendor::forms

@@ -24,12 +24,6 @@ class StockItemEditor : public MasterEditor {
     bool FillUnitCombo();
     int SelectListItemById(qint32 id) const;
 
-    // Builds a label and places it (twips).
-    ui::Label* label(QWidget* window, const QString& name, const QString& caption, int left,
-                     int top);
-    // The name box with its label and the line under it, at the top of
-    // every stock-item editor.
-    ui::TextBox* nameRow(QWidget* window);
     // The VAT combo with its two fixed entries.
     ui::ComboBox* vatCombo(QWidget* window);
     // Selects the unit whose key is stored, or says it is missing and
@@ -39,8 +33,11 @@ class StockItemEditor : public MasterEditor {
     // shows "25 %".
     static void showVat(ui::ComboBox* combo, const QVariant& rate);
     static double vatRate(const ui::ComboBox* combo);
-    // A note blank after trimming is stored as Null.
-    static QVariant memoValue(const QString& text);
+    // A unit combo: shows the stored unit key (showUnit), stores the key of
+    // the selected entry.
+    static FieldColumn unitField(int column, ui::ComboBox* combo);
+    // The VAT combo: shows the stored rate (showVat), stores the chosen one.
+    static FieldColumn vatField(int column, ui::ComboBox* combo);
 };
 
 }  // namespace zendor::forms

@@ -66,21 +66,11 @@ void frmAlapanyagok::buildFields(QWidget* w) {
     addNumericBox(mebMIN_KESZLET, true);
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
     app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
-}
 
-QVector<QWidget*> frmAlapanyagok::fieldControls() const {
-    return {txtNEV, txtEXTRA_ATTR, cmbEGYSEG, mebMIN_KESZLET, txtVTSZ, cmbAFA_KAT, txtMEMO};
-}
-
-void frmAlapanyagok::showRow(data::Recordset& rs) {
-    txtNEV->setText(rs.field(1).toString());
-    txtEXTRA_ATTR->setText(rs.field(2).toString());
-    showUnit(cmbEGYSEG, rs.field(3));
-    const QVariant minimum = rs.field(5);
-    mebMIN_KESZLET->setText(minimum.isNull() ? QString() : app::PlainText(minimum.toDouble()));
-    txtVTSZ->setText(rs.field(6).toString());
-    showVat(cmbAFA_KAT, rs.field(7));
-    txtMEMO->setText(rs.field(8).toString());
+    setFields({textField(1, txtNEV), textField(2, txtEXTRA_ATTR), unitField(3, cmbEGYSEG),
+               numberField(5, mebMIN_KESZLET, app::PlainText), textField(6, txtVTSZ),
+               vatField(7, cmbAFA_KAT), noteField(8, txtMEMO)});
+    setInsertDefaults({{4, 0}});
 }
 
 bool frmAlapanyagok::ValidateFields() {
@@ -88,20 +78,10 @@ bool frmAlapanyagok::ValidateFields() {
            required(txtVTSZ, "A VTSZ nincs kitöltve!");
 }
 
-void frmAlapanyagok::writeRow(data::Recordset& rs, bool inserting) {
-    rs.setField(1, txtNEV->text());
-    rs.setField(2, txtEXTRA_ATTR->text());
-    rs.setField(3, cmbEGYSEG->itemData(cmbEGYSEG->listIndex()));
-    if (inserting) {
-        rs.setField(4, 0);
-    }
-    rs.setField(5, app::ParseNumber(mebMIN_KESZLET->text()));
-    rs.setField(6, txtVTSZ->text());
-    rs.setField(7, vatRate(cmbAFA_KAT));
-    rs.setField(8, memoValue(txtMEMO->text()));
-}
-
 void frmAlapanyagok::pricesClick() {
+    if (!requireShownRow()) {
+        return;
+    }
     A_ID = recordset().field(0).toInt();
     // The price window joins here once it exists.
 }

@@ -13,25 +13,22 @@ class frmAlapanyagok : public StockItemEditor {
     // "Alapanyag árak..." just before that window opens.
     qint32 A_ID = 0;
 
-    ui::TextBox* txtNEV = nullptr;
-    ui::TextBox* txtEXTRA_ATTR = nullptr;
-    ui::ComboBox* cmbEGYSEG = nullptr;
-    ui::MaskedEdit* mebMIN_KESZLET = nullptr;
-    ui::Label* lblEGYSEG = nullptr;
-    ui::TextBox* txtVTSZ = nullptr;
-    ui::ComboBox* cmbAFA_KAT = nullptr;
-    ui::MemoBox* txtMEMO = nullptr;
-    ui::Button* cmdArak = nullptr;
+    QPointer<ui::TextBox> txtNEV;
+    QPointer<ui::TextBox> txtEXTRA_ATTR;
+    QPointer<ui::ComboBox> cmbEGYSEG;
+    QPointer<ui::MaskedEdit> mebMIN_KESZLET;
+    QPointer<ui::Label> lblEGYSEG;
+    QPointer<ui::TextBox> txtVTSZ;
+    QPointer<ui::ComboBox> cmbAFA_KAT;
+    QPointer<ui::MemoBox> txtMEMO;
+    QPointer<ui::Button> cmdArak;
 
   protected:
     void buildFields(QWidget* window) override;
-    QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }
     QVector<ui::Button*> sideButtons() const override { return {cmdArak}; }
     QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
-    void showRow(data::Recordset& rs) override;
     bool ValidateFields() override;
-    void writeRow(data::Recordset& rs, bool inserting) override;
 
   private:
     void pricesClick();

@@ -34,11 +34,6 @@ EditorConfig editorConfig() {
     return c;
 }
 
-// A stored number as the boxes show it when a row is selected.
-QString boxText(const QVariant& value) {
-    return value.isNull() ? QString() : app::NumberText(value.toDouble());
-}
-
 }  // namespace
 
 frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
@@ -68,19 +63,11 @@ void frmCsomagolo::buildFields(QWidget* w) {
     app::on(cmbT_EGYSEG, &ui::ComboBox::click,
             [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
-}
 
-QVector<QWidget*> frmCsomagolo::fieldControls() const {
-    return {txtNEV, txtMEMO, cmbT_EGYSEG, mebT_MENNYISEG, cmbEGYSEG, mebMIN_KESZLET};
-}
-
-void frmCsomagolo::showRow(data::Recordset& rs) {
-    txtNEV->setText(rs.field(1).toString());
-    txtMEMO->setText(rs.field(2).toString());
-    showUnit(cmbT_EGYSEG, rs.field(3));
-    showUnit(cmbEGYSEG, rs.field(5));
-    mebT_MENNYISEG->setText(boxText(rs.field(4)));
-    mebMIN_KESZLET->setText(boxText(rs.field(7)));
+    setFields({textField(1, txtNEV), noteField(2, txtMEMO), unitField(3, cmbT_EGYSEG),
+               numberField(4, mebT_MENNYISEG, app::NumberText), unitField(5, cmbEGYSEG),
+               numberField(7, mebMIN_KESZLET, app::NumberText)});
+    setInsertDefaults({{6, 0}});
 }
 
 bool frmCsomagolo::ValidateFields() {
@@ -91,18 +78,6 @@ bool frmCsomagolo::ValidateFields() {
         return fail("Az űrtartalom egysége nem lehet nulla!", mebT_MENNYISEG);
     }
     return true;
-}
-
-void frmCsomagolo::writeRow(data::Recordset& rs, bool inserting) {
-    rs.setField(1, txtNEV->text());
-    rs.setField(2, memoValue(txtMEMO->text()));
-    rs.setField(3, cmbT_EGYSEG->itemData(cmbT_EGYSEG->listIndex()));
-    rs.setField(4, app::ParseNumber(mebT_MENNYISEG->text()));
-    rs.setField(5, cmbEGYSEG->itemData(cmbEGYSEG->listIndex()));
-    if (inserting) {
-        rs.setField(6, 0);
-    }
-    rs.setField(7, app::ParseNumber(mebMIN_KESZLET->text()));
 }
 
 }  // namespace zendor::forms

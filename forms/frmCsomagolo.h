@@ -10,23 +10,20 @@ class frmCsomagolo : public StockItemEditor {
   public:
     explicit frmCsomagolo(Forms& forms);
 
-    ui::TextBox* txtNEV = nullptr;
-    ui::ComboBox* cmbT_EGYSEG = nullptr;
-    ui::MaskedEdit* mebT_MENNYISEG = nullptr;
-    ui::Label* lblT_EGYSEG = nullptr;
-    ui::ComboBox* cmbEGYSEG = nullptr;
-    ui::MaskedEdit* mebMIN_KESZLET = nullptr;
-    ui::Label* lblEGYSEG = nullptr;
-    ui::MemoBox* txtMEMO = nullptr;
+    QPointer<ui::TextBox> txtNEV;
+    QPointer<ui::ComboBox> cmbT_EGYSEG;
+    QPointer<ui::MaskedEdit> mebT_MENNYISEG;
+    QPointer<ui::Label> lblT_EGYSEG;
+    QPointer<ui::ComboBox> cmbEGYSEG;
+    QPointer<ui::MaskedEdit> mebMIN_KESZLET;
+    QPointer<ui::Label> lblEGYSEG;
+    QPointer<ui::MemoBox> txtMEMO;
 
   protected:
     void buildFields(QWidget* window) override;
-    QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }
     QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG, cmbT_EGYSEG}; }
-    void showRow(data::Recordset& rs) override;
     bool ValidateFields() override;
-    void writeRow(data::Recordset& rs, bool inserting) override;
 };
 
 }  // namespace zendor::forms

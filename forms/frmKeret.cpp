@@ -11,27 +11,21 @@ namespace zendor::forms {
 
 using app::on;
 
-frmKeret::frmKeret(Forms& forms) : m_forms(forms) {}
+namespace {
 
-frmKeret::~frmKeret() {
-    delete m_window.data();
-}
-
-void frmKeret::Show() {
-    if (!m_window) {
-        build();
-    }
-    m_window->showModeless();
-}
-
-void frmKeret::build() {
+FormDesign mainWindowDesign() {
     ui::WindowStyle style;
     style.closeBox = true;
     style.inTaskbar = true;
-    m_window =
-        new ui::Window(nullptr, "frmKeret", "ZENDOR [csökkentett mód :) ]", 8670, 4155, style);
-    m_window->setWindowIcon(QIcon(":/assets/zendor.png"));
-    QWidget* w = m_window;
+    return {"frmKeret", "ZENDOR [csökkentett mód :) ]", 8670, 4155, style};
+}
+
+}  // namespace
+
+frmKeret::frmKeret(Forms& forms) : Form(forms, mainWindowDesign()) {}
+
+void frmKeret::build(ui::Window* w) {
+    w->setWindowIcon(QIcon(":/assets/zendor.png"));
 
     // The sunken panel lies behind everything, framing the whole window.
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -44,7 +38,7 @@ void frmKeret::build() {
     ui::placeTwips(Frame3, 120, 3200, 3255, 735);
 
     struct ButtonDef {
-        ui::Button** button;
+        QPointer<ui::Button>* button;
         const char* name;
         const char* caption;
         int left, top, width, height;
@@ -68,7 +62,7 @@ void frmKeret::build() {
     Image2 = new ui::Picture(w, "Image2", ":/assets/keret.png");
     ui::placeTwips(Image2, 3480, 240, 4860, 3660);
 
-    buildMenus();
+    buildMenus(w);
 
     // Loading: the panel covers the whole client area.
     Image1->setGeometry(0, 0, w->width(), w->height());
@@ -81,14 +75,12 @@ void frmKeret::build() {
     on(cmdKimut_1, &QPushButton::clicked, [this] { mnuKimutat_1->popupUnder(cmdKimut_1); });
     on(cmdKilep, &QPushButton::clicked, [this] {
         closing();
-        m_window->closeWindow();
+        closeWindow();
     });
-    m_window->onCloseBox = [this] { closing(); };
+    w->onCloseBox = [this] { closing(); };
 }
 
-void frmKeret::buildMenus() {
-    QWidget* w = m_window;
-
+void frmKeret::buildMenus(ui::Window* w) {
     mnuPartners = new ui::PopupMenu(w, "mnuPartners", "Partnerek");
     mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", false);
     mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", false);
@@ -101,9 +93,9 @@ void frmKeret::buildMenus() {
     mnuRaktar->addEntry("mnuCsomRaktar", "Csomagolók raktárkészlet");
     mnuRaktar->addEntry("mnuAlapRaktar", "Alapanyag raktárkészlet");
     mnuRaktar->addEntry("mnuKeszRaktar", "Késztermék raktárkészlet");
-    on(csom, &QAction::triggered, [this] { m_forms.csomagolo().Show(m_window); });
-    on(alap, &QAction::triggered, [this] { m_forms.alapanyagok().Show(m_window); });
-    on(kesz, &QAction::triggered, [this] { m_forms.kesztermekek().Show(m_window); });
+    on(csom, &QAction::triggered, [this] { forms().csomagolo().Show(window()); });
+    on(alap, &QAction::triggered, [this] { forms().alapanyagok().Show(window()); });
+    on(kesz, &QAction::triggered, [this] { forms().kesztermekek().Show(window()); });
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
     mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", false);

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <functional>
 
+#include "forms/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
-#include "ui/Window.h"
 
 namespace zendor::forms {
 
@@ -13,43 +13,38 @@ class Forms;
 
 // The main window: five group buttons whose pop-up menus open the editors
 // and reports. Runs in the reduced mode: only "Termék és alapanyag..." works.
-class frmKeret {
+class frmKeret : public Form {
   public:
     explicit frmKeret(Forms& forms);
-    ~frmKeret();
 
     // Builds and shows the window without waiting.
-    void Show();
+    void Show() { ShowModeless(); }
     // Run when the window closes ("Kilép" or the close box); Main's shutdown.
     std::function<void()> onShutdown;
 
-    ui::Window* window() const { return m_window; }
-
     // Controls, valid while the window exists.
-    ui::Frame* Frame1 = nullptr;
-    ui::Frame* Frame2 = nullptr;
-    ui::Frame* Frame3 = nullptr;
-    ui::Button* cmdPartners = nullptr;
-    ui::Button* cmdRaktar = nullptr;
-    ui::Button* cmdBevetel = nullptr;
-    ui::Button* cmdMegrend = nullptr;
-    ui::Button* cmdKimut_1 = nullptr;
-    ui::Button* cmdKilep = nullptr;
-    ui::Picture* Image2 = nullptr;
-    ui::SunkenPanel* Image1 = nullptr;
-    ui::PopupMenu* mnuPartners = nullptr;
-    ui::PopupMenu* mnuRaktar = nullptr;
-    ui::PopupMenu* mnuBevetel = nullptr;
-    ui::PopupMenu* mnuMegrend = nullptr;
-    ui::PopupMenu* mnuKimutat_1 = nullptr;
+    QPointer<ui::Frame> Frame1;
+    QPointer<ui::Frame> Frame2;
+    QPointer<ui::Frame> Frame3;
+    QPointer<ui::Button> cmdPartners;
+    QPointer<ui::Button> cmdRaktar;
+    QPointer<ui::Button> cmdBevetel;
+    QPointer<ui::Button> cmdMegrend;
+    QPointer<ui::Button> cmdKimut_1;
+    QPointer<ui::Button> cmdKilep;
+    QPointer<ui::Picture> Image2;
+    QPointer<ui::SunkenPanel> Image1;
+    QPointer<ui::PopupMenu> mnuPartners;
+    QPointer<ui::PopupMenu> mnuRaktar;
+    QPointer<ui::PopupMenu> mnuBevetel;
+    QPointer<ui::PopupMenu> mnuMegrend;
+    QPointer<ui::PopupMenu> mnuKimutat_1;
 
   private:
-    void build();
-    void buildMenus();
+    void build(ui::Window* window) override;
+    void buildMenus(ui::Window* window);
     void closing();
 
-    Forms& m_forms;
-    QPointer<ui::Window> m_window;
     bool m_shutDown = false;
 };
 

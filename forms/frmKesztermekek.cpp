@@ -59,19 +59,10 @@ void frmKesztermekek::buildFields(QWidget* w) {
 
     app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
     app::on(cmdOsszetevok, &QPushButton::clicked, [this] { componentsClick(); });
-}
 
-QVector<QWidget*> frmKesztermekek::fieldControls() const {
-    return {txtNEV, txtEXTRA_ATTR, cmbEGYSEG, txtVTSZ, cmbAFA_KAT, txtMEMO};
-}
-
-void frmKesztermekek::showRow(data::Recordset& rs) {
-    txtNEV->setText(rs.field(1).toString());
-    txtEXTRA_ATTR->setText(rs.field(2).toString());
-    showUnit(cmbEGYSEG, rs.field(3));
-    txtVTSZ->setText(rs.field(5).toString());
-    showVat(cmbAFA_KAT, rs.field(6));
-    txtMEMO->setText(rs.field(7).toString());
+    setFields({textField(1, txtNEV), textField(2, txtEXTRA_ATTR), unitField(3, cmbEGYSEG),
+               textField(5, txtVTSZ), vatField(6, cmbAFA_KAT), noteField(7, txtMEMO)});
+    setInsertDefaults({{4, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}});
 }
 
 bool frmKesztermekek::ValidateFields() {
@@ -79,29 +70,18 @@ bool frmKesztermekek::ValidateFields() {
            required(txtVTSZ, "A VTSZ nincs kitöltve!");
 }
 
-void frmKesztermekek::writeRow(data::Recordset& rs, bool inserting) {
-    rs.setField(1, txtNEV->text());
-    rs.setField(2, txtEXTRA_ATTR->text());
-    rs.setField(3, cmbEGYSEG->itemData(cmbEGYSEG->listIndex()));
-    if (inserting) {
-        rs.setField(4, 0);
-    }
-    rs.setField(5, txtVTSZ->text());
-    rs.setField(6, vatRate(cmbAFA_KAT));
-    rs.setField(7, memoValue(txtMEMO->text()));
-    if (inserting) {
-        for (int tier = 8; tier <= 12; ++tier) {
-            rs.setField(tier, 0);
-        }
-    }
-}
-
 void frmKesztermekek::pricesClick() {
+    if (!requireShownRow()) {
+        return;
+    }
     K_ID = recordset().field(0).toInt();
     // The price tiers window joins here once it exists.
 }
 
 void frmKesztermekek::componentsClick() {
+    if (!requireShownRow()) {
+        return;
+    }
     K_ID = recordset().field(0).toInt();
     // The bill of materials window joins here once it exists.
 }

@@ -17,24 +17,21 @@ class frmKesztermekek : public StockItemEditor {
     // the price tiers window reads and writes that row through it.
     data::Recordset* rsKesztermekek() const { return m_rs.get(); }
 
-    ui::TextBox* txtNEV = nullptr;
-    ui::TextBox* txtEXTRA_ATTR = nullptr;
-    ui::ComboBox* cmbEGYSEG = nullptr;
-    ui::TextBox* txtVTSZ = nullptr;
-    ui::ComboBox* cmbAFA_KAT = nullptr;
-    ui::MemoBox* txtMEMO = nullptr;
-    ui::Button* cmdArak = nullptr;
-    ui::Button* cmdOsszetevok = nullptr;
+    QPointer<ui::TextBox> txtNEV;
+    QPointer<ui::TextBox> txtEXTRA_ATTR;
+    QPointer<ui::ComboBox> cmbEGYSEG;
+    QPointer<ui::TextBox> txtVTSZ;
+    QPointer<ui::ComboBox> cmbAFA_KAT;
+    QPointer<ui::MemoBox> txtMEMO;
+    QPointer<ui::Button> cmdArak;
+    QPointer<ui::Button> cmdOsszetevok;
 
   protected:
     void buildFields(QWidget* window) override;
-    QVector<QWidget*> fieldControls() const override;
     QWidget* nameBox() const override { return txtNEV; }
     QVector<ui::Button*> sideButtons() const override { return {cmdArak, cmdOsszetevok}; }
     QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
-    void showRow(data::Recordset& rs) override;
     bool ValidateFields() override;
-    void writeRow(data::Recordset& rs, bool inserting) override;
 
   private:
     void pricesClick();

@@ -1,0 +1,79 @@
+#include "forms/Form.h"
+
+#include "app/Global.h"
+#include "app/Guard.h"
+
+namespace zendor::forms {
+
+FormRecordset::FormRecordset(Form& form) {
+    form.m_recordsets.push_back(this);
+}
+
+void FormRecordset::open(const QString& sql, const QVariantList& params) {
+    close();
+    Q_UNUSED(params);
+    m_rs = app::AppDatabase->openRecordset(sql);
+}
+
+void FormRecordset::close() {
+    if (m_rs) {
+        std::unique_ptr<data::Recordset> rs = std::move(m_rs);
+        rs->close();
+    }
+}
+
+Form::Form(Forms& forms, FormDesign design) : m_forms(forms), m_design(std::move(design)) {}
+
+Form::~Form() {
+    delete m_window.data();
+}
+
+void Form::Show(QWidget* owner) {
+    release();
+    m_window = new ui::Window(owner, m_design.name, m_design.caption, m_design.widthTwips,
+                              m_design.heightTwips, m_design.style);
+    build(m_window);
+    bool loaded = false;
+    app::guarded([&] { loaded = load(); });
+    if (loaded && m_window) {
+        m_window->showModal();
+    }
+    release();
+}
+
+void Form::ShowModeless() {
+    if (!m_window) {
+        m_window = new ui::Window(nullptr, m_design.name, m_design.caption, m_design.widthTwips,
+                                  m_design.heightTwips, m_design.style);
+        build(m_window);
+        bool loaded = false;
+        app::guarded([&] { loaded = load(); });
+        if (!loaded) {
+            release();
+            return;
+        }
+    }
+    m_window->showModeless();
+}
+
+void Form::closeWindow() {
+    for (FormRecordset* rs : m_recordsets) {
+        rs->close();
+    }
+    if (m_window) {
+        m_window->closeWindow();
+    }
+}
+
+void Form::release() {
+    if (!m_window) {
+        return;
+    }
+    app::guarded([this] { unload(); });
+    for (FormRecordset* rs : m_recordsets) {
+        rs->close();
+    }
+    delete m_window.data();
+}
+
+}  // namespace zendor::forms
