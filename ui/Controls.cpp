@@ -81,11 +81,19 @@ void Label::setCaption(const QString& caption) {
 
 // ---------------------------------------------------------------- TextBox
 
-TextBox::TextBox(QWidget* parent, const QString& name, int maxLength) : QLineEdit(parent) {
+TextBox::TextBox(QWidget* parent, const QString& name, int maxLength)
+    : QLineEdit(parent), m_designMaxLength(maxLength) {
     setObjectName(name);
     if (maxLength > 0) {
         setMaxLength(maxLength);
     }
+}
+
+void TextBox::setText(const QString& text) {
+    if (m_designMaxLength > 0) {
+        setMaxLength(qMax(m_designMaxLength, static_cast<int>(text.size())));
+    }
+    QLineEdit::setText(text);
 }
 
 // ---------------------------------------------------------------- MemoBox
@@ -105,11 +113,12 @@ QString MemoBox::text() const {
 }
 
 void MemoBox::setText(const QString& text) {
-    setPlainText(m_maxLength > 0 ? text.left(m_maxLength) : text);
+    m_codeLength = static_cast<int>(text.size());
+    setPlainText(text);
 }
 
 int MemoBox::room() const {
-    return m_maxLength - toPlainText().size() + textCursor().selectedText().size();
+    return limit() - toPlainText().size() + textCursor().selectedText().size();
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
@@ -140,7 +149,7 @@ void MemoBox::enforceMaxLength() {
         return;
     }
     const int length = toPlainText().size();
-    const int excess = length - m_maxLength;
+    const int excess = length - limit();
     if (excess <= 0) {
         return;
     }

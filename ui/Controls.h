@@ -34,15 +34,25 @@ class Label : public QLabel {
     void setCaption(const QString& caption);  // and resizes to fit
 };
 
-// Single-line text box with a maximum length.
+// Single-line text box with a maximum length. The maximum limits what the
+// user types or pastes; a text set from code is kept whole, so a stored text
+// longer than the box's maximum is shown and written back uncut (typing may
+// then fill the box up to that text's length).
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
     TextBox(QWidget* parent, const QString& name, int maxLength);
+    void setText(const QString& text);
+    int designMaxLength() const { return m_designMaxLength; }
+
+  private:
+    int m_designMaxLength;
 };
 
 // Multi-line text box with a vertical scroll bar and a maximum length; Tab
-// moves the focus on, as in every other box.
+// moves the focus on, as in every other box. As in the one-line box, the
+// maximum limits typing and pasting only: a longer text set from code is
+// kept whole.
 class MemoBox : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -58,9 +68,11 @@ class MemoBox : public QPlainTextEdit {
 
   private:
     int room() const;  // characters that may still be inserted at the caret
+    int limit() const { return qMax(m_maxLength, m_codeLength); }
     void enforceMaxLength();
 
     int m_maxLength;
+    int m_codeLength = 0;     // of the last text set in code
     int m_lastChangeEnd = 0;  // where the latest edit of the document ended
 };
 

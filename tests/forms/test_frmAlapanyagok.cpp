@@ -1,4 +1,10 @@
+#include <sqlite3.h>
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTest>
+
+#include "app/Global.h"
 
 #include "forms/frmAlapanyagok.h"
 #include "tests/forms/FormsFixture.h"
@@ -11,6 +17,18 @@ namespace {
 const QString kRefused =
     "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
     "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
+
+// The program's own connection, for faults no statement of a test can cause.
+sqlite3* programHandle() {
+    const QVariant handle =
+        QSqlDatabase::database(app::AppDatabase->connectionName(), false).driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Refuses every statement that reads rows; a delete still goes through.
+int denyReads(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_SELECT ? SQLITE_DENY : SQLITE_OK;
+}
 
 class AlapanyagokTest : public test::FormsTest {
   protected:
@@ -317,7 +335,74 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
         EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
         EXPECT_EQ(ed.txtNEV->text(), "Cukor");
         EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.5");
+        EXPECT_FALSE(ed.cmdArak->isEnabled());
+
+        // No row is current: an edit or a delete of the entry shown as
+        // not found is refused, so the first row is never overwritten or
+        // deleted in its place.
+        boxes.clear();
+        doubleClickEntry(ed.list, 3);
+        EXPECT_TRUE(browsing());
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        EXPECT_EQ(messages(), QStringList(3, "Nem találtam..."));
+
+        // A found entry makes its row current again.
+        clickEntry(ed.list, 0);
+        EXPECT_EQ(ed.txtNEV->text(), "ábécé");
+        EXPECT_TRUE(ed.cmdArak->isEnabled());
     });
+    EXPECT_EQ(table(), QStringList({"11|ábécé||2|5|10|2106 90|0.12|megjegyzés",
+                                    "12|Cukor|kristály|1|40|0.5|1701 99|0.25|NULL",
+                                    "13|csokoládé||3|3|7.25|1806 32|0.25|étcsoki"}));
+}
+
+// The requery after a delete fails while the delete itself went through:
+// the failure is reported as what it is, and the list, the record set and
+// the file agree that the row is gone.
+TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEntry) {
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        sqlite3_set_authorizer(programHandle(), denyReads, nullptr);
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        sqlite3_set_authorizer(programHandle(), nullptr, nullptr);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[1].text.startsWith("23:   "))
+            << boxes.shown()[1].text.toStdString();
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "csokoládé", "Zab"}));
+        EXPECT_EQ(ed.list->listIndex(), 1);
+        EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
+        EXPECT_TRUE(browsing());
+        // The row shown is the current one: an edit lands on it.
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.mebMIN_KESZLET, "9");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag where A_ID = 12").toInt(), 0);
+    EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 13").toDouble(), 9.0);
+    EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 3);
+}
+
+// A stored text longer than its box's maximum survives showing and saving.
+TEST_F(AlapanyagokTest, LongStoredTextsAreSavedBackWhole) {
+    const QString name = QString(150, QChar(u'n'));
+    const QString note = QString(2500, QChar(u'm'));
+    db.exec("update Alapanyag set NEV = ?, MEMO = ? where A_ID = 12", {name, note});
+    withEditor(ed, [&] {
+        const int entry = entries(ed.list).indexOf(name);
+        ASSERT_GE(entry, 0);
+        clickEntry(ed.list, entry);
+        EXPECT_EQ(ed.txtNEV->text(), name);
+        EXPECT_EQ(ed.txtMEMO->text(), note);
+        doubleClickEntry(ed.list, entry);
+        selectAndType(ed.txtVTSZ, "1701 91");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+    });
+    EXPECT_EQ(scalar("select NEV from Alapanyag where A_ID = 12").toString(), name);
+    EXPECT_EQ(scalar("select MEMO from Alapanyag where A_ID = 12").toString(), note);
+    EXPECT_EQ(scalar("select VTSZ from Alapanyag where A_ID = 12").toString(), "1701 91");
 }
 
 TEST_F(AlapanyagokTest, DeletingTheOnlyRowLeavesAnEmptyList) {
@@ -492,6 +577,43 @@ TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
         EXPECT_EQ(ed.txtNEV->text(), "Méz");
     });
     EXPECT_EQ(scalar("select count(*) from Alapanyag where NEV = 'Méz'").toInt(), 1);
+}
+
+// "Mégsem" after a failed save leaves the stored row current, not the
+// values that were not saved: the prices button hands over the row's key.
+TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
+    db.exec(
+        "create trigger tele before insert on Alapanyag "
+        "begin select raise(abort, 'betelt a lemez'); end");
+    db.exec(
+        "create trigger zarolt before update on Alapanyag "
+        "begin select raise(abort, 'zárolt rekord'); end");
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Méz");
+        type(ed.txtVTSZ, "0409");
+        click(ed.cmdOK);
+        click(ed.cmdMegsem);
+        EXPECT_TRUE(browsing());
+        click(ed.cmdArak);
+        EXPECT_EQ(ed.A_ID, 12);
+
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.txtNEV, "Nád");
+        click(ed.cmdOK);
+        click(ed.cmdMegsem);
+        EXPECT_EQ(ed.txtNEV->text(), "Cukor");
+        // An edit after the cancel starts from the stored row.
+        db.exec("drop trigger zarolt");
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.txtVTSZ, "1701 91");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(rows("select NEV, VTSZ from Alapanyag where A_ID = 12"),
+              QStringList({"Cukor|1701 91"}));
+    EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 4);
 }
 
 }  // namespace

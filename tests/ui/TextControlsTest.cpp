@@ -204,9 +204,6 @@ TEST(MemoBox, TypingAndPastingStopAtTheMaximumLength) {
     HostWindow host;
     auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 5);
     memo->setGeometry(10, 10, 200, 80);
-    memo->setText(QStringLiteral("12345678"));
-    EXPECT_EQ(memo->text(), QStringLiteral("12345"));
-
     memo->setText(QStringLiteral("12"));
     ASSERT_TRUE(host.showActive());
     memo->setFocus();
@@ -229,6 +226,44 @@ TEST(MemoBox, TypingAndPastingStopAtTheMaximumLength) {
     memo->selectAll();
     QTest::keyClicks(memo, QStringLiteral("vwxyz"));
     EXPECT_EQ(memo->text(), QStringLiteral("vwxyz"));
+}
+
+// A stored text longer than the box's maximum (written by another program)
+// is shown and read back whole: saving the row after editing another field
+// must not cut it. Typing cannot make it longer; deleting works.
+TEST(TextBoxes, KeepAStoredTextLongerThanTheirMaximumWhole) {
+    HostWindow host;
+    auto* line = new TextBox(host.get(), QStringLiteral("txtNEV"), 5);
+    line->setGeometry(10, 10, 200, 24);
+    auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 5);
+    memo->setGeometry(10, 40, 200, 80);
+    line->setText(QStringLiteral("12345678"));
+    memo->setText(QStringLiteral("12345678"));
+    ASSERT_TRUE(host.showActive());
+    EXPECT_EQ(line->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(memo->text(), QStringLiteral("12345678"));
+
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("9"));
+    EXPECT_EQ(line->text(), QStringLiteral("12345678"));
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), QStringLiteral("1234567"));
+
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("9"));
+    EXPECT_EQ(memo->text(), QStringLiteral("12345678"));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo->text(), QStringLiteral("1234567"));
+
+    // A short text set afterwards brings the box's own maximum back.
+    line->setText(QString());
+    memo->setText(QString());
+    QTest::keyClicks(line, QStringLiteral("abcdefgh"));
+    QTest::keyClicks(memo, QStringLiteral("abcdefgh"));
+    EXPECT_EQ(line->text(), QStringLiteral("abcde"));
+    EXPECT_EQ(memo->text(), QStringLiteral("abcde"));
 }
 
 TEST(MemoBox, TabMovesTheFocusOnAndTheScrollBarStays) {
