@@ -11,11 +11,7 @@ std::unique_ptr<data::Database> AppDatabase;
 QVariant NullValue;
 
 qint32 NextId(const QString& tableKey) {
-    // The keys are the system's own fixed texts; doubling quotes keeps the
-    // statement a single literal whatever a key holds.
-    QString key = tableKey;
-    key.replace('\'', "''");
-    auto rs = AppDatabase->openRecordset("select * from Seq where \"TABLE\" = '" + key + "'");
+    auto rs = AppDatabase->openRecordset("select * from Seq where \"TABLE\" = ?", {tableKey});
     qint32 result = 0;
     if (rs->recordCount() > 0) {
         // An empty counter names no key in use: handing out 1 could clash.

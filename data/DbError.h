@@ -23,6 +23,10 @@ class DbError : public std::runtime_error {
     QString m_description;
 };
 
+// What a failing statement was doing, so that a refusal is worded for it. The
+// caller names it; a statement's text is never parsed for it.
+enum class Operation { Open, Read, Insert, Update, Delete, Execute };
+
 namespace errc {
 // A row of another table still refers to the row being deleted.
 inline constexpr int kReferenced = -2147467259;

@@ -22,7 +22,7 @@ namespace {
 
 // Name columns sort in Hungarian alphabetical order: they are declared
 // COLLATE NOCASE, and our connections replace NOCASE with the Hungarian
-// collation (Database.cpp), while other SQLite tools keep reading and sorting
+// collation (Collation.cpp), while other SQLite tools keep reading and sorting
 // them with their own NOCASE. No index may ever be put on these columns: an
 // index ordered by one of the two collations looks corrupt to the other.
 const QString kName = "TEXT COLLATE NOCASE";
@@ -323,29 +323,26 @@ void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>
     appendCapped(problems, lines);
 }
 
-// An index on a name column would be ordered by one NOCASE and read by another.
-void checkNameIndexes(const QSqlDatabase& db, const QString& path, QStringList& problems) {
-    QSet<QString> nameColumns;
-    for (const TableDef& t : schemaTables()) {
-        for (const ColumnDef& c : t.columns) {
-            if (c.type.contains("COLLATE NOCASE")) {
-                nameColumns << t.name + '.' + c.name.toUpper();
-            }
-        }
-    }
+// An index ordered by NOCASE (the name columns' own collation, or one named
+// in the index) is built by one NOCASE and read by the other: to our
+// connections an index that another tool built looks corrupt, and one that
+// we built looks corrupt to other tools.
+QStringList nameIndexProblems(const QSqlDatabase& db, const QString& path) {
+    QStringList problems;
     const auto rows = rowsOf(db, path,
                              "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, "
-                             "pragma_index_info(m.name) i WHERE m.type = 'index'");
+                             "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key "
+                             "AND i.name IS NOT NULL AND upper(i.coll) = 'NOCASE' "
+                             "ORDER BY m.tbl_name, m.name, i.seqno");
     for (const QVariantList& row : rows) {
-        if (nameColumns.contains(row[0].toString() + '.' + row[2].toString().toUpper())) {
-            problems << capitalized(
-                QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
-                        "a program magyar ábécérendben rendez, ezért az index sérültnek "
-                        "látszik.")
-                    .arg(article(row[0].toString()), row[0].toString(), row[2].toString(),
-                         row[1].toString()));
-        }
+        problems << capitalized(
+            QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
+                    "a program magyar ábécérendben rendez, ezért az index sérültnek "
+                    "látszik.")
+                .arg(article(row[0].toString()), row[0].toString(), row[2].toString(),
+                     row[1].toString()));
     }
+    return problems;
 }
 
 void checkIntegrity(const QSqlDatabase& db, const QString& path, const QSet<QString>& sound,
@@ -477,7 +474,7 @@ QStringList checkDatabaseFile(const QString& path) {
         }
         checkSeq(db, absolute, sound, problems);
         checkUnits(db, absolute, sound, problems);
-        checkNameIndexes(db, absolute, problems);
+        problems << nameIndexProblems(db, absolute);
         checkIntegrity(db, absolute, sound, problems);
     } catch (const DbError& e) {
         problems << e.description();
@@ -494,7 +491,11 @@ QString schemaProblem(const QString& connectionName) {
                 return problem;
             }
         }
-        return referenceProblem(db);
+        const QString problem = referenceProblem(db);
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+        return nameIndexProblems(db, detail::pathOf(db)).value(0);
     } catch (const DbError& e) {
         return e.description();
     }

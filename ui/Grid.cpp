@@ -141,6 +141,20 @@ void GridModel::setForeColor(int row, int col, const QColor& color) {
     emit dataChanged(cell, cell, {Qt::ForegroundRole});
 }
 
+void GridModel::setAll(const QVector<QStringList>& rows) {
+    beginResetModel();
+    const qsizetype columns = m_headers.size();
+    m_cells = QVector<QVector<Cell>>(rows.size(), QVector<Cell>(columns));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList& texts = rows[r];
+        QVector<Cell>& cells = m_cells[r];
+        for (qsizetype c = 0; c < columns && c < texts.size(); ++c) {
+            cells[c].text = texts[c];
+        }
+    }
+    endResetModel();
+}
+
 Qt::Alignment GridModel::alignment(int col) const {
     return col >= 0 && col < m_alignments.size() ? m_alignments[col] : Qt::AlignLeft;
 }
@@ -218,6 +232,24 @@ void Grid::setCol(int col) {
 
 void Grid::setCellForeColor(const QColor& color) {
     m_model->setForeColor(row(), col(), color);
+}
+
+void Grid::setCellForeColor(int row, int col, const QColor& color) {
+    m_model->setForeColor(row, col, color);
+}
+
+void Grid::fill(const QVector<QStringList>& rows) {
+    m_model->setAll(rows);  // the reset clears the view's selection
+    const int r = row();
+    m_row = qMax(1, r);
+    if (r >= 1) {
+        // Keyboard moves go on from the current cell, which is not selected.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(m_model->index(r - 1, col()),
+                                          QItemSelectionModel::NoUpdate);
+        setAutoScroll(scroll);
+    }
 }
 
 void Grid::setColWidthTwips(int col, int twips) {

@@ -28,6 +28,10 @@ class GridModel : public QAbstractTableModel {
     QColor foreColor(int row, int col) const;  // invalid = default colour
     void setForeColor(int row, int col, const QColor& color);
     Qt::Alignment alignment(int col) const;
+    // Replaces every data row by ROWS (the header stays; grid row r + 1 shows
+    // rows[r], missing cells empty, extra ones dropped) and clears the
+    // colours: one model reset, no signal per cell.
+    void setAll(const QVector<QStringList>& rows);
 
   private:
     struct Cell {
@@ -59,6 +63,13 @@ class Grid : public QTableView {
     void setCol(int col);
     // Text colour of the current cell.
     void setCellForeColor(const QColor& color);
+    // Text colour of the cell at (row, col); the current cell stays.
+    void setCellForeColor(int row, int col, const QColor& color);
+    // Fills the grid from ROWS in one pass: rows() becomes rows.size() + 1,
+    // grid row r shows rows[r - 1], every colour is the default. The current
+    // row and column stay (moved into the grid if it shrank) but no row is
+    // left selected, so no selection highlight hides a coloured text.
+    void fill(const QVector<QStringList>& rows);
     void setColWidthTwips(int col, int twips);
     int colWidthTwips(int col) const;
 

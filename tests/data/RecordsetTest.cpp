@@ -377,6 +377,95 @@ TEST_F(RecordsetTest, ClosedRecordsetRefusesEverything) {
     EXPECT_NO_THROW(rs->close());
 }
 
+TEST_F(RecordsetTest, ParametersBindToPlaceholdersAndAgainAtRequery) {
+    // A quote in a bound value is a value, never statement text.
+    const QString odd = "O'Brien \"x\" --";
+    db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (?, ?)", {30, odd});
+    auto rs = db->openRecordset("select * from Alapanyag where NEV = ? or A_ID = ? order by A_ID",
+                                {odd, 5});
+    ASSERT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->field(0).toInt(), 5);
+    rs->moveNext();
+    EXPECT_EQ(rs->field(1).toString(), odd);
+    db->execute("DELETE FROM Alapanyag WHERE A_ID = ?", {5}, data::Operation::Delete);
+    rs->requery();
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(0).toInt(), 30);
+    EXPECT_DB_ERROR(db->openRecordset("select * from Alapanyag where A_ID = ?", {1, 2}),
+                    errc::kGeneric);
+}
+
+TEST_F(RecordsetTest, AppendOnlySetReadsNoRowsAndWritesTheOneAdded) {
+    auto rs = db->openRecordset("select * from Alapanyag", {}, data::RecordsetMode::AppendOnly);
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->fieldCount(), 9);
+    rs->addNew();
+    rs->setField(0, 40);
+    rs->setField(1, "Búzaliszt");
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 40").toString(), "Búzaliszt");
+    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag").toInt(), 4);
+    rs->moveFirst();
+    EXPECT_EQ(rs->field(0).toInt(), 40);
+    rs->requery();
+    EXPECT_EQ(rs->recordCount(), 0);
+    // Nothing to append to: a read-only statement is refused at open.
+    EXPECT_DB_ERROR(db->openRecordset("select A_ID, NEV || '' from Alapanyag", {},
+                                      data::RecordsetMode::AppendOnly),
+                    errc::kMisuse);
+}
+
+// The table comes from SQLite's column metadata, whatever the statement's
+// spelling; a set that mixes tables or computes a column is read-only.
+TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
+    const struct {
+        const char* sql;
+        const char* table;
+    } cases[] = {
+        {"select * from Alapanyag", "Alapanyag"},
+        {"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
+        {"select a.* from Alapanyag as a order by a.nev", "Alapanyag"},
+        {"select A_ID as kulcs, NEV as nev from Alapanyag", "Alapanyag"},
+        {"select * from Seq where \"TABLE\" = 'Alapanyag'", "Seq"},
+        {"select * from KésztermékAlapanyag k where k.K_ID = 1", "KésztermékAlapanyag"},
+        // Joins, a second table read in a condition, expressions, compounds,
+        // a key that is not column 0:
+        {"SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
+         "KésztermékAlapanyag.MENNYISEG FROM Alapanyag, KésztermékAlapanyag WHERE "
+         "Alapanyag.A_ID = KésztermékAlapanyag.A_ID AND (KésztermékAlapanyag.K_ID = 1)",
+         ""},
+        {"select a.* from Alapanyag a, Alapegységek e where a.EGYSEG = e.E_ID", ""},
+        {"select * from Alapanyag where A_ID in (select A_ID from KésztermékAlapanyag)", ""},
+        {"select A_ID, NEV || '' from Alapanyag", ""},
+        {"select A_ID, count(*) from Alapanyag group by A_ID", ""},
+        {"select * from Alapanyag union all select * from Alapanyag", ""},
+        {"select NEV, A_ID from Alapanyag", ""},
+        {"select A_ID, NEV, NEV from Alapanyag", ""},
+    };
+    for (const auto& c : cases) {
+        auto rs = db->openRecordset(c.sql);
+        EXPECT_EQ(rs->tableName(), QString(c.table)) << c.sql;
+        EXPECT_EQ(rs->isUpdatable(), *c.table != 0) << c.sql;
+    }
+    // An aliased set writes through the table's own column names.
+    auto rs = db->openRecordset(
+        "select A_ID as kulcs, NEV as nev from \"Alapanyag\" a "
+        "where a.A_ID = ?",
+        {17});
+    EXPECT_EQ(rs->fieldName(0), "kulcs");
+    rs->edit();
+    rs->setField(1, "Virágméz");
+    rs->update();
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 17").toString(), "Virágméz");
+    EXPECT_EQ(rs->field(1).toString(), "Virágméz");
+    auto join =
+        db->openRecordset("select a.* from Alapanyag a, Alapegységek e where a.EGYSEG = e.E_ID");
+    EXPECT_DB_ERROR(join->edit(), errc::kMisuse);
+}
+
 TEST_F(RecordsetTest, StatementWithoutRowsIsNotRunAsARecordset) {
     EXPECT_DB_ERROR(db->openRecordset("delete from Alapanyag"), errc::kMisuse);
     EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag").toInt(), 3);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -142,6 +143,54 @@ TEST_F(GridTest, CellColourIsTheCurrentCellsOnly) {
     EXPECT_NE(probe.textColour(grid->model()->index(1, 0)), QColor(255, 0, 0));
 }
 
+// A report fills its grid from fetched rows in one pass and colours cells by
+// their coordinates; the current cell stays and no row is left highlighted.
+TEST_F(GridTest, FillIsOneResetAndColouringByCoordinatesKeepsTheCurrentCell) {
+    fill(5);
+    ASSERT_TRUE(host.showActive());
+    test::mouseClick(grid->viewport(), cell(3, 1));
+    ASSERT_TRUE(grid->selectionModel()->hasSelection());
+    grid->setCellForeColor(2, 2, Qt::red);
+
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(grid->model(), &QAbstractItemModel::rowsInserted);
+    grid->fill({{"17", "Akácméz", "3 Kg"}, {"5", "Kristálycukor"}, {"9", "Zab", "1 Kg", "x"}, {}});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(grid->rows(), 5);
+    EXPECT_EQ(grid->textMatrix(1, 1), QStringLiteral("Akácméz"));
+    EXPECT_EQ(grid->textMatrix(2, 2), QString());  // a short row leaves its cells empty
+    EXPECT_EQ(grid->textMatrix(3, 2), QStringLiteral("1 Kg"));
+    EXPECT_EQ(grid->textMatrix(4, 0), QString());
+    EXPECT_EQ(grid->textMatrix(0, 1), QStringLiteral("Alapanyag"));
+    EXPECT_EQ(grid->gridModel()->foreColor(2, 2), QColor());  // colours of the old rows go
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+
+    grid->setCellForeColor(3, 1, QColor(255, 0, 0));
+    grid->setCellForeColor(1, 2, QColor(255, 0, 0));
+    EXPECT_EQ(grid->gridModel()->foreColor(3, 1), QColor(255, 0, 0));
+    EXPECT_EQ(grid->gridModel()->foreColor(1, 2), QColor(255, 0, 0));
+    EXPECT_EQ(grid->gridModel()->foreColor(1, 1), QColor());
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    // The keys go on from the current cell.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 4);
+
+    grid->fill({{"1"}});
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->row(), 1);
+    grid->fill({});
+    EXPECT_EQ(grid->rows(), 1);
+    EXPECT_EQ(grid->row(), 0);
+}
+
 TEST_F(GridTest, ColumnWidthsInTwips) {
     const int widths[] = {1000, 2500, 1000};
     for (int c = 0; c < 3; ++c) {
@@ -194,6 +243,10 @@ TEST_F(GridTest, ModelPassesTheModelTester) {
         grid->gridModel()->setFormatString(QStringLiteral(">Azonosító|<Csomagoló"));
         grid->setRows(1);
         grid->setRows(3);
+        grid->fill({{"1", "Doboz"}, {"2", "Fólia", "12.5 Db"}});
+        grid->setCellForeColor(2, 1, Qt::red);
+        grid->fill({});
+        grid->fill({{"3"}});
     }
     qInstallMessageHandler(previous);
     sink = nullptr;

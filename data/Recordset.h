@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <memory>
+
+#include "data/DbError.h"
+
+namespace zendor::data {
+
+struct Connection;
+class Database;
+
+// How a record set is opened (Database::openRecordset).
+enum class RecordsetMode {
+    // The rows the statement selects are read at open and at every requery.
+    ReadRows,
+    // For adding rows only: no row is read, so a window that only appends
+    // does not pay for a full table. The set opens empty (recordCount() 0, BOF
+    // and EOF); rows written with addNew() and update() are appended to it as
+    // usual. The statement must give an updatable set, else the open fails.
+    AppendOnly,
+};
+
+// A record set: the rows a SELECT statement gives, held in memory in the
+// statement's order, with a current row. Every call that fails throws DbError.
+//
+// Position: -1 is before the first row (BOF), rowCount() is after the last (EOF).
+// A set is updatable when SQLite's own column metadata shows a plain select
+// from one table: every column of the result comes straight from that one
+// table (aliases allowed), column 0 is its key, and the statement reads no
+// other table and holds no other select (no join, subquery, view or
+// compound). "select * from TABLE [alias] [where ...] [order by ...]" is the
+// usual form. Edits and new rows are written back with parameterised
+// statements, the row identified by its column 0. Other statements give
+// read-only sets.
+class Recordset {
+  public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // The number of rows in the set. (Rows are read at open, so the total is
+    // known at once; callers that move last and first before reading it get
+    // the same number.) An append-only set counts the rows added through it.
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    bool isUpdatable() const;
+    // The table that edits and new rows are written to; empty when read-only.
+    QString tableName() const;
+
+    // On an empty set moveFirst and moveLast do nothing and raise nothing.
+    void moveFirst();
+    void moveLast();
+    void moveNext();        // throws at EOF
+    void movePrevious();    // throws at BOF
+    void move(int offset);  // from the current row; past either end gives EOF/BOF
+
+    int fieldCount() const;
+    QString fieldName(int pos) const;
+    // Value of the current row (or of the edit buffer while editing); a null
+    // QVariant is the database Null.
+    QVariant field(int pos) const;
+    // Only between edit()/addNew() and update().
+    void setField(int pos, const QVariant& value);
+
+    // criteria: "<column> =<integer>" (blanks around "=" allowed). Searches
+    // from the first row; on success that row becomes current, otherwise the
+    // position is unchanged and noMatch() is true.
+    void findFirst(const QString& criteria);
+    bool noMatch() const;
+
+    void addNew();
+    void edit();
+    // Writes the edit buffer: an UPDATE of the fields set since edit(), or an
+    // INSERT after addNew(), whose row is appended to the set. The current
+    // row stays where it was before addNew(). On failure the buffer is kept.
+    void update();
+    void cancelUpdate();
+    // Deletes the current row from the table and the set; afterwards there is
+    // no current row until the next move.
+    void deleteCurrent();
+    // Runs the statement again with the same parameters; the current row is
+    // the first (or BOF/EOF). An append-only set is empty again.
+    void requery();
+    void close();
+    bool isOpen() const;
+
+    // Up to n rows from the current one, as [field][row]; the current row
+    // moves past the rows read.
+    QVector<QVector<QVariant>> getRows(int n);
+
+  private:
+    friend class Database;
+    Recordset(std::shared_ptr<Connection> connection, QString sql, QVariantList params,
+              RecordsetMode mode);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace zendor::data

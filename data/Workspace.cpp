@@ -1,0 +1,63 @@
+// The workspace: the login, and opening a database file with every check a
+// file must pass before a window may use it.
+
+#include "data/Workspace.h"
+
+#include <QFileInfo>
+
+#include "data/Database.h"
+#include "data/Internal.h"
+#include "data/Schema.h"
+
+namespace zendor::data {
+
+Workspace::Workspace(QString name, QString user, QString password)
+    : m_name(std::move(name)), m_user(std::move(user)) {
+    if (m_user.compare("admin", Qt::CaseInsensitive) != 0 || !password.isEmpty()) {
+        throw DbError(errc::kAuth,
+                      "Érvénytelen felhasználónév vagy jelszó. Az adatbázist csak az 'admin' "
+                      "felhasználó nyithatja meg, üres jelszóval.");
+    }
+}
+
+Workspace::~Workspace() = default;
+
+std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
+    if (!m_open) {
+        throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString name = detail::openConnection(absolute, "rw", m_busyTimeoutMs);
+    auto connection = std::make_shared<Connection>(name, absolute);
+    const QString problem = schemaProblem(name);
+    if (!problem.isEmpty()) {
+        throw DbError(errc::kGeneric, problem);  // ~Connection closes it
+    }
+    return std::unique_ptr<Database>(new Database(std::move(connection)));
+}
+
+void Workspace::close() {
+    m_open = false;
+}
+
+bool Workspace::isOpen() const {
+    return m_open;
+}
+
+QString Workspace::name() const {
+    return m_name;
+}
+
+QString Workspace::user() const {
+    return m_user;
+}
+
+void Workspace::setBusyTimeoutMs(int ms) {
+    m_busyTimeoutMs = ms;
+}
+
+int Workspace::busyTimeoutMs() const {
+    return m_busyTimeoutMs;
+}
+
+}  // namespace zendor::data

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "data/DbError.h"
+
+namespace zendor::data {
+
+class Database;
+
+// A workspace: the login under which databases are opened. The file format
+// has no user accounts, so the only login is the administrator's with an
+// empty password; any other is refused.
+class Workspace {
+  public:
+    Workspace(QString name, QString user, QString password);  // throws DbError
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // Opens PATH read-write, shared. Fails (DbError) for a missing, locked,
+    // read-only, damaged or non-database file, for a file that lacks the
+    // program's tables or holds them with other columns, and for a file with
+    // an index that our NOCASE would read as corrupt (Schema.h).
+    std::unique_ptr<Database> openDatabase(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString name() const;
+    QString user() const;
+
+    // How long an open or a statement waits for another program's lock.
+    void setBusyTimeoutMs(int ms);
+    int busyTimeoutMs() const;
+
+  private:
+    QString m_name;
+    QString m_user;
+    bool m_open = true;
+    int m_busyTimeoutMs = 2000;
+};
+
+}  // namespace zendor::data
