@@ -11,8 +11,7 @@ FormRecordset::FormRecordset(Form& form) {
 
 void FormRecordset::open(const QString& sql, const QVariantList& params) {
     close();
-    Q_UNUSED(params);
-    m_rs = app::AppDatabase->openRecordset(sql);
+    m_rs = app::AppDatabase->openRecordset(sql, params);
 }
 
 void FormRecordset::close() {

@@ -25,10 +25,34 @@ sqlite3* programHandle() {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// Refuses every statement that reads rows; a delete still goes through.
-int denyReads(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_SELECT ? SQLITE_DENY : SQLITE_OK;
-}
+// Interrupts every statement that starts after the next DELETE statement:
+// the delete goes through, whatever reads after it fails.
+class FailAfterNextDelete {
+  public:
+    FailAfterNextDelete() {
+        sqlite3_trace_v2(programHandle(), SQLITE_TRACE_STMT, started, this);
+        sqlite3_progress_handler(programHandle(), 1, interrupt, this);
+    }
+    ~FailAfterNextDelete() {
+        sqlite3_trace_v2(programHandle(), 0, nullptr, nullptr);
+        sqlite3_progress_handler(programHandle(), 0, nullptr, nullptr);
+    }
+
+  private:
+    static int started(unsigned, void* self, void* stmt, void*) {
+        auto* me = static_cast<FailAfterNextDelete*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (me->m_deleted) {
+            me->m_failing = true;
+        } else if (sql != nullptr && qstrnicmp(sql, "DELETE", 6) == 0) {
+            me->m_deleted = true;
+        }
+        return 0;
+    }
+    static int interrupt(void* self) { return static_cast<FailAfterNextDelete*>(self)->m_failing; }
+    bool m_deleted = false;
+    bool m_failing = false;
+};
 
 class AlapanyagokTest : public test::FormsTest {
   protected:
@@ -363,12 +387,13 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
 TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEntry) {
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
-        sqlite3_set_authorizer(programHandle(), denyReads, nullptr);
-        boxes.answer(ui::MsgAnswer::Yes);
-        pressDelete(ed.list);
-        sqlite3_set_authorizer(programHandle(), nullptr, nullptr);
+        {
+            FailAfterNextDelete failing;
+            boxes.answer(ui::MsgAnswer::Yes);
+            pressDelete(ed.list);
+        }
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_TRUE(boxes.shown()[1].text.startsWith("23:   "))
+        EXPECT_TRUE(boxes.shown()[1].text.startsWith("9:   "))
             << boxes.shown()[1].text.toStdString();
         EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "csokoládé", "Zab"}));
         EXPECT_EQ(ed.list->listIndex(), 1);
