@@ -10,7 +10,7 @@ namespace zendor::ui {
 // are placed with the window's twips coordinates by placeOnTab.
 class TabContainer : public QTabWidget {
     Q_OBJECT
-public:
+  public:
     TabContainer(QWidget* parent, const QString& name);
     QWidget* addPage(const QString& caption);
     // Places a control of tab `tab` at window coordinates (twips).
@@ -20,7 +20,7 @@ public:
 // Pop-up menu of a window; entries carry their names as objectName.
 class PopupMenu : public QMenu {
     Q_OBJECT
-public:
+  public:
     PopupMenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(const QString& name, const QString& caption, bool enabled = true);
     PopupMenu* addSubmenu(const QString& name, const QString& caption, bool enabled = true);
@@ -32,7 +32,7 @@ public:
     // client coordinates.
     QPoint lastPopupPoint() const { return m_lastPoint; }
 
-private:
+  private:
     QPoint m_lastPoint;
 };
 

@@ -16,7 +16,7 @@ struct WindowStyle {
 // close box, and then runs onCloseBox first.
 class Window : public QDialog {
     Q_OBJECT
-public:
+  public:
     Window(QWidget* parent, const QString& name, const QString& caption, int widthTwips,
            int heightTwips, WindowStyle style = {});
 
@@ -29,11 +29,11 @@ public:
 
     std::function<void()> onCloseBox;
 
-protected:
+  protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     bool m_closing = false;
     WindowStyle m_style;
 };
