@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test screenshots bench format clean
+.PHONY: all deps configure build run test screenshots bench format check clean
 
 all: build
 
@@ -35,5 +35,24 @@ bench: build
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Formatting, a warning-free build and the tests under the sanitizers, each
+# sanitizer build in a folder of its own. Benchmarks stay out of the
+# sanitizer build; -O1 keeps it quick enough for a small machine.
+WERROR_BUILD ?= build-werror
+ASAN_BUILD ?= build-asan
+SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	cmake -S . -B $(WERROR_BUILD) -G Ninja -DCMAKE_CXX_FLAGS=-Werror
+	cmake --build $(WERROR_BUILD) -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DZENDOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WERROR_BUILD) $(ASAN_BUILD)
