@@ -52,19 +52,25 @@ std::optional<qlonglong> asInt32(double d) {
 }
 
 // The value in the column's type, or a null optional when it does not convert.
-std::optional<QVariant> convert(const QVariant& v, ValueKind kind, Target target) {
+// The value's own type decides, whatever the source declared.
+std::optional<QVariant> convert(const QVariant& v, Target target) {
     if (v.isNull()) {
         return QVariant();
     }
+    const int type = v.typeId();
+    const bool integer = type == QMetaType::LongLong || type == QMetaType::Int;
+    const bool real = type == QMetaType::Double;
+    const bool boolean = type == QMetaType::Bool;
+    const bool text = type == QMetaType::QString;
     switch (target) {
         case Target::Integer:
-            if (kind == ValueKind::Integer || kind == ValueKind::Real) {
+            if (integer || real) {
                 if (const auto i = asInt32(v.toDouble())) {
                     return QVariant(*i);
                 }
-            } else if (kind == ValueKind::Boolean) {
+            } else if (boolean) {
                 return QVariant(qlonglong(v.toBool() ? -1 : 0));  // Jet's True is -1
-            } else if (kind == ValueKind::Text) {
+            } else if (text) {
                 bool ok = false;
                 const qlonglong i = v.toString().trimmed().toLongLong(&ok);
                 if (ok && asInt32(double(i))) {
@@ -73,11 +79,11 @@ std::optional<QVariant> convert(const QVariant& v, ValueKind kind, Target target
             }
             return std::nullopt;
         case Target::Real:
-            if (kind == ValueKind::Integer || kind == ValueKind::Real) {
+            if (integer || real) {
                 return QVariant(v.toDouble());
-            } else if (kind == ValueKind::Boolean) {
+            } else if (boolean) {
                 return QVariant(v.toBool() ? -1.0 : 0.0);
-            } else if (kind == ValueKind::Text) {
+            } else if (text) {
                 bool ok = false;  // QString::toDouble reads a point, whatever the locale
                 const double d = v.toString().trimmed().toDouble(&ok);
                 if (ok && std::isfinite(d)) {
@@ -86,16 +92,23 @@ std::optional<QVariant> convert(const QVariant& v, ValueKind kind, Target target
             }
             return std::nullopt;
         case Target::Text:
-            if (kind == ValueKind::Real) {
+            if (real) {
                 return QVariant(app::PlainText(v.toDouble()));
-            } else if (kind == ValueKind::Integer) {
+            } else if (integer) {
                 return QVariant(QString::number(v.toLongLong()));
-            } else if (kind == ValueKind::Text || kind == ValueKind::DateTime) {
-                return QVariant(v.toString());
+            } else if (text) {
+                return v;
             }
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+QString capitalized(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
 }
 
 QString shown(const QVariant& v) {
@@ -107,7 +120,6 @@ struct MappedTable {
     const data::TableDef* def;
     QString sourceName;
     QList<int> sourceColumn;  // per schema column
-    QList<ValueKind> kind;    // per schema column
     QList<QVariantList> rows;
 };
 
@@ -179,7 +191,7 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
             missingTables << t.name;
             continue;
         }
-        MappedTable m{&t, tables[found], {}, {}, {}};
+        MappedTable m{&t, tables[found], {}, {}};
         const QList<SourceColumn> columns = source.columns(m.sourceName);
         QStringList names;
         for (const SourceColumn& c : columns) {
@@ -189,7 +201,6 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
         for (const data::ColumnDef& c : t.columns) {
             const int i = indexOf(names, c.name);
             m.sourceColumn << i;
-            m.kind << (i >= 0 ? columns[i].kind : ValueKind::Text);
             if (i < 0) {
                 missing << c.name;
             }
@@ -219,18 +230,20 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
             QVariantList out;
             for (int c = 0; c < defs.size(); ++c) {
                 const QVariant v = in.value(m.sourceColumn[c]);
-                const std::optional<QVariant> value = convert(v, m.kind[c], targetOf(defs[c]));
+                const std::optional<QVariant> value = convert(v, targetOf(defs[c]));
                 if (!value) {
-                    addProblem(problems,
-                               QString("%1 '%2' tábla %3 kulcsú sorában %4 '%5' oszlop értéke "
-                                       "nem alakítható át: '%6'.")
-                                   .arg(articleFor(m.def->name), m.def->name,
-                                        in.value(m.sourceColumn[0]).toString(),
-                                        articleFor(defs[c].name), defs[c].name, shown(v)));
+                    addProblem(
+                        problems,
+                        capitalized(QString("%1 '%2' tábla %3 kulcsú sorában %4 '%5' oszlop értéke "
+                                            "nem alakítható át: '%6'.")
+                                        .arg(articleFor(m.def->name), m.def->name,
+                                             in.value(m.sourceColumn[0]).toString(),
+                                             articleFor(defs[c].name), defs[c].name, shown(v))));
                 } else if (c == 0 && value->isNull()) {
-                    addProblem(problems,
-                               QString("%1 '%2' tábla egyik sorának nincs kulcsa (%3).")
-                                   .arg(articleFor(m.def->name), m.def->name, defs[0].name));
+                    addProblem(
+                        problems,
+                        capitalized(QString("%1 '%2' tábla egyik sorának nincs kulcsa (%3).")
+                                        .arg(articleFor(m.def->name), m.def->name, defs[0].name)));
                 }
                 out << value.value_or(QVariant());
             }
@@ -258,10 +271,10 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
                 try {
                     db.exec(insert, row);
                 } catch (const ToolError&) {
-                    throw ToolError(
+                    throw ToolError(capitalized(
                         QString("%1 '%2' tábla %3 kulcsú sora nem vihető át (a kulcs "
                                 "ismétlődik?). Nem készült új fájl.")
-                            .arg(articleFor(m.def->name), m.def->name, row.value(0).toString()));
+                            .arg(articleFor(m.def->name), m.def->name, row.value(0).toString())));
                 }
             }
             summary.rows << qMakePair(m.def->name, int(m.rows.size()));
