@@ -75,6 +75,17 @@ int run(sqlite3* db, const QString& sql, const QVariantList& params, Fn fn) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Waits for another program's lock in steps of 1 ms for up to 5 s: a writer
+// that commits in a loop leaves the file free only for moments, which a
+// longer sleep keeps missing.
+int waitForLock(void*, int attempt) {
+    if (attempt >= 5000) {
+        return 0;
+    }
+    sqlite3_sleep(1);
+    return 1;
+}
+
 }  // namespace
 
 QString articleFor(const QString& word) {
@@ -114,7 +125,7 @@ SqlFile SqlFile::open(const QString& path, bool readOnly) {
     if (rc != SQLITE_OK) {
         throw ToolError(f.describe(rc));
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_handler(db, waitForLock, nullptr);
     sqlite3_extended_result_codes(db, 0);
     // The first read: a file that is not a database fails here.
     f.rows("SELECT count(*) FROM sqlite_master");

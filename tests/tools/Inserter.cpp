@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             continue;
         }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (n == 0) {
             std::puts("ready");
             std::fflush(stdout);

@@ -67,5 +67,17 @@ TEST(ZendorDbTest, BadArgumentsShowTheUsage) {
     EXPECT_TRUE(QDir::current().entryList({"a.mdb", "b.mdb"}).isEmpty());
 }
 
+TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
+    const ToolRun help = zendorDb({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out().startsWith("Használat:"));
+    for (const QString command :
+         {"init FÁJL", "check FÁJL", "backup FÁJL CÉL", "export FÁJL MIT", "--decimal-point",
+          "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek"}) {
+        EXPECT_TRUE(help.out().contains(command)) << command.toStdString();
+    }
+    EXPECT_TRUE(help.err.isEmpty());
+}
+
 }  // namespace
 }  // namespace zendor::test
