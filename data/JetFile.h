@@ -9,4 +9,9 @@ namespace zendor::data {
 // at byte 4. Reads only the first bytes; false when the file cannot be read.
 bool looksLikeJetFile(const QString& path);
 
+// The Hungarian description of the refusal to open such a file, naming the
+// command that converts it: "A fájl a régi (Jet, .mdb) formátumú adatbázis:
+// PATH\nÁtalakítás új adatbázisfájlba: zendor-db import-mdb PATH ÚJFÁJL".
+QString jetFileDescription(const QString& path);
+
 }  // namespace zendor::data

@@ -6,6 +6,7 @@ extern "C" {
 
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
 #include <vector>
 
 #include "data/JetFile.h"
@@ -43,6 +44,16 @@ ValueKind kindOf(int type) {
         default:
             return ValueKind::Binary;
     }
+}
+
+// A single-precision value as the decimal number it was typed as: 0.27f is
+// 0.27, not 0.27000001072883606.
+double widened(float f) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    double d = 0;
+    std::from_chars(text, end, d);
+    return d;
 }
 
 class JetSource : public TableSource {
@@ -147,7 +158,7 @@ class JetSource : public TableSource {
             case MDB_LONGINT:
                 return QVariant(qlonglong(qint32(mdb_get_int32(p, 0))));
             case MDB_FLOAT:
-                return QVariant(double(mdb_get_single(p, 0)));
+                return QVariant(widened(mdb_get_single(p, 0)));
             case MDB_DOUBLE:
                 return QVariant(mdb_get_double(p, 0));
             case MDB_MONEY: {

@@ -111,9 +111,7 @@ SqlFile SqlFile::open(const QString& path, bool readOnly) {
         throw ToolError("Ez nem adatbázisfájl, hanem mappa vagy más: " + file);
     }
     if (data::looksLikeJetFile(path)) {
-        throw ToolError("A fájl a régi (Jet, .mdb) formátumú adatbázis: " + file +
-                        "\nÁtalakítás új adatbázisfájlba: zendor-db import-mdb " + file +
-                        " ÚJFÁJL");
+        throw ToolError(data::jetFileDescription(path));
     }
     // By URI with an explicit mode: SQLite never creates the file here.
     const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() +
