@@ -1,26 +1,56 @@
-// zendor-db: prepares and checks ZENDOR database files.
+// zendor-db: prepares, checks, copies, exports and converts ZENDOR database
+// files.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 #include "data/DbError.h"
 #include "data/Schema.h"
+#include "tools/Backup.h"
+#include "tools/Cost.h"
+#include "tools/Csv.h"
+#include "tools/Export.h"
+#include "tools/Import.h"
+#include "tools/JetSource.h"
+#include "tools/ToolError.h"
 
 namespace {
+
+using zendor::tools::ToolError;
 
 void print(FILE* stream, const QString& line) {
     std::fputs((line + '\n').toUtf8().constData(), stream);
 }
 
+QString usageText() {
+    return "Használat:\n"
+           "  zendor-db init FÁJL [--demo]\n"
+           "      új adatbázisfájl a táblákkal, a mértékegységekkel, a számlálókkal és a saját\n"
+           "      cég sorával; --demo: bemutató adatokkal\n"
+           "  zendor-db check FÁJL\n"
+           "      az adatbázisfájl ellenőrzése\n"
+           "  zendor-db backup FÁJL CÉL\n"
+           "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
+           "  zendor-db export FÁJL MIT [--out ÚTVONAL] [--decimal-point]\n"
+           "      CSV táblázatkezelőhöz (UTF-8, \";\" elválasztó, tizedesvessző); MIT:\n"
+           "      " +
+           zendor::tools::exportNames().join(", ") +
+           "\n"
+           "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
+           "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
+           "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
+           "  zendor-db import-mdb RÉGI.mdb ÚJ\n"
+           "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
+           "  zendor-db --help\n"
+           "      ez a leírás\n"
+           "A meglévő fájlokat a zendor-db soha nem írja felül.";
+}
+
 int usage() {
-    print(stderr,
-          "Használat:\n"
-          "  zendor-db init FÁJL [--demo]   új adatbázisfájl a táblákkal, a mértékegységekkel,\n"
-          "                                 a számlálókkal és a saját cég sorával;\n"
-          "                                 --demo: bemutató adatokkal\n"
-          "  zendor-db check FÁJL           az adatbázisfájl ellenőrzése");
+    print(stderr, usageText());
     return 2;
 }
 
@@ -50,11 +80,123 @@ int check(const QString& file) {
     return 1;
 }
 
+// The options after the positional arguments: names that take a value, and
+// flags. nullopt when an option is unknown, repeated or lacks its value.
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+};
+
+std::optional<Options> parse(const QStringList& args, const QStringList& valued,
+                             const QStringList& flags) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith("--")) {
+            o.positional << a;
+        } else if (valued.contains(a) && i + 1 < args.size() && !o.values.contains(a)) {
+            o.values[a] = args[++i];
+        } else if (flags.contains(a) && !o.flags.contains(a)) {
+            o.flags << a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+void writeOut(const QByteArray& bytes, const QString& outPath) {
+    if (outPath.isEmpty()) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    } else {
+        zendor::tools::writeNewFile(outPath, bytes);
+        print(stderr, "Elkészült: " + QDir::toNativeSeparators(outPath));
+    }
+}
+
+int run(const QStringList& args) {
+    using namespace zendor::tools;
+    const QString command = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (command == "backup") {
+        const auto o = parse(rest, {}, {});
+        if (!o || o->positional.size() != 2) {
+            return usage();
+        }
+        backupDatabase(o->positional[0], o->positional[1]);
+        print(stdout,
+              "A biztonsági másolat elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        return 0;
+    }
+    if (command == "export") {
+        const auto o = parse(rest, {"--out"}, {"--decimal-point"});
+        if (!o || o->positional.size() != 2) {
+            return usage();
+        }
+        const QString out = o->values.value("--out");
+        if (!out.isEmpty()) {
+            refuseExisting(out);
+        }
+        NumberStyle style;
+        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
+        writeOut(exportCsv(o->positional[0], o->positional[1], style), out);
+        return 0;
+    }
+    if (command == "cost") {
+        const auto o = parse(rest, {"--product"}, {"--csv", "--decimal-point"});
+        if (!o || o->positional.size() != 1) {
+            return usage();
+        }
+        std::optional<qlonglong> product;
+        if (o->values.contains("--product")) {
+            bool ok = false;
+            product = o->values["--product"].toLongLong(&ok);
+            if (!ok) {
+                throw ToolError("A --product után egy késztermék azonosítója (K_ID) kell, nem: " +
+                                    o->values["--product"],
+                                2);
+            }
+        }
+        NumberStyle style;
+        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
+        const QList<ProductCost> costs = productCosts(o->positional[0], product);
+        writeOut(
+            o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
+            {});
+        return 0;
+    }
+    if (command == "import-mdb") {
+        const auto o = parse(rest, {}, {});
+        if (!o || o->positional.size() != 2) {
+            return usage();
+        }
+        refuseExisting(o->positional[1]);
+        const auto source = openJetFile(o->positional[0]);
+        const ImportSummary summary = importDatabase(*source, o->positional[1]);
+        for (const auto& [table, count] : summary.rows) {
+            print(stdout, QString("%1: %2 sor").arg(table).arg(count));
+        }
+        for (const QString& note : summary.counters) {
+            print(stdout, note);
+        }
+        print(stdout,
+              "Az új adatbázisfájl elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        return 0;
+    }
+    return usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        print(stdout, usageText());
+        return 0;
+    }
     if (args.size() >= 2 && args[0] == "init" && !args[1].startsWith("--")) {
         if (args.size() == 2) {
             return init(args[1], false);
@@ -66,5 +208,10 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "check" && !args[1].startsWith("--")) {
         return check(args[1]);
     }
-    return usage();
+    try {
+        return run(args);
+    } catch (const ToolError& e) {
+        print(stderr, "Hiba: " + e.message());
+        return e.exitCode();
+    }
 }

@@ -4,28 +4,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ToolRun.h"
 
 namespace zendor::test {
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun zendorDb(const QStringList& args) {
-    QProcess p;
-    p.start(ZENDOR_DB_PATH, args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 TEST(ZendorDbTest, InitMakesASoundFileThatCheckPasses) {
     TempDir dir;
@@ -38,7 +23,7 @@ TEST(ZendorDbTest, InitMakesASoundFileThatCheckPasses) {
                   !extra.isEmpty());
         const ToolRun check = zendorDb({"check", path});
         EXPECT_EQ(check.exitCode, 0);
-        EXPECT_EQ(check.out, "Az adatbázisfájl rendben van: " + path + "\n");
+        EXPECT_EQ(check.out(), "Az adatbázisfájl rendben van: " + path + "\n");
     }
 }
 
@@ -58,7 +43,7 @@ TEST(ZendorDbTest, CheckPrintsEveryProblemAndFails) {
     runSql(path, "DELETE FROM Seq WHERE \"TABLE\" = 'Megrendelők'; DROP TABLE AlapanyagÁrak");
     const ToolRun check = zendorDb({"check", path});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.out,
+    EXPECT_EQ(check.out(),
               "A fájl nem ZENDOR adatbázis: hiányzik az 'AlapanyagÁrak' tábla.\n"
               "A 'Seq' táblából hiányzik a 'Megrendelők' számláló sora.\n");
 
@@ -80,6 +65,18 @@ TEST(ZendorDbTest, BadArgumentsShowTheUsage) {
         EXPECT_TRUE(run.err.startsWith("Használat:")) << args.join(' ').toStdString();
     }
     EXPECT_TRUE(QDir::current().entryList({"a.mdb", "b.mdb"}).isEmpty());
+}
+
+TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
+    const ToolRun help = zendorDb({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out().startsWith("Használat:"));
+    for (const QString command :
+         {"init FÁJL", "check FÁJL", "backup FÁJL CÉL", "export FÁJL MIT", "--decimal-point",
+          "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek"}) {
+        EXPECT_TRUE(help.out().contains(command)) << command.toStdString();
+    }
+    EXPECT_TRUE(help.err.isEmpty());
 }
 
 }  // namespace

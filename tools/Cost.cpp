@@ -1,0 +1,160 @@
+#include "tools/Cost.h"
+
+#include "tools/SqlFile.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+const QString kNoPrice = "nincs ára egyik beszállítónál sem";
+const QString kNoQuantity = "nincs megadva mennyiség";
+const QString kNoPackagingPrice = "csomagolóár nincs a fájlban";
+
+// Why a line has no cost, or "".
+QString gap(const CostLine& line) {
+    if (line.packaging) {
+        return kNoPackagingPrice;
+    }
+    if (line.quantity.isNull()) {
+        return kNoQuantity;
+    }
+    return line.price.isNull() ? kNoPrice : QString();
+}
+
+QString incomplete(const ProductCost& p) {
+    return QString("hiányos: %1 alapanyagsor nem számolható").arg(p.missing);
+}
+
+}  // namespace
+
+QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> product) {
+    const SqlFile db = SqlFile::openReadOnly(path);
+    db.requireTables({"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
+                      "Csomagoló", "AlapanyagÁrak", "Beszállítók", "Alapegységek"});
+    const QList<Row> products =
+        product ? db.rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
+                : db.rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
+    if (product && products.isEmpty()) {
+        throw ToolError(QString("Nincs %1 azonosítójú késztermék a fájlban.").arg(*product));
+    }
+    QList<ProductCost> costs;
+    for (const Row& p : products) {
+        ProductCost cost;
+        cost.id = p.value(0).toLongLong();
+        cost.name = p.value(1).toString();
+        // The lowest price of each raw material, the supplier with the lowest
+        // key among those who ask it.
+        const QList<Row> raw = db.rows(
+            "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, "
+            "(SELECT p.AR FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
+            " ORDER BY p.AR, p.B_ID LIMIT 1), "
+            "(SELECT coalesce(b.B_NEV, 'ismeretlen beszállító (' || p.B_ID || ')') FROM "
+            " AlapanyagÁrak p LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID WHERE p.A_ID = x.A_ID "
+            " AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1) "
+            "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
+            "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID",
+            {cost.id});
+        for (const Row& r : raw) {
+            CostLine line;
+            line.componentId = r.value(0).toLongLong();
+            line.component = r.value(1).toString();
+            line.quantity = r.value(2);
+            line.unit = r.value(3).toString();
+            line.price = r.value(4);
+            line.supplier = r.value(5).toString();
+            if (!line.quantity.isNull() && !line.price.isNull()) {
+                line.lineCost = line.quantity.toDouble() * line.price.toDouble();
+                cost.total += line.lineCost.toDouble();
+            } else {
+                ++cost.missing;
+            }
+            cost.lines << line;
+        }
+        const QList<Row> packaging = db.rows(
+            "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG FROM "
+            "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
+            "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "
+            "ORDER BY x.KCS_ID",
+            {cost.id});
+        for (const Row& r : packaging) {
+            CostLine line;
+            line.packaging = true;
+            line.componentId = r.value(0).toLongLong();
+            line.component = r.value(1).toString();
+            line.quantity = r.value(2);
+            line.unit = r.value(3).toString();
+            cost.lines << line;
+        }
+        costs << cost;
+    }
+    return costs;
+}
+
+QString costText(const QList<ProductCost>& costs, const NumberStyle& style) {
+    QString out;
+    for (const ProductCost& p : costs) {
+        const QString product = QString("%1 (%2)").arg(p.name).arg(p.id);
+        out += QString("%1: 1000 doboz alapanyagköltsége\n").arg(product);
+        for (const CostLine& l : p.lines) {
+            QString text = QString("%1 | %2: %3 (%4) | %5 %6")
+                               .arg(product, l.packaging ? "csomagoló" : "alapanyag", l.component)
+                               .arg(l.componentId)
+                               .arg(style.cell(l.quantity), l.unit)
+                               .trimmed();
+            if (!l.lineCost.isNull()) {
+                text += QString(" | %1 Ft/%2 | %3 | %4 Ft")
+                            .arg(style.money(l.price.toDouble()), l.unit, l.supplier,
+                                 style.money(l.lineCost.toDouble()));
+            } else {
+                text += " | " + gap(l);
+            }
+            out += "  " + text + '\n';
+        }
+        if (p.lines.isEmpty()) {
+            out += "  " + product + " | nincs összetevője\n";
+        }
+        out += QString("  %1 | összesen: %2 Ft%3\n")
+                   .arg(product, style.money(p.total),
+                        p.missing > 0 ? " (" + incomplete(p) + ")" : QString());
+    }
+    return out;
+}
+
+QByteArray costCsv(const QList<ProductCost>& costs, const NumberStyle& style) {
+    QList<QStringList> records;
+    for (const ProductCost& p : costs) {
+        const QString id = QString::number(p.id);
+        for (const CostLine& l : p.lines) {
+            records << QStringList{
+                id,
+                p.name,
+                l.packaging ? "Csomagoló" : "Alapanyag",
+                QString::number(l.componentId),
+                l.component,
+                style.cell(l.quantity),
+                l.unit,
+                l.price.isNull() ? QString() : style.money(l.price.toDouble()),
+                l.supplier,
+                l.lineCost.isNull() ? QString() : style.money(l.lineCost.toDouble()),
+                gap(l)};
+        }
+        records << QStringList{id,
+                               p.name,
+                               "Összesen",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               style.money(p.total),
+                               p.missing > 0 ? incomplete(p) : QString()};
+    }
+    return csvDocument({"Késztermék azonosító", "Késztermék", "Fajta", "Összetevő azonosító",
+                        "Összetevő", "Mennyiség 1000 dobozra", "Egység", "Egységár (Ft)",
+                        "Beszállító", "Sor költsége (Ft)", "Megjegyzés"},
+                       records);
+}
+
+}  // namespace zendor::tools

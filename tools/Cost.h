@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "tools/Csv.h"
+
+namespace zendor::tools {
+
+// One component of a product's bill of materials, priced where it can be.
+struct CostLine {
+    bool packaging = false;
+    qlonglong componentId = 0;
+    QString component;
+    QVariant quantity;  // per 1000 boxes; Null when the row holds none
+    QString unit;
+    QVariant price;  // the lowest price of the raw material; Null when it has none
+    QString supplier;
+    QVariant lineCost;  // quantity x price; Null when either is missing
+};
+
+struct ProductCost {
+    qlonglong id = 0;
+    QString name;
+    QList<CostLine> lines;  // raw materials first, then packaging
+    double total = 0;       // of the raw-material lines that have a cost
+    int missing = 0;        // raw-material lines without a cost: the total is incomplete
+};
+
+// The raw-material cost of 1000 boxes of every product (or of one), from a
+// read-only connection. Throws ToolError (also for a product that does not
+// exist).
+QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> product);
+
+// Readable lines, each naming product, component, quantity, unit, price,
+// supplier and line cost.
+QString costText(const QList<ProductCost>& costs, const NumberStyle& style);
+QByteArray costCsv(const QList<ProductCost>& costs, const NumberStyle& style);
+
+}  // namespace zendor::tools

@@ -1,0 +1,95 @@
+#include "tools/Csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/NumberText.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+QString withDecimal(QString text, QChar decimal) {
+    return decimal == '.' ? text : text.replace('.', decimal);
+}
+
+}  // namespace
+
+QString NumberStyle::number(double value) const {
+    return withDecimal(app::PlainText(value), decimal);
+}
+
+QString NumberStyle::money(double value) const {
+    return withDecimal(app::FixedTwoDecimals(value), decimal);
+}
+
+QString NumberStyle::cell(const QVariant& value) const {
+    if (value.isNull()) {
+        return {};
+    }
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(value.toLongLong());
+        case QMetaType::Double:
+            return number(value.toDouble());
+        default:
+            return value.toString();
+    }
+}
+
+QString csvField(const QString& text) {
+    const bool quote = text.contains(';') || text.contains('"') || text.contains('\r') ||
+                       text.contains('\n') ||
+                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quote) {
+        return text;
+    }
+    return '"' + QString(text).replace('"', "\"\"") + '"';
+}
+
+QByteArray csvDocument(const QStringList& headings, const QList<QStringList>& records) {
+    QString text;
+    const auto append = [&](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& f : fields) {
+            quoted << csvField(f);
+        }
+        text += quoted.join(';') + "\r\n";
+    };
+    append(headings);
+    for (const QStringList& r : records) {
+        append(r);
+    }
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+void refuseExisting(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        throw ToolError("A fájl már létezik, nem írom felül: " +
+                        QDir::toNativeSeparators(info.absoluteFilePath()));
+    }
+}
+
+void writeNewFile(const QString& path, const QByteArray& bytes) {
+    refuseExisting(path);
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // Created exclusively, so a file that appeared meanwhile is not touched.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        refuseExisting(path);
+        throw ToolError("A fájl nem hozható létre: " + file + " (" + f.errorString() + ")");
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const QString reason = f.errorString();
+        f.close();
+        f.remove();
+        throw ToolError("A fájl nem írható: " + file + " (" + reason + ")");
+    }
+    f.close();
+}
+
+}  // namespace zendor::tools

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace zendor::tools {
+
+// How numbers are written in output meant for a spreadsheet: a decimal comma
+// by default (a Hungarian spreadsheet reads it), a point on request. Never the
+// user's locale.
+struct NumberStyle {
+    QChar decimal = ',';
+
+    // Integers as they are, other numbers in their shortest plain form.
+    QString number(double value) const;
+    // Exactly two decimals (money).
+    QString money(double value) const;
+    // A cell: empty for Null, numbers as above, text as it is.
+    QString cell(const QVariant& value) const;
+};
+
+// One field, quoted by RFC 4180 when it holds ';', '"', CR or LF (or starts
+// or ends with a blank, so that a spreadsheet keeps them).
+QString csvField(const QString& text);
+
+// A CSV document: UTF-8 with a byte-order mark, ';' between fields, CRLF
+// after every record, the headings first.
+QByteArray csvDocument(const QStringList& headings, const QList<QStringList>& records);
+
+// Writes BYTES to a new file PATH; refuses (ToolError) when PATH exists,
+// leaving it untouched, and leaves no partial file behind on failure.
+void writeNewFile(const QString& path, const QByteArray& bytes);
+// The refusal when PATH exists already (for checking before any work).
+void refuseExisting(const QString& path);
+
+}  // namespace zendor::tools

@@ -1,0 +1,173 @@
+#include "tools/Export.h"
+
+#include "data/StockRules.h"
+#include "tools/SqlFile.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+struct Export {
+    QString name;
+    QStringList tables;  // what the statement reads
+    QStringList headings;
+    QString sql;
+};
+
+const QString kPartnerColumns =
+    "B_NEV, B_IRSZAM, B_CIM, B_IRSZAM2, B_CIM2, B_ADOSZAM, B_BANK, B_BANKSZAMLASZAM, B_TELEFON, "
+    "B_FAX, B_KAPCSOLATTARTO";
+const QStringList kPartnerHeadings = {"Azonosító",
+                                      "Név",
+                                      "Irányítószám",
+                                      "Cím",
+                                      "Telephely irsz.",
+                                      "Telephely címe",
+                                      "Adószám",
+                                      "Bank",
+                                      "Bankszámlaszám",
+                                      "Telefon",
+                                      "Fax",
+                                      "Kapcsolattartó"};
+
+// Master data: every row of the table in key order, units and names joined
+// in (a unit or item that no longer exists shows as an empty cell).
+const QList<Export>& masterExports() {
+    static const QList<Export> list = {
+        {"alapanyagok",
+         {"Alapanyag", "Alapegységek"},
+         {"Azonosító", "Név", "Egyéb", "Egység", "Készlet", "Min. készlet", "VTSZ", "ÁFA-kulcs",
+          "Megjegyzés"},
+         "SELECT a.A_ID, a.NEV, a.EXTRA_ATTR, e.EGYSEG, a.KESZLET, a.MIN_KESZLET, a.VTSZ, "
+         "a.AFA_KAT, a.MEMO FROM Alapanyag a LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
+         "ORDER BY a.A_ID"},
+        {"csomagolok",
+         {"Csomagoló", "Alapegységek"},
+         {"Azonosító", "Megnevezés", "Megjegyzés", "Tartalom egysége", "Tartalom mennyisége",
+          "Egység", "Készlet", "Min. készlet"},
+         "SELECT c.CS_ID, c.DESCRIPTION, c.MEMO, t.EGYSEG, c.T_MENNYISEG, e.EGYSEG, c.KESZLET, "
+         "c.MIN_KESZLET FROM Csomagoló c LEFT JOIN Alapegységek t ON t.E_ID = c.T_EGYSEG "
+         "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG ORDER BY c.CS_ID"},
+        {"kesztermekek",
+         {"Késztermék", "Alapegységek"},
+         {"Azonosító", "Név", "Egyéb", "Egység", "Készlet", "VTSZ", "ÁFA-kulcs", "Megjegyzés",
+          "Ár 1", "Ár 2", "Ár 3", "Ár 4", "Ár 5"},
+         "SELECT k.K_ID, k.NEV, k.EXTRA_ATTR, e.EGYSEG, k.KESZLET, k.VTSZ, k.AFA_KAT, k.MEMO, "
+         "k.AR, k.AR2, k.AR3, k.AR4, k.AR5 FROM Késztermék k LEFT JOIN Alapegységek e ON "
+         "e.E_ID = k.EGYSEG ORDER BY k.K_ID"},
+        {"beszallitok",
+         {"Beszállítók"},
+         kPartnerHeadings,
+         "SELECT B_ID, " + kPartnerColumns + " FROM Beszállítók ORDER BY B_ID"},
+        {"megrendelok",
+         {"Megrendelők"},
+         kPartnerHeadings,
+         "SELECT M_ID, " + kPartnerColumns + " FROM Megrendelők ORDER BY M_ID"},
+        {"arak",
+         {"AlapanyagÁrak", "Alapanyag", "Beszállítók", "Alapegységek"},
+         {"Azonosító", "Alapanyag azonosító", "Alapanyag", "Egység", "Beszállító azonosító",
+          "Beszállító", "Ár (Ft)"},
+         "SELECT p.AR_ID, p.A_ID, a.NEV, e.EGYSEG, p.B_ID, b.B_NEV, p.AR FROM AlapanyagÁrak p "
+         "LEFT JOIN Alapanyag a ON a.A_ID = p.A_ID LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
+         "LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID ORDER BY p.A_ID, p.AR, p.B_ID"},
+        {"osszetevok",
+         {"KésztermékAlapanyag", "KésztermékCsomagoló", "Késztermék", "Alapanyag", "Csomagoló",
+          "Alapegységek"},
+         {"Késztermék azonosító", "Késztermék", "Fajta", "Összetevő azonosító", "Összetevő",
+          "Mennyiség 1000 dobozra", "Egység"},
+         "SELECT x.K_ID, k.NEV, 'Alapanyag', x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, 0 AS f, "
+         "x.KA_ID AS id FROM KésztermékAlapanyag x LEFT JOIN Késztermék k ON k.K_ID = x.K_ID "
+         "LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
+         "UNION ALL "
+         "SELECT x.K_ID, k.NEV, 'Csomagoló', x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, 1, "
+         "x.KCS_ID FROM KésztermékCsomagoló x LEFT JOIN Késztermék k ON k.K_ID = x.K_ID "
+         "LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID LEFT JOIN Alapegységek e ON e.E_ID = "
+         "c.EGYSEG ORDER BY 1, 8, 9"},
+    };
+    return list;
+}
+
+struct StockExport {
+    QString name;
+    data::StockReport report;
+    QString table;
+    QStringList headings;  // the report grid's, then "Kevés"
+};
+
+const QList<StockExport>& stockExports() {
+    static const QList<StockExport> list = {
+        {"raktar-alapanyag",
+         data::StockReport::RawMaterials,
+         "Alapanyag",
+         {"Azonosító", "Alapanyag", "VTSZ", "Készlet", "Egység", "Min. készlet", "Egység",
+          "Kevés"}},
+        {"raktar-csomagolo",
+         data::StockReport::Packaging,
+         "Csomagoló",
+         {"Azonosító", "Csomagoló", "Készlet", "Egység", "Min. készlet", "Egység", "Kevés"}},
+        {"raktar-kesztermek",
+         data::StockReport::FinishedProducts,
+         "Késztermék",
+         {"Azonosító", "Késztermék", "VTSZ", "Készlet", "Egység", "Kevés"}},
+    };
+    return list;
+}
+
+QList<QStringList> cells(const QList<Row>& rows, int fields, const NumberStyle& style) {
+    QList<QStringList> records;
+    for (const Row& row : rows) {
+        QStringList record;
+        for (int i = 0; i < fields; ++i) {
+            record << style.cell(row.value(i));
+        }
+        records << record;
+    }
+    return records;
+}
+
+}  // namespace
+
+const QStringList& exportNames() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (const Export& e : masterExports()) {
+            n << e.name;
+        }
+        for (const StockExport& e : stockExports()) {
+            n << e.name;
+        }
+        return n;
+    }();
+    return names;
+}
+
+QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
+    for (const Export& e : masterExports()) {
+        if (e.name == what) {
+            const SqlFile db = SqlFile::openReadOnly(path);
+            db.requireTables(e.tables);
+            return csvDocument(e.headings, cells(db.rows(e.sql), e.headings.size(), style));
+        }
+    }
+    for (const StockExport& e : stockExports()) {
+        if (e.name == what) {
+            const SqlFile db = SqlFile::openReadOnly(path);
+            db.requireTables({e.table, "Alapegységek"});
+            const QList<Row> rows = db.rows(data::stockReportSql(e.report));
+            QList<QStringList> records = cells(rows, e.headings.size() - 1, style);
+            const int stock = data::stockField(e.report);
+            const int minimum = data::minimumField(e.report);
+            for (int i = 0; i < rows.size(); ++i) {
+                const bool low =
+                    data::isLowStock(e.report, rows[i].value(stock),
+                                     minimum < 0 ? QVariant() : rows[i].value(minimum));
+                records[i] << (low ? "igen" : "nem");
+            }
+            return csvDocument(e.headings, records);
+        }
+    }
+    throw ToolError("Ismeretlen export: " + what + ". Lehetséges: " + exportNames().join(", "), 2);
+}
+
+}  // namespace zendor::tools

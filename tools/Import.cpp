@@ -1,0 +1,313 @@
+#include "tools/Import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+
+#include "app/NumberText.h"
+#include "data/Schema.h"
+#include "tools/Backup.h"
+#include "tools/Csv.h"
+#include "tools/SqlFile.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+enum class Target { Integer, Real, Text };
+
+Target targetOf(const data::ColumnDef& c) {
+    if (c.type.startsWith("INTEGER")) {
+        return Target::Integer;
+    }
+    return c.type.startsWith("REAL") ? Target::Real : Target::Text;
+}
+
+QString quotedName(const QString& name) {
+    return '"' + QString(name).replace('"', "\"\"") + '"';
+}
+
+int indexOf(const QStringList& names, const QString& name) {
+    const int exact = int(names.indexOf(name));
+    if (exact >= 0) {
+        return exact;
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::optional<qlonglong> asInt32(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<qint32>::min() &&
+        d <= std::numeric_limits<qint32>::max()) {
+        return qlonglong(d);
+    }
+    return std::nullopt;
+}
+
+// The value in the column's type, or a null optional when it does not convert.
+// The value's own type decides, whatever the source declared.
+std::optional<QVariant> convert(const QVariant& v, Target target) {
+    if (v.isNull()) {
+        return QVariant();
+    }
+    const int type = v.typeId();
+    const bool integer = type == QMetaType::LongLong || type == QMetaType::Int;
+    const bool real = type == QMetaType::Double;
+    const bool boolean = type == QMetaType::Bool;
+    const bool text = type == QMetaType::QString;
+    switch (target) {
+        case Target::Integer:
+            if (integer || real) {
+                if (const auto i = asInt32(v.toDouble())) {
+                    return QVariant(*i);
+                }
+            } else if (boolean) {
+                return QVariant(qlonglong(v.toBool() ? -1 : 0));  // Jet's True is -1
+            } else if (text) {
+                bool ok = false;
+                const qlonglong i = v.toString().trimmed().toLongLong(&ok);
+                if (ok && asInt32(double(i))) {
+                    return QVariant(i);
+                }
+            }
+            return std::nullopt;
+        case Target::Real:
+            if (integer || real) {
+                return QVariant(v.toDouble());
+            } else if (boolean) {
+                return QVariant(v.toBool() ? -1.0 : 0.0);
+            } else if (text) {
+                bool ok = false;  // QString::toDouble reads a point, whatever the locale
+                const double d = v.toString().trimmed().toDouble(&ok);
+                if (ok && std::isfinite(d)) {
+                    return QVariant(d);
+                }
+            }
+            return std::nullopt;
+        case Target::Text:
+            if (real) {
+                return QVariant(app::PlainText(v.toDouble()));
+            } else if (integer) {
+                return QVariant(QString::number(v.toLongLong()));
+            } else if (text) {
+                return v;
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString capitalized(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+QString shown(const QVariant& v) {
+    const QString text = v.typeId() == QMetaType::QByteArray ? "bináris adat" : v.toString();
+    return text.size() > 40 ? text.left(40) + "..." : text;
+}
+
+struct MappedTable {
+    const data::TableDef* def;
+    QString sourceName;
+    QList<int> sourceColumn;  // per schema column
+    QList<QVariantList> rows;
+};
+
+constexpr int kMaxProblems = 20;
+
+void addProblem(QStringList& problems, const QString& text) {
+    if (problems.size() < kMaxProblems) {
+        problems << text;
+    } else if (problems.size() == kMaxProblems) {
+        problems << "... és további hibák.";
+    }
+}
+
+void createTables(const SqlFile& db) {
+    for (const data::TableDef& t : data::schemaTables()) {
+        QStringList columns;
+        for (const data::ColumnDef& c : t.columns) {
+            columns << quotedName(c.name) + ' ' + c.type;
+        }
+        db.exec("CREATE TABLE " + quotedName(t.name) + " (" + columns.join(", ") + ")");
+    }
+}
+
+// Adds missing counters and raises those behind their table's highest key.
+QStringList settleCounters(const SqlFile& db) {
+    QStringList notes;
+    for (const QString& key : data::seqKeys()) {
+        const QString table = data::seqKeyTable(key);
+        QString keyColumn;
+        for (const data::TableDef& t : data::schemaTables()) {
+            if (t.name == table) {
+                keyColumn = t.columns[0].name;
+            }
+        }
+        const qlonglong highest = db.rows("SELECT coalesce(max(" + quotedName(keyColumn) +
+                                          "), 0) FROM " + quotedName(table))
+                                      .first()
+                                      .value(0)
+                                      .toLongLong();
+        const QList<Row> counter =
+            db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+        if (counter.isEmpty()) {
+            db.exec("INSERT INTO \"Seq\" VALUES (?, ?)", {key, highest});
+            notes << QString("A '%1' számláló hiányzott, beállítva: %2.").arg(key).arg(highest);
+        } else if (counter.first().value(0).isNull() ||
+                   counter.first().value(0).toLongLong() < highest) {
+            db.exec("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key});
+            notes << QString("A '%1' számláló %2 helyett %3 lett (a tábla legnagyobb kulcsa).")
+                         .arg(key, counter.first().value(0).isNull()
+                                       ? QString("Null")
+                                       : counter.first().value(0).toString())
+                         .arg(highest);
+        }
+    }
+    return notes;
+}
+
+}  // namespace
+
+ImportSummary importDatabase(TableSource& source, const QString& target) {
+    refuseExisting(target);
+    const QStringList tables = source.tables();
+    QList<MappedTable> mapped;
+    QStringList missingTables;
+    QStringList missingColumns;
+    for (const data::TableDef& t : data::schemaTables()) {
+        const int found = indexOf(tables, t.name);
+        if (found < 0) {
+            missingTables << t.name;
+            continue;
+        }
+        MappedTable m{&t, tables[found], {}, {}};
+        const QList<SourceColumn> columns = source.columns(m.sourceName);
+        QStringList names;
+        for (const SourceColumn& c : columns) {
+            names << c.name;
+        }
+        QStringList missing;
+        for (const data::ColumnDef& c : t.columns) {
+            const int i = indexOf(names, c.name);
+            m.sourceColumn << i;
+            if (i < 0) {
+                missing << c.name;
+            }
+        }
+        if (!missing.isEmpty()) {
+            missingColumns << QString("%1 '%2' táblából hiányzik: %3")
+                                  .arg(articleFor(t.name), t.name, missing.join(", "));
+        }
+        mapped << m;
+    }
+    if (!missingTables.isEmpty() || !missingColumns.isEmpty()) {
+        QStringList text;
+        if (!missingTables.isEmpty()) {
+            text << "A régi adatbázisból hiányoznak a program táblái: " + missingTables.join(", ") +
+                        ".";
+        }
+        for (const QString& c : missingColumns) {
+            text << "Hiányzó oszlopok: " + c + ".";
+        }
+        throw ToolError(text.join('\n') + "\nNem készült új fájl.");
+    }
+
+    QStringList problems;
+    for (MappedTable& m : mapped) {
+        const QList<data::ColumnDef>& defs = m.def->columns;
+        source.forEachRow(m.sourceName, [&](const QVariantList& in) {
+            QVariantList out;
+            for (int c = 0; c < defs.size(); ++c) {
+                const QVariant v = in.value(m.sourceColumn[c]);
+                const std::optional<QVariant> value = convert(v, targetOf(defs[c]));
+                if (!value) {
+                    addProblem(
+                        problems,
+                        capitalized(QString("%1 '%2' tábla %3 kulcsú sorában %4 '%5' oszlop értéke "
+                                            "nem alakítható át: '%6'.")
+                                        .arg(articleFor(m.def->name), m.def->name,
+                                             in.value(m.sourceColumn[0]).toString(),
+                                             articleFor(defs[c].name), defs[c].name, shown(v))));
+                } else if (c == 0 && value->isNull()) {
+                    addProblem(
+                        problems,
+                        capitalized(QString("%1 '%2' tábla egyik sorának nincs kulcsa (%3).")
+                                        .arg(articleFor(m.def->name), m.def->name, defs[0].name)));
+                }
+                out << value.value_or(QVariant());
+            }
+            m.rows << out;
+        });
+    }
+    if (!problems.isEmpty()) {
+        throw ToolError(problems.join('\n') + "\nNem készült új fájl.");
+    }
+
+    ImportSummary summary;
+    TempSibling temp(target);
+    {
+        const SqlFile db = SqlFile::openReadWrite(temp.path());
+        db.exec("BEGIN");
+        createTables(db);
+        for (const MappedTable& m : mapped) {
+            QStringList marks;
+            for (int i = 0; i < m.def->columns.size(); ++i) {
+                marks << "?";
+            }
+            const QString insert =
+                "INSERT INTO " + quotedName(m.def->name) + " VALUES (" + marks.join(", ") + ")";
+            for (const QVariantList& row : m.rows) {
+                try {
+                    db.exec(insert, row);
+                } catch (const ToolError&) {
+                    throw ToolError(capitalized(
+                        QString("%1 '%2' tábla %3 kulcsú sora nem vihető át (a kulcs "
+                                "ismétlődik?). Nem készült új fájl.")
+                            .arg(articleFor(m.def->name), m.def->name, row.value(0).toString())));
+                }
+            }
+            summary.rows << qMakePair(m.def->name, int(m.rows.size()));
+        }
+        summary.counters = settleCounters(db);
+        db.exec("COMMIT");
+    }
+    const QStringList check = data::checkDatabaseFile(temp.path());
+    if (!check.isEmpty()) {
+        throw ToolError("Az átvitt adatok nem mennek át az ellenőrzésen, nem készült új fájl:\n" +
+                        check.join('\n'));
+    }
+    QFile::setPermissions(
+        temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    temp.moveTo(target);
+    return summary;
+}
+
+void MemorySource::addTable(const QString& name, QList<SourceColumn> columns,
+                            QList<QVariantList> rows) {
+    m_order << name;
+    m_tables[name] = {std::move(columns), std::move(rows)};
+}
+
+QList<SourceColumn> MemorySource::columns(const QString& table) {
+    return m_tables.value(table).columns;
+}
+
+void MemorySource::forEachRow(const QString& table,
+                              const std::function<void(const QVariantList&)>& row) {
+    for (const QVariantList& r : m_tables.value(table).rows) {
+        row(r);
+    }
+}
+
+}  // namespace zendor::tools
