@@ -7,6 +7,7 @@
 
 #include "data/Database.h"
 #include "data/Internal.h"
+#include "data/JetFile.h"
 #include "data/Schema.h"
 
 namespace zendor::data {
@@ -27,7 +28,18 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString name = detail::openConnection(absolute, "rw", m_busyTimeoutMs);
+    QString name;
+    try {
+        name = detail::openConnection(absolute, "rw", m_busyTimeoutMs);
+    } catch (const DbError& e) {
+        // A user's database from before the move to this file format: say
+        // so, and name the command that converts it. Two lines, joined by a
+        // carriage return as every two-line message is.
+        if (e.number() == errc::kNotADb && looksLikeJetFile(absolute)) {
+            throw DbError(errc::kNotADb, jetFileDescription(absolute).replace('\n', '\r'));
+        }
+        throw;
+    }
     auto connection = std::make_shared<Connection>(name, absolute);
     const QString problem = schemaProblem(name);
     if (!problem.isEmpty()) {
