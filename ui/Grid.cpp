@@ -1,8 +1,12 @@
 #include "ui/Grid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 
 #include "ui/Twips.h"
 
@@ -172,7 +176,8 @@ Grid::Grid(QWidget* parent, const QString& name, const QString& format, int rows
     verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height() + 4, twipsToPixelsY(240)));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected for copying; the current cell stays one.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
@@ -287,6 +292,46 @@ void Grid::syncViewCurrent() {
         m_model->index(r - 1, col()),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setAutoScroll(scroll);
+}
+
+QString Grid::copyText() const {
+    // A tab or a line break inside a cell would split it in the spreadsheet.
+    const auto cellText = [](QString text) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
+    QVector<int> rowsToCopy;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rowsToCopy.append(index.row() + 1);
+    }
+    std::sort(rowsToCopy.begin(), rowsToCopy.end());
+    if (rowsToCopy.isEmpty()) {
+        for (int r = 1; r < rows(); ++r) {
+            rowsToCopy.append(r);
+        }
+    }
+    QStringList lines;
+    lines.reserve(rowsToCopy.size() + 1);
+    rowsToCopy.prepend(0);
+    for (int r : rowsToCopy) {
+        QStringList cells;
+        for (int c = 0; c < cols(); ++c) {
+            cells.append(cellText(textMatrix(r, c)));
+        }
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(copyText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {

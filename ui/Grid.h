@@ -72,12 +72,17 @@ class Grid : public QTableView {
     void fill(const QVector<QStringList>& rows);
     void setColWidthTwips(int col, int twips);
     int colWidthTwips(int col) const;
+    // What Ctrl+C copies: the header and the selected rows, or every row
+    // when none is selected, a line each with tabs between the cells, so
+    // that it pastes into a spreadsheet.
+    QString copyText() const;
 
   signals:
     void dblClick();
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Moves the view's current cell to (m_row, m_col) without scrolling.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -219,6 +221,24 @@ TEST_F(GridTest, DoubleClickOnACellAfterItsRowBecameCurrent) {
     ASSERT_FALSE(grid->indexAt(belowRows).isValid());
     test::mouseDoubleClick(grid->viewport(), belowRows);
     EXPECT_EQ(doubleClicks, 1);
+}
+
+// Ctrl+C copies the header and the selected rows, or every row when none is
+// selected, as tab-separated lines a spreadsheet takes.
+TEST_F(GridTest, CtrlCCopiesTheSelectedRowsOrAllWithTheHeadings) {
+    grid->fill({{"1", "Liszt", "2.5"}, {"2", "Cukor\tfinom", "3"}, {"3", "Só", "0.25"}});
+    ASSERT_TRUE(host.showActive());
+    grid->setFocus();
+    const QString header = QStringLiteral("Azonosító\tAlapanyag\tMennyiség\n");
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              header + "1\tLiszt\t2.5\n2\tCukor finom\t3\n3\tSó\t0.25\n");
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(3, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1, 0));
+    EXPECT_EQ(grid->row(), 1);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), header + "1\tLiszt\t2.5\n3\tSó\t0.25\n");
 }
 
 TEST_F(GridTest, ModelPassesTheModelTester) {
