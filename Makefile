@@ -36,8 +36,9 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # Formatting, a warning-free build and the tests under the sanitizers, each
-# sanitizer build in a folder of its own. Benchmarks stay out of the
-# sanitizer build; -O1 keeps it quick enough for a small machine.
+# build in a folder of its own. The -Werror build optimises as the program's
+# build does but writes no debug information; the sanitizer build leaves the
+# benchmarks out and keeps line tables only (-g1), enough for its reports.
 WERROR_BUILD ?= build-werror
 ASAN_BUILD ?= build-asan
 SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
@@ -46,10 +47,11 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 
 check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
-	cmake -S . -B $(WERROR_BUILD) -G Ninja -DCMAKE_CXX_FLAGS=-Werror
+	cmake -S . -B $(WERROR_BUILD) -G Ninja -DCMAKE_CXX_FLAGS=-Werror \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 	cmake --build $(WERROR_BUILD) -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DZENDOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
