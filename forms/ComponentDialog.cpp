@@ -48,10 +48,10 @@ void ComponentDialog::build(ui::Window* w) {
     on(mebMennyiseg, &ui::MaskedEdit::changed, [this] { quantityChanged(); });
     on(mebMennyiseg, &ui::MaskedEdit::gotFocus, [this] {
         ui::MaskedEdit* box = mebMennyiseg;
-        box->setSelStart(0);
         if (m_config.rewritesOnFocus) {
             box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text())));
         }
+        box->setSelStart(0);
         box->setSelLength(box->text().size());
     });
     on(mebMennyiseg, &ui::MaskedEdit::lostFocus, [this] {
