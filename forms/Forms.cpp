@@ -2,9 +2,14 @@
 
 #include <QtGlobal>
 
+#include "forms/frmAddKAlapanyag.h"
+#include "forms/frmAddKCsomagolo.h"
+#include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
+#include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
+#include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
 
 // The pictures are compiled into this library; a static library needs its
@@ -19,7 +24,12 @@ Forms::Forms()
     : m_keret(std::make_unique<frmKeret>(*this)),
       m_alapanyagok(std::make_unique<frmAlapanyagok>(*this)),
       m_csomagolo(std::make_unique<frmCsomagolo>(*this)),
-      m_kesztermekek(std::make_unique<frmKesztermekek>(*this)) {
+      m_kesztermekek(std::make_unique<frmKesztermekek>(*this)),
+      m_kOsszetevok(std::make_unique<frmKOsszetevok>(*this)),
+      m_addKAlapanyag(std::make_unique<frmAddKAlapanyag>(*this)),
+      m_addKCsomagolo(std::make_unique<frmAddKCsomagolo>(*this)),
+      m_alapanyagArak(std::make_unique<frmAlapanyagArak>(*this)),
+      m_kesztermekArak(std::make_unique<frmKesztermekArak>(*this)) {
     initAssets();
 }
 

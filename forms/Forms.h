@@ -8,6 +8,11 @@ class frmKeret;
 class frmAlapanyagok;
 class frmCsomagolo;
 class frmKesztermekek;
+class frmKOsszetevok;
+class frmAddKAlapanyag;
+class frmAddKCsomagolo;
+class frmAlapanyagArak;
+class frmKesztermekArak;
 
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
@@ -23,12 +28,22 @@ class Forms {
     frmAlapanyagok& alapanyagok() { return *m_alapanyagok; }
     frmCsomagolo& csomagolo() { return *m_csomagolo; }
     frmKesztermekek& kesztermekek() { return *m_kesztermekek; }
+    frmKOsszetevok& kOsszetevok() { return *m_kOsszetevok; }
+    frmAddKAlapanyag& addKAlapanyag() { return *m_addKAlapanyag; }
+    frmAddKCsomagolo& addKCsomagolo() { return *m_addKCsomagolo; }
+    frmAlapanyagArak& alapanyagArak() { return *m_alapanyagArak; }
+    frmKesztermekArak& kesztermekArak() { return *m_kesztermekArak; }
 
   private:
     std::unique_ptr<frmKeret> m_keret;
     std::unique_ptr<frmAlapanyagok> m_alapanyagok;
     std::unique_ptr<frmCsomagolo> m_csomagolo;
     std::unique_ptr<frmKesztermekek> m_kesztermekek;
+    std::unique_ptr<frmKOsszetevok> m_kOsszetevok;
+    std::unique_ptr<frmAddKAlapanyag> m_addKAlapanyag;
+    std::unique_ptr<frmAddKCsomagolo> m_addKCsomagolo;
+    std::unique_ptr<frmAlapanyagArak> m_alapanyagArak;
+    std::unique_ptr<frmKesztermekArak> m_kesztermekArak;
 };
 
 }  // namespace zendor::forms

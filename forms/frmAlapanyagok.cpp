@@ -2,6 +2,8 @@
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagArak.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -83,7 +85,7 @@ void frmAlapanyagok::pricesClick() {
         return;
     }
     A_ID = recordset().field(0).toInt();
-    // The price window joins here once it exists.
+    forms().alapanyagArak().Show(window());
 }
 
 }  // namespace zendor::forms

@@ -1,6 +1,9 @@
 #include "forms/frmKesztermekek.h"
 
 #include "app/Guard.h"
+#include "forms/Forms.h"
+#include "forms/frmKOsszetevok.h"
+#include "forms/frmKesztermekArak.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -75,7 +78,7 @@ void frmKesztermekek::pricesClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    // The price tiers window joins here once it exists.
+    forms().kesztermekArak().Show(window());
 }
 
 void frmKesztermekek::componentsClick() {
@@ -83,7 +86,7 @@ void frmKesztermekek::componentsClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    // The bill of materials window joins here once it exists.
+    forms().kOsszetevok().Show(window());
 }
 
 }  // namespace zendor::forms

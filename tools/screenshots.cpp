@@ -10,9 +10,14 @@
 #include "app/Global.h"
 #include "data/Schema.h"
 #include "forms/Forms.h"
+#include "forms/frmAddKAlapanyag.h"
+#include "forms/frmAddKCsomagolo.h"
+#include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
+#include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
+#include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
@@ -68,6 +73,64 @@ void shootEditor(forms::MasterEditor& editor, QWidget* owner) {
     editor.Show(owner);
 }
 
+// The raw-material prices, on a supplier that has a price for the editor's
+// first raw material.
+void shootRawMaterialPrices(forms::Forms& forms, QWidget* owner) {
+    forms::frmAlapanyagok& editor = forms.alapanyagok();
+    whenModal([&forms, &editor](QWidget* window) {
+        whenModal([&forms](QWidget* prices) {
+            forms::frmAlapanyagArak& w = forms.alapanyagArak();
+            for (int i = 0; i < w.lstSzallitok->listCount(); ++i) {
+                w.lstSzallitok->setListIndex(i);
+                if (!w.mebAR->tag().isEmpty()) {
+                    break;
+                }
+            }
+            save(prices, "frmAlapanyagArak");
+            click(prices, "cmdKilep");
+        });
+        click(window, "cmdArak");
+        click(window, "cmdKilep");
+    });
+    editor.Show(owner);
+}
+
+// The price tiers, the bill of materials on both tabs and the two component
+// dialogs, one in add and one in change mode.
+void shootProductWindows(forms::Forms& forms, QWidget* owner) {
+    whenModal([&forms](QWidget* window) {
+        whenModal([](QWidget* tiers) {
+            save(tiers, "frmKesztermekArak");
+            click(tiers, "cmdModosit");
+            save(tiers, "frmKesztermekArak-modositas");
+            click(tiers, "cmdMegsem");
+            click(tiers, "cmdKilep");
+        });
+        click(window, "cmdArak");
+        whenModal([&forms](QWidget* bom) {
+            forms::frmKOsszetevok& w = forms.kOsszetevok();
+            save(bom, "frmKOsszetevok");
+            whenModal([](QWidget* dialog) {
+                save(dialog, "frmAddKAlapanyag");
+                click(dialog, "cmdMegsem");
+            });
+            click(bom, "cmdHozzaadA");
+            w.sstKOsszetevok->setCurrentIndex(1);
+            save(bom, "frmKOsszetevok-csomagolo");
+            whenModal([](QWidget* dialog) {
+                save(dialog, "frmAddKCsomagolo");
+                click(dialog, "cmdMegsem");
+            });
+            w.fxgOsszetevokCs->setRow(1);
+            QMetaObject::invokeMethod(w.fxgOsszetevokCs, "dblClick", Qt::DirectConnection);
+            click(bom, "cmdKilep");
+        });
+        click(window, "cmdOsszetevok");
+        click(window, "cmdKilep");
+    });
+    forms.kesztermekek().Show(owner);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +157,8 @@ int main(int argc, char** argv) {
         shootEditor(forms.alapanyagok(), main);
         shootEditor(forms.csomagolo(), main);
         shootEditor(forms.kesztermekek(), main);
+        shootRawMaterialPrices(forms, main);
+        shootProductWindows(forms, main);
         main->hide();
 
         app::AppDatabase->close();

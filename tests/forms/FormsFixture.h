@@ -107,6 +107,16 @@ class FormsTest : public ::testing::Test {
         const QRect r = list->visualItemRect(list->item(index));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
+    // Presses a button that opens a window and leaves that window by its "Kilép".
+    static void pressAndLeave(QWidget* button, const QString& opened) {
+        QString name;
+        onNextModal([&](QWidget* w) {
+            name = w->objectName();
+            click(w->findChild<QWidget*>("cmdKilep"));
+        });
+        click(button);
+        EXPECT_EQ(name, opened);
+    }
     static void pressDelete(ui::ListBox* list) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Delete);

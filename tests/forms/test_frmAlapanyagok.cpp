@@ -574,7 +574,7 @@ TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
 TEST_F(AlapanyagokTest, PricesButtonHandsOverTheSelectedRawMaterial) {
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
-        click(ed.cmdArak);
+        pressAndLeave(ed.cmdArak, "frmAlapanyagArak");
         EXPECT_EQ(ed.A_ID, 12);
     });
     EXPECT_EQ(ed.A_ID, 12);
@@ -621,7 +621,7 @@ TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
         click(ed.cmdOK);
         click(ed.cmdMegsem);
         EXPECT_TRUE(browsing());
-        click(ed.cmdArak);
+        pressAndLeave(ed.cmdArak, "frmAlapanyagArak");
         EXPECT_EQ(ed.A_ID, 12);
 
         doubleClickEntry(ed.list, 1);

@@ -115,10 +115,10 @@ TEST_F(KesztermekekTest, SideButtonsHandOverTheProductSelectedAtEachPress) {
     withEditor(ed, [&] {
         clickEntry(ed.list, 2);
         boxes.clear();
-        click(ed.cmdOsszetevok);
+        pressAndLeave(ed.cmdOsszetevok, "frmKOsszetevok");
         EXPECT_EQ(ed.K_ID, 3);
         clickEntry(ed.list, 0);
-        click(ed.cmdArak);
+        pressAndLeave(ed.cmdArak, "frmKesztermekArak");
         EXPECT_EQ(ed.K_ID, 1);
     });
     EXPECT_EQ(ed.K_ID, 1);

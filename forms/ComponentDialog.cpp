@@ -1,0 +1,155 @@
+#include "forms/ComponentDialog.h"
+
+#include "app/Global.h"
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "forms/Forms.h"
+#include "forms/frmKOsszetevok.h"
+#include "forms/frmKesztermekek.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using app::on;
+
+ComponentDialog::ComponentDialog(Forms& forms, ComponentDialogConfig config)
+    : Form(forms, FormDesign{config.formName, config.caption, 4230, 1905,
+                             ui::WindowStyle{.closeBox = true, .toolWindow = true}}),
+      m_config(std::move(config)) {}
+
+void ComponentDialog::build(ui::Window* w) {
+    m_units.clear();
+    m_canStore = true;
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 3075, 1725);
+    Label1 = new ui::Label(w, "Label1", m_config.itemLabel);
+    ui::moveTwips(Label1, 270, 270);
+    itemCombo = new ui::ComboBox(w, m_config.comboName);
+    ui::placeTwips(itemCombo, 270, 540, 2805, 315);
+    Label2 = new ui::Label(w, "Label2", "Mennyiség:");
+    ui::moveTwips(Label2, 270, 1080);
+    mebMennyiseg = new ui::MaskedEdit(w, "mebMennyiseg", 64);
+    ui::placeTwips(mebMennyiseg, 270, 1350, 1275, 285);
+    lblEgyseg = new ui::Label(w, "lblEgyseg");
+    ui::moveTwips(lblEgyseg, 1620, 1440);
+    cmdOK = new ui::Button(w, "cmdOK", "&OK");
+    ui::placeTwips(cmdOK, 3240, 90, 915, 285);
+    cmdMegsem = new ui::Button(w, "cmdMegsem", "&Mégsem");
+    ui::placeTwips(cmdMegsem, 3240, 450, 915, 285);
+    helpButton = new ui::Button(w, m_config.helpName, "&Súgó");
+    ui::placeTwips(helpButton, 3240, 1530, 915, 285);
+    Image1->lower();
+
+    on(itemCombo, &ui::ComboBox::click, [this] {
+        const int i = itemCombo->listIndex();
+        lblEgyseg->setCaption(i >= 0 && i < m_units.size() ? m_units[i] : QString());
+    });
+    on(mebMennyiseg, &ui::MaskedEdit::changed, [this] { quantityChanged(); });
+    on(mebMennyiseg, &ui::MaskedEdit::gotFocus, [this] {
+        ui::MaskedEdit* box = mebMennyiseg;
+        if (m_config.rewritesOnFocus) {
+            box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text())));
+        }
+        box->setSelStart(0);
+        box->setSelLength(box->text().size());
+    });
+    on(mebMennyiseg, &ui::MaskedEdit::lostFocus, [this] {
+        mebMennyiseg->setText(app::FixedTwoDecimals(app::ParseNumber(mebMennyiseg->text())));
+    });
+    on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { closeWindow(); });
+}
+
+bool ComponentDialog::load() {
+    FillItemCombo();
+    if (RunMode) {
+        mebMennyiseg->setText("0");
+    } else if (!app::SelectComboItemById(itemCombo, ItemId)) {
+        // The combo shows another item and the box is empty: OK would store
+        // a zero quantity.
+        m_canStore = false;
+        cmdOK->setEnabled(false);
+    } else {
+        itemCombo->setEnabled(false);
+        mebMennyiseg->setText(app::PlainText(Mennyiseg));
+    }
+    return true;
+}
+
+void ComponentDialog::FillItemCombo() {
+    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(m_config.itemStatement);
+    if (rs->recordCount() > 0) {
+        rs->moveLast();
+        rs->moveFirst();
+    }
+    const int count = rs->recordCount();
+    if (count <= 0) {
+        ui::msgBox(m_config.emptyTableMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok,
+                   QString());
+        itemCombo->setEnabled(false);
+        mebMennyiseg->setEnabled(false);
+        cmdOK->setEnabled(false);
+        m_canStore = false;
+    } else {
+        m_units.clear();
+        m_units.reserve(count);
+        while (!rs->eof()) {
+            const int i = itemCombo->addItem(rs->field(1).toString());
+            itemCombo->setItemData(i, rs->field(0).toInt());
+            m_units << rs->field(2).toString();
+            rs->moveNext();
+        }
+        itemCombo->setListIndex(0);
+    }
+    rs->close();
+}
+
+void ComponentDialog::quantityChanged() {
+    cmdOK->setEnabled(m_canStore && app::ParseNumber(mebMennyiseg->text()) != 0);
+}
+
+bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
+    std::unique_ptr<data::Recordset> rs =
+        app::AppDatabase->openRecordset(m_config.duplicateStatement, {product, item});
+    const bool exists = rs->recordCount() > 0;
+    rs->close();
+    return exists;
+}
+
+qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quantity) const {
+    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
+        m_config.insertStatement, {}, data::RecordsetMode::AppendOnly);
+    const qint32 key = app::NextId(m_config.seqKey);
+    rs->addNew();
+    rs->setField(0, key);
+    rs->setField(1, product);
+    rs->setField(2, item);
+    rs->setField(3, quantity);
+    rs->update();
+    rs->close();
+    return key;
+}
+
+// An engine failure leaves the dialog open with what was typed.
+void ComponentDialog::okClick() {
+    const double quantity = app::ParseNumber(mebMennyiseg->text());
+    if (RunMode) {
+        const qint32 product = forms().kesztermekek().K_ID;
+        const qint32 item = itemCombo->itemData(itemCombo->listIndex());
+        if (ComponentExists(product, item)) {
+            ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+                       QString());
+        } else {
+            insertComponent(product, item, quantity);
+            (forms().kOsszetevok().*m_config.refill)();
+        }
+    } else {
+        app::AppDatabase->execute(m_config.updateStatement, {quantity, ComponentId},
+                                  data::Operation::Update);
+        (forms().kOsszetevok().*m_config.refill)();
+    }
+    closeWindow();
+}
+
+}  // namespace zendor::forms

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "forms/Form.h"
+#include "ui/Controls.h"
+
+namespace zendor::forms {
+
+class frmKOsszetevok;
+
+// What tells the raw-material component dialog from the packaging one.
+struct ComponentDialogConfig {
+    QString formName;
+    QString caption;
+    QString itemLabel;
+    QString comboName;
+    QString helpName;
+    // Key, name and unit text of every item that may become a component.
+    QString itemStatement;
+    QString emptyTableMessage;
+    // Parameters: the product's key, the item's key.
+    QString duplicateStatement;
+    QString duplicateMessage;
+    QString insertStatement;
+    QString seqKey;
+    // Parameters: the quantity, the component's key.
+    QString updateStatement;
+    // Getting the focus rewrites the quantity in its two-decimal form.
+    bool rewritesOnFocus = false;
+    void (frmKOsszetevok::*refill)() = nullptr;
+};
+
+// Adds a component to the bill of materials of the current product, or
+// changes the quantity of one. The raw-material and the packaging dialogs are
+// this one window with their own configuration.
+class ComponentDialog : public Form {
+  public:
+    // Set by the opener before the dialog is shown: true adds a component,
+    // false changes the quantity of the component ComponentId, whose item is
+    // ItemId and whose quantity is Mennyiseg.
+    bool RunMode = true;
+    qint32 ItemId = 0;
+    qint32 ComponentId = 0;
+    double Mennyiseg = 0;
+
+    const ComponentDialogConfig& config() const { return m_config; }
+
+    QPointer<ui::Label> Label1;
+    QPointer<ui::ComboBox> itemCombo;
+    QPointer<ui::Label> Label2;
+    QPointer<ui::MaskedEdit> mebMennyiseg;
+    QPointer<ui::Label> lblEgyseg;
+    QPointer<ui::Button> cmdOK;
+    QPointer<ui::Button> cmdMegsem;
+    QPointer<ui::Button> helpButton;
+    QPointer<ui::SunkenPanel> Image1;
+
+  protected:
+    ComponentDialog(Forms& forms, ComponentDialogConfig config);
+
+    void build(ui::Window* window) override;
+    bool load() override;
+
+  private:
+    void FillItemCombo();
+    bool ComponentExists(qint32 product, qint32 item) const;
+    // Takes the component's key from the counter and inserts its row.
+    qint32 insertComponent(qint32 product, qint32 item, double quantity) const;
+    void quantityChanged();
+    void okClick();
+
+    ComponentDialogConfig m_config;
+    QStringList m_units;  // the unit text of each combo entry
+    // False while OK may not store: no item to choose, or a change whose
+    // item is not among the entries.
+    bool m_canStore = true;
+};
+
+}  // namespace zendor::forms

@@ -1,0 +1,155 @@
+#include "forms/frmAlapanyagArak.h"
+
+#include "app/Global.h"
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagok.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using app::on;
+
+frmAlapanyagArak::frmAlapanyagArak(Forms& forms)
+    : Form(forms, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
+
+void frmAlapanyagArak::build(ui::Window* w) {
+    m_priceLoaded = false;
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 4965, 1905);
+    Label1 = new ui::Label(w, "Label1", "Szállítók:");
+    ui::moveTwips(Label1, 270, 270);
+    lstSzallitok = new ui::ListBox(w, "lstSzallitok");
+    ui::placeTwips(lstSzallitok, 270, 540, 2715, 1230);
+    Label2 = new ui::Label(w, "Label2", "Alapanyag ár:");
+    ui::moveTwips(Label2, 3150, 540);
+    mebAR = new ui::MaskedEdit(w, "mebAR", 64);
+    ui::placeTwips(mebAR, 3150, 810, 1095, 285);
+    mebAR->setEnabled(false);
+    Label3 = new ui::Label(w, "Label3", "Ft");
+    ui::moveTwips(Label3, 4320, 900);
+    cmdHozzarendel = new ui::Button(w, "cmdHozzarendel", "OK");
+    ui::placeTwips(cmdHozzarendel, 3150, 1440, 825, 285);
+    cmdHozzarendel->setEnabled(false);
+    cmdMegsem = new ui::Button(w, "cmdMegsem", "Mégsem");
+    ui::placeTwips(cmdMegsem, 4050, 1440, 825, 285);
+    cmdMegsem->setEnabled(false);
+    cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
+    ui::placeTwips(cmdKilep, 90, 2160, 1005, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
+    ui::placeTwips(cmdHelp, 4050, 2160, 1005, 285);
+    Image1->lower();
+
+    on(lstSzallitok, &ui::ListBox::click, [this] { supplierClick(); });
+    on(lstSzallitok, &ui::ListBox::dblClick, [this] { supplierDblClick(); });
+    on(mebAR, &ui::MaskedEdit::gotFocus, [this] {
+        mebAR->setSelStart(0);
+        mebAR->setSelLength(mebAR->text().size());
+    });
+    on(mebAR, &ui::MaskedEdit::changed,
+       [this] { cmdHozzarendel->setEnabled(app::ParseNumber(mebAR->text()) != 0); });
+    on(mebAR, &ui::MaskedEdit::lostFocus,
+       [this] { mebAR->setText(app::FixedTwoDecimals(app::ParseNumber(mebAR->text()))); });
+    on(cmdHozzarendel, &QPushButton::clicked, [this] { okClick(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { browse(); });
+    on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+}
+
+bool frmAlapanyagArak::load() {
+    m_rsSzallitok.open("select * from Beszállítók");
+    data::Recordset& rs = *m_rsSzallitok;
+    if (rs.recordCount() < 1) {
+        ui::msgBox("Az 'Beszállítók' tábla még nem tartalmaz adatokat!", ui::MsgIcon::Information,
+                   ui::MsgButtons::Ok, QString());
+        mebAR->setText("0");
+        cmdHozzarendel->setEnabled(false);
+        return true;
+    }
+    QStringList names;
+    QVector<qint32> keys;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        names << rs.field(1).toString();
+        keys << rs.field(0).toInt();
+    }
+    lstSzallitok->addItems(names, keys);
+    lstSzallitok->setListIndex(0);
+    return true;
+}
+
+void frmAlapanyagArak::supplierClick() {
+    const int index = lstSzallitok->listIndex();
+    if (index < 0) {
+        return;
+    }
+    const qint32 material = forms().alapanyagok().A_ID;
+    const qint32 supplier = lstSzallitok->itemData(index);
+    // Until the lookup has answered, the box must not stand for this pair:
+    // a save would write the previous pair's price or a second row.
+    m_priceLoaded = false;
+    mebAR->setTag(QString());
+    mebAR->setText(QString());
+    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
+        "SELECT AR_ID, AR From AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)",
+        {material, supplier});
+    if (rs->recordCount() <= 0) {
+        mebAR->setText("0");
+        mebAR->setTag(QString());
+    } else {
+        const QVariant price = rs->field(1);
+        mebAR->setText(price.isNull() ? QString() : app::PlainText(price.toDouble()));
+        mebAR->setTag(QString::number(rs->field(0).toInt()));
+    }
+    rs->close();
+    m_priceLoaded = true;
+}
+
+void frmAlapanyagArak::supplierDblClick() {
+    if (lstSzallitok->listIndex() < 0 || !m_priceLoaded) {
+        return;
+    }
+    mebAR->setEnabled(true);
+    mebAR->setFocus();
+    cmdHozzarendel->setEnabled(app::ParseNumber(mebAR->text()) != 0);
+    cmdMegsem->setEnabled(true);
+    cmdKilep->setEnabled(false);
+    lstSzallitok->setEnabled(false);
+}
+
+void frmAlapanyagArak::browse() {
+    mebAR->setEnabled(false);
+    cmdHozzarendel->setEnabled(false);
+    cmdMegsem->setEnabled(false);
+    cmdKilep->setEnabled(true);
+    lstSzallitok->setEnabled(true);
+    lstSzallitok->setFocus();
+}
+
+qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, double price) const {
+    const qint32 key = app::NextId("AlapanyagÁrak");
+    app::AppDatabase->execute(
+        "INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
+        {key, material, supplier, price}, data::Operation::Insert);
+    return key;
+}
+
+// The price is written before the window leaves editing, so that a refused
+// write keeps the typed price and the editing.
+void frmAlapanyagArak::okClick() {
+    if (!m_priceLoaded) {
+        return;
+    }
+    const double price = app::ParseNumber(mebAR->text());
+    const QString tag = mebAR->tag();
+    if (!tag.isEmpty()) {
+        app::AppDatabase->execute("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
+                                  {price, tag.toInt()}, data::Operation::Update);
+    } else {
+        insertPrice(forms().alapanyagok().A_ID, lstSzallitok->itemData(lstSzallitok->listIndex()),
+                    price);
+    }
+    browse();
+}
+
+}  // namespace zendor::forms

@@ -1,0 +1,115 @@
+#include "forms/frmKesztermekArak.h"
+
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "forms/Forms.h"
+#include "forms/frmKesztermekek.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using app::on;
+
+namespace {
+
+constexpr int kFirstPriceColumn = 8;
+
+}  // namespace
+
+frmKesztermekArak::frmKesztermekArak(Forms& forms)
+    : Form(forms, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
+
+std::array<ui::MaskedEdit*, 5> frmKesztermekArak::boxes() const {
+    return {mebAR, mebAR2, mebAR3, mebAR4, mebAR5};
+}
+
+void frmKesztermekArak::build(ui::Window* w) {
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 3435, 2085);
+    QPointer<ui::MaskedEdit>* members[] = {&mebAR, &mebAR2, &mebAR3, &mebAR4, &mebAR5};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 270 + 360 * i;
+        auto* tier = new ui::Label(w, QString("Label1_%1").arg(i), QString("%1.").arg(i + 1));
+        ui::moveTwips(tier, 270, top + 45);
+        const QString name = i == 0 ? QString("mebAR") : QString("mebAR%1").arg(i + 1);
+        auto* box = new ui::MaskedEdit(w, name, 64);
+        ui::placeTwips(box, 540, top, 1455, 285);
+        box->setEnabled(false);
+        auto* ft = new ui::Label(w, QString("Label2_%1").arg(i), "Ft");
+        ui::moveTwips(ft, 2070, top + 45);
+        *members[i] = box;
+        on(box, &ui::MaskedEdit::gotFocus, [box] {
+            box->setSelStart(0);
+            box->setSelLength(box->text().size());
+        });
+        on(box, &ui::MaskedEdit::lostFocus,
+           [box] { box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text()))); });
+    }
+    cmdModosit = new ui::Button(w, "cmdModosit", "Módosít");
+    ui::placeTwips(cmdModosit, 2520, 270, 825, 285);
+    cmdOK = new ui::Button(w, "cmdOK", "OK");
+    ui::placeTwips(cmdOK, 2520, 270, 825, 285);
+    cmdOK->setVisible(false);
+    cmdMegsem = new ui::Button(w, "cmdMegsem", "Mégsem");
+    ui::placeTwips(cmdMegsem, 2520, 630, 825, 285);
+    cmdMegsem->setVisible(false);
+    cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
+    ui::placeTwips(cmdKilep, 90, 2340, 1005, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
+    ui::placeTwips(cmdHelp, 2520, 2340, 1005, 285);
+    Image1->lower();
+
+    on(cmdModosit, &QPushButton::clicked, [this] {
+        setModifying(true);
+        mebAR->setFocus();
+    });
+    on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { setModifying(false); });
+    on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+}
+
+bool frmKesztermekArak::load() {
+    data::Recordset* rs = forms().kesztermekek().rsKesztermekek();
+    if (rs == nullptr) {
+        return false;
+    }
+    const auto b = boxes();
+    for (int i = 0; i < 5; ++i) {
+        b[i]->setText(app::FixedTwoDecimals(rs->field(kFirstPriceColumn + i).toDouble()));
+    }
+    return true;
+}
+
+void frmKesztermekArak::EnablePriceBoxes(bool flag) {
+    for (ui::MaskedEdit* box : boxes()) {
+        box->setEnabled(flag);
+    }
+}
+
+void frmKesztermekArak::setModifying(bool modifying) {
+    EnablePriceBoxes(modifying);
+    cmdModosit->setVisible(!modifying);
+    cmdOK->setVisible(modifying);
+    cmdMegsem->setVisible(modifying);
+    cmdKilep->setEnabled(!modifying);
+}
+
+// A refused save keeps the typed prices and modify mode, and leaves the row
+// as stored.
+void frmKesztermekArak::okClick() {
+    data::Recordset& rs = *forms().kesztermekek().rsKesztermekek();
+    rs.edit();
+    try {
+        const auto b = boxes();
+        for (int i = 0; i < 5; ++i) {
+            rs.setField(kFirstPriceColumn + i, app::ParseNumber(b[i]->text()));
+        }
+        rs.update();
+    } catch (const data::DbError&) {
+        rs.cancelUpdate();
+        throw;
+    }
+    setModifying(false);
+}
+
+}  // namespace zendor::forms

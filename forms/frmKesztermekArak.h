@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+
+#include "forms/Form.h"
+#include "ui/Controls.h"
+
+namespace zendor::forms {
+
+// The five price tiers of the product current in the finished-product
+// editor, read from and written to that editor's current row.
+class frmKesztermekArak : public Form {
+  public:
+    explicit frmKesztermekArak(Forms& forms);
+
+    QPointer<ui::MaskedEdit> mebAR;
+    QPointer<ui::MaskedEdit> mebAR2;
+    QPointer<ui::MaskedEdit> mebAR3;
+    QPointer<ui::MaskedEdit> mebAR4;
+    QPointer<ui::MaskedEdit> mebAR5;
+    QPointer<ui::Button> cmdModosit;
+    QPointer<ui::Button> cmdOK;
+    QPointer<ui::Button> cmdMegsem;
+    QPointer<ui::Button> cmdKilep;
+    QPointer<ui::Button> cmdHelp;
+    QPointer<ui::SunkenPanel> Image1;
+
+  protected:
+    void build(ui::Window* window) override;
+    bool load() override;
+
+  private:
+    // The boxes of tiers 1 to 5, whose prices are columns 8 to 12.
+    std::array<ui::MaskedEdit*, 5> boxes() const;
+    void EnablePriceBoxes(bool flag);
+    void setModifying(bool modifying);
+    void okClick();
+};
+
+}  // namespace zendor::forms

@@ -1,0 +1,141 @@
+#include "forms/frmAddKAlapanyag.h"
+#include "forms/frmKOsszetevok.h"
+#include "tests/forms/BomFixture.h"
+
+using namespace zendor;
+
+namespace {
+
+class AddKAlapanyagTest : public test::BomTest {
+  protected:
+    forms::frmKOsszetevok& bom = windows->kOsszetevok();
+    forms::frmAddKAlapanyag& dialog = windows->addKAlapanyag();
+
+    // The dialog opened by "Hozzáad" on the product at list entry `product`.
+    void withAdd(int product, const std::function<void(QWidget*)>& body) {
+        withBom(product, [&] { inModal(bom.cmdHozzaadA, body); });
+    }
+    QStringList comboEntries() const {
+        QStringList texts;
+        for (int i = 0; i < dialog.cmbAlapanyagok->listCount(); ++i) {
+            dialog.cmbAlapanyagok->setListIndex(i);
+            texts << dialog.cmbAlapanyagok->text() + "/" + dialog.lblEgyseg->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(AddKAlapanyagTest, ListsRawMaterialsWithUnitsInNameOrder) {
+    withAdd(0, [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Alapanyagok");
+        EXPECT_TRUE(w->findChild<QWidget*>("Command1") != nullptr);
+        // Méz has no unit in the units table and is not offered.
+        EXPECT_EQ(comboEntries(), QStringList({"Árpa/kg", "Bors/kg", "Cukor/kg", "Zab/kg"}));
+    });
+}
+
+TEST_F(AddKAlapanyagTest, OkFollowsTheParsedQuantityAndStoresItsNumber) {
+    struct Case {
+        const char* typed;
+        bool ok;
+    };
+    const Case cases[] = {{"abc", false}, {"0", false}, {"-2", true}, {"7abc", true}};
+    withAdd(0, [&](QWidget*) {
+        for (const Case& c : cases) {
+            selectAndType(dialog.mebMennyiseg, c.typed);
+            EXPECT_EQ(dialog.cmdOK->isEnabled(), c.ok) << c.typed;
+        }
+        click(dialog.cmdOK);
+    });
+    // "7abc" was left as 7.00 when OK took the focus; the first entry is Árpa.
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where KA_ID = 5"), QStringList({"5|1|3|7"}));
+}
+
+TEST_F(AddKAlapanyagTest, QuantityBoxRewritesOnBothFocusChanges) {
+    withAdd(0, [&](QWidget*) {
+        selectAndType(dialog.mebMennyiseg, "1234.5x");
+        leave(dialog.mebMennyiseg);
+        EXPECT_EQ(dialog.mebMennyiseg->text(), "1234.50");
+        dialog.mebMennyiseg->setText("3");
+        dialog.cmbAlapanyagok->setFocus();
+        QTest::keyClick(dialog.cmbAlapanyagok, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
+        EXPECT_EQ(dialog.mebMennyiseg->text(), "3.00");
+        EXPECT_EQ(dialog.mebMennyiseg->selectedText(), "3.00");
+        click(dialog.cmdMegsem);
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+TEST_F(AddKAlapanyagTest, DuplicateIsRefusedAndTheDialogCloses) {
+    withAdd(0, [&](QWidget* w) {
+        pick(dialog.cmbAlapanyagok, 3);  // Zab, already a component
+        selectAndType(dialog.mebMennyiseg, "5");
+        click(dialog.cmdOK);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(messages(), QStringList({"Az az alapanyag már szerepel az összetevők között!"}));
+    EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(boxes.shown()[0].title, "");
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 4);
+}
+
+TEST_F(AddKAlapanyagTest, EmptyItemTableLeavesOnlyCancel) {
+    db.exec("delete from KésztermékAlapanyag");
+    db.exec("delete from Alapanyag");
+    withBom(0, [&] {
+        boxes.clear();
+        inModal(bom.cmdHozzaadA, [&](QWidget*) {
+            EXPECT_EQ(messages(), QStringList({"Az 'Alapanyag' tábla üres!"}));
+            EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Critical);
+            EXPECT_EQ(boxes.shown()[0].title, "");
+            EXPECT_FALSE(dialog.cmbAlapanyagok->isEnabled());
+            EXPECT_FALSE(dialog.mebMennyiseg->isEnabled());
+            EXPECT_FALSE(dialog.cmdOK->isEnabled());
+            click(dialog.cmdMegsem);
+        });
+    });
+}
+
+// Méz is a component of the second product, but the combo cannot show it:
+// OK stays disabled until a quantity is typed, so no zero is stored.
+TEST_F(AddKAlapanyagTest, ChangeOfAnItemMissingFromTheComboStoresNoZero) {
+    withBom(1, [&] {
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
+                [&](QWidget*) {
+                    EXPECT_EQ(dialog.KAlap_ID, 4);
+                    EXPECT_TRUE(dialog.cmbAlapanyagok->isEnabled());
+                    EXPECT_EQ(dialog.mebMennyiseg->text(), "");
+                    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+                    click(dialog.cmdOK);
+                    type(dialog.mebMennyiseg, "1.5");
+                    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+                    click(dialog.cmdMegsem);
+                });
+    });
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where KA_ID = 4"), QStringList({"4|2|4|1"}));
+}
+
+TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
+    db.exec(
+        "create trigger tele before insert on KésztermékAlapanyag "
+        "begin select raise(abort, 'betelt a lemez'); end");
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "2");
+        click(dialog.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dialog.mebMennyiseg->text(), "2.00");
+        db.exec("drop trigger tele");
+        click(dialog.cmdOK);
+        EXPECT_FALSE(w->isVisible());
+    });
+    // The key the refused insert took stays unused.
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 3 and K_ID = 1"),
+              QStringList({"6|1|3|2"}));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <QMenu>
+
+#include "forms/frmAddKAlapanyag.h"
+#include "forms/frmAddKCsomagolo.h"
+#include "forms/frmKOsszetevok.h"
+#include "forms/frmKeret.h"
+#include "tests/forms/BomFixture.h"
+
+using namespace zendor;
+
+namespace {
+
+class KOsszetevokTest : public test::BomTest {
+  protected:
+    forms::frmKOsszetevok& bom = windows->kOsszetevok();
+};
+
+TEST_F(KOsszetevokTest, ShowsOnlyTheSelectedProductsComponentsInPlainForms) {
+    withBom(0, [&] {
+        EXPECT_EQ(bom.window()->windowTitle(), "Alapanyag összetevők 1000 dobozra vonatkoztatva");
+        EXPECT_EQ(bom.sstKOsszetevok->currentIndex(), 0);
+        EXPECT_EQ(bom.sstKOsszetevok->tabText(1), "Felhasznált csomagoló anyagok");
+        EXPECT_EQ(bom.fxgOsszetevokA->textMatrix(0, 0), "Azonosító");
+        EXPECT_EQ(bom.fxgOsszetevokCs->textMatrix(0, 1), "Csomagoló");
+        EXPECT_EQ(bom.fxgOsszetevokA->colWidthTwips(1), 2500);
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"1|Zab|3 Kg", "2|Cukor|2.5 Kg"}));
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokCs), QStringList({"1|Doboz|12.5 Db"}));
+    });
+    EXPECT_EQ(products.K_ID, 1);
+    // A component whose raw material is gone from the join keeps its row.
+    withBom(1, [&] {
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"3|Árpa|7 Kg", "4|Méz|1 Kg"}));
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokCs), QStringList({"2|Címke|1000 Db"}));
+    });
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(KOsszetevokTest, ProductWithoutComponentsShowsBothNoticesBeforeTheWindow) {
+    bool shownWithNotices = false;
+    withBom(2, [&] {
+        shownWithNotices = messages().size() == 2;
+        EXPECT_EQ(bom.fxgOsszetevokA->rows(), 1);
+        EXPECT_EQ(bom.fxgOsszetevokCs->rows(), 1);
+        // Neither delete nor change takes the header for a component.
+        click(bom.cmdTorolA);
+        QTest::mouseDClick(bom.fxgOsszetevokA->viewport(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(shownWithNotices);
+    EXPECT_EQ(messages(), QStringList({"A termékhez még nem rendelt alapanyagokat!",
+                                       "A termékhez még nem rendelt csomagoló anyagot!"}));
+    EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(boxes.shown()[0].title, "");
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+TEST_F(KOsszetevokTest, DeleteRemovesTheSelectedRowAndTheLastLeavesTheHeader) {
+    withBom(0, [&] {
+        clickRow(bom.fxgOsszetevokA, 2);
+        click(bom.cmdTorolA);
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"1|Zab|3 Kg"}));
+        EXPECT_EQ(bom.rsKAlapanyagok()->recordCount(), 1);
+        EXPECT_TRUE(messages().isEmpty());
+        clickRow(bom.fxgOsszetevokA, 1);
+        click(bom.cmdTorolA);
+        EXPECT_EQ(bom.fxgOsszetevokA->rows(), 1);
+        EXPECT_EQ(messages(), QStringList({"A termékhez még nem rendelt alapanyagokat!"}));
+        click(bom.cmdTorolA);
+        EXPECT_EQ(messages().size(), 1);
+
+        bom.sstKOsszetevok->setCurrentIndex(1);
+        clickRow(bom.fxgOsszetevokCs, 1);
+        click(bom.cmdTorolCs);
+        EXPECT_EQ(bom.fxgOsszetevokCs->rows(), 1);
+    });
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag"), QStringList({"3|2|3|7", "4|2|4|1"}));
+    EXPECT_EQ(rows("select * from KésztermékCsomagoló"), QStringList({"2|2|2|1000"}));
+}
+
+TEST_F(KOsszetevokTest, RefusedDeleteIsShownAndGridRecordSetAndFileAgree) {
+    db.exec(
+        "create trigger vedett before delete on KésztermékAlapanyag "
+        "begin select raise(abort, 'védett sor'); end");
+    withBom(0, [&] {
+        clickRow(bom.fxgOsszetevokA, 1);
+        click(bom.cmdTorolA);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"1|Zab|3 Kg", "2|Cukor|2.5 Kg"}));
+        EXPECT_EQ(bom.rsKAlapanyagok()->recordCount(), 2);
+        EXPECT_TRUE(bom.cmdKilep->isEnabled());
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+TEST_F(KOsszetevokTest, DoubleClickChangesTheChosenRowsQuantity) {
+    auto& dialog = windows->addKAlapanyag();
+    withBom(0, [&] {
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
+                [&](QWidget* w) {
+                    EXPECT_EQ(w->objectName(), "frmAddKAlapanyag");
+                    EXPECT_FALSE(dialog.RunMode);
+                    EXPECT_EQ(dialog.Alap_ID, 2);
+                    EXPECT_EQ(dialog.KAlap_ID, 2);
+                    EXPECT_EQ(dialog.Mennyiseg, 2.5);
+                    EXPECT_EQ(dialog.cmbAlapanyagok->text(), "Cukor");
+                    EXPECT_FALSE(dialog.cmbAlapanyagok->isEnabled());
+                    // The box took the focus and shows the two-decimal form.
+                    EXPECT_EQ(dialog.mebMennyiseg->text(), "2.50");
+                    selectAndType(dialog.mebMennyiseg, "4.125");
+                    click(dialog.cmdOK);
+                    EXPECT_FALSE(w->isVisible());
+                });
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"1|Zab|3 Kg", "2|Cukor|4.13 Kg"}));
+
+        bom.sstKOsszetevok->setCurrentIndex(1);
+        auto& packaging = windows->addKCsomagolo();
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokCs, 1); },
+                [&](QWidget*) {
+                    EXPECT_EQ(packaging.Cs_ID, 1);
+                    EXPECT_EQ(packaging.KCs_ID, 1);
+                    EXPECT_EQ(packaging.mebMennyiseg->text(), "12.5");
+                    click(packaging.cmdMegsem);
+                });
+    });
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where KA_ID = 2"),
+              QStringList({"2|1|2|4.13"}));
+    EXPECT_EQ(rows("select * from KésztermékCsomagoló where KCS_ID = 1"),
+              QStringList({"1|1|1|12.5"}));
+}
+
+// The typical request: from the main window to a new component in the file.
+TEST_F(KOsszetevokTest, MainWindowToANewComponentEndToEnd) {
+    forms::frmKeret& keret = windows->keret();
+    keret.onShutdown = [] {};
+    keret.Show();
+    (void)QTest::qWaitForWindowExposed(keret.window());
+    auto& dialog = windows->addKAlapanyag();
+    inModal(
+        [&] {
+            click(keret.cmdRaktar);
+            keret.mnuRaktar->findChild<QAction*>("mnuKesztermek")->trigger();
+        },
+        [&](QWidget* editor) {
+            EXPECT_EQ(editor->objectName(), "frmKesztermekek");
+            inModal(products.cmdOsszetevok, [&](QWidget*) {
+                inModal(bom.cmdHozzaadA, [&](QWidget*) {
+                    EXPECT_TRUE(dialog.RunMode);
+                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0");
+                    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+                    pick(dialog.cmbAlapanyagok, 1);
+                    EXPECT_EQ(dialog.cmbAlapanyagok->text(), "Bors");
+                    EXPECT_EQ(dialog.lblEgyseg->text(), "kg");
+                    selectAndType(dialog.mebMennyiseg, "4.75");
+                    click(dialog.cmdOK);
+                });
+                EXPECT_EQ(gridRows(bom.fxgOsszetevokA),
+                          QStringList({"1|Zab|3 Kg", "2|Cukor|2.5 Kg", "5|Bors|4.75 Kg"}));
+                click(bom.cmdKilep);
+            });
+            click(products.cmdKilep);
+        });
+    keret.window()->closeWindow();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 5"),
+              QStringList({"5|1|5|4.75"}));
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "forms/frmKesztermekArak.h"
+#include "tests/forms/BomFixture.h"
+
+using namespace zendor;
+
+namespace {
+
+class KesztermekArakTest : public test::BomTest {
+  protected:
+    forms::frmKesztermekArak& tiers = windows->kesztermekArak();
+
+    void withTiers(int product, const std::function<void()>& body) {
+        withEditor(products, [&] {
+            clickEntry(products.list, product);
+            inModal(products.cmdArak, [&](QWidget*) { body(); });
+        });
+    }
+    QStringList shown() const {
+        return {tiers.mebAR->text(), tiers.mebAR2->text(), tiers.mebAR3->text(),
+                tiers.mebAR4->text(), tiers.mebAR5->text()};
+    }
+    bool modifying() const {
+        return tiers.cmdOK->isVisible() && tiers.cmdMegsem->isVisible() &&
+               !tiers.cmdModosit->isVisible() && !tiers.cmdKilep->isEnabled() &&
+               tiers.mebAR3->isEnabled();
+    }
+    QStringList stored(int id) {
+        return rows(
+            QString("select AR, AR2, AR3, AR4, AR5 from Késztermék where K_ID = %1").arg(id));
+    }
+};
+
+TEST_F(KesztermekArakTest, ShowsTheCurrentProductsTiersInTwoDecimals) {
+    withTiers(0, [&] {
+        EXPECT_EQ(tiers.window()->windowTitle(), "Késztermék árak");
+        EXPECT_EQ(shown(), QStringList({"489.00", "469.00", "449.50", "0.00", "0.00"}));
+        EXPECT_FALSE(tiers.mebAR->isEnabled());
+        EXPECT_FALSE(tiers.cmdOK->isVisible());
+    });
+    EXPECT_EQ(products.K_ID, 1);
+}
+
+TEST_F(KesztermekArakTest, ModifyTypeAndOkStoresTheShownNumbers) {
+    struct Case {
+        QWidget* box;
+        const char* typed;
+        const char* shown;
+    };
+    withTiers(1, [&] {
+        click(tiers.cmdModosit);
+        EXPECT_TRUE(modifying());
+        EXPECT_EQ(QApplication::focusWidget(), tiers.mebAR);
+        const Case cases[] = {{tiers.mebAR, "12.346", "12.35"},
+                              {tiers.mebAR2, "abc", "0.00"},
+                              {tiers.mebAR3, "7abc", "7.00"},
+                              {tiers.mebAR4, "1 234", "1234.00"},
+                              {tiers.mebAR5, "-5", "-5.00"}};
+        for (const Case& c : cases) {
+            selectAndType(c.box, c.typed);
+            leave(c.box);
+            EXPECT_EQ(static_cast<ui::MaskedEdit*>(c.box)->text(), c.shown) << c.typed;
+        }
+        // Tabbing into a box selects its whole text.
+        tiers.mebAR2->setFocus();
+        QTest::keyClick(tiers.mebAR2, Qt::Key_Tab);
+        EXPECT_EQ(tiers.mebAR3->selectedText(), "7.00");
+        click(tiers.cmdOK);
+        EXPECT_FALSE(modifying());
+        EXPECT_TRUE(tiers.cmdModosit->isVisible());
+        EXPECT_FALSE(tiers.mebAR->isEnabled());
+    });
+    EXPECT_EQ(stored(2), QStringList({"12.35|0|7|1234|-5"}));
+}
+
+TEST_F(KesztermekArakTest, CancelKeepsTheTypedTextsAndWritesNothing) {
+    withTiers(0, [&] {
+        click(tiers.cmdModosit);
+        selectAndType(tiers.mebAR, "1");
+        click(tiers.cmdMegsem);
+        EXPECT_FALSE(modifying());
+        EXPECT_EQ(tiers.mebAR->text(), "1.00");
+    });
+    EXPECT_EQ(stored(1), QStringList({"489|469|449.5|0|0"}));
+    withTiers(0, [&] { EXPECT_EQ(tiers.mebAR->text(), "489.00"); });
+}
+
+TEST_F(KesztermekArakTest, FailedSaveKeepsTypedPricesAndModifyMode) {
+    db.exec(
+        "create trigger tele before update on Késztermék "
+        "begin select raise(abort, 'betelt a lemez'); end");
+    withTiers(0, [&] {
+        click(tiers.cmdModosit);
+        selectAndType(tiers.mebAR4, "10");
+        click(tiers.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_TRUE(modifying());
+        EXPECT_EQ(shown(), QStringList({"489.00", "469.00", "449.50", "10.00", "0.00"}));
+        db.exec("drop trigger tele");
+        click(tiers.cmdOK);
+        EXPECT_FALSE(modifying());
+    });
+    EXPECT_EQ(stored(1), QStringList({"489|469|449.5|10|0"}));
+}
+
+}  // namespace
