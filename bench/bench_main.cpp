@@ -18,15 +18,18 @@ namespace {
 // table with one group function of its own (see EditorFigures.cpp for the
 // pattern: open it on benchFile(rows) for each of kRowCounts, time it
 // against its statements through PlainConnection, table.add).
-const FigureGroup kGroups[] = {
-    startupFigures,
-    editorOpenFigures,
+const struct {
+    const char* name;  // zendor-bench NAME... runs only the groups named
+    FigureGroup group;
+} kGroups[] = {
+    {"startup", startupFigures},
+    {"open", editorOpenFigures},
     // The stock reports (load to grid filled), the bill-of-materials window
     // (at 100 and 1,000 components) and the two price windows go here.
-    editorDeleteFigures,
-    saveFigures,
-    orderFigures,
-    memoryFigures,
+    {"delete", editorDeleteFigures},
+    {"save", saveFigures},
+    {"order", orderFigures},
+    {"memory", memoryFigures},
 };
 
 }  // namespace
@@ -41,8 +44,11 @@ int main(int argc, char** argv) {
         return memoryChild(QString::fromLocal8Bit(argv[2]));
     }
     Table table;
-    for (const FigureGroup group : kGroups) {
-        group(table);
+    const QStringList wanted = app.arguments().mid(1);
+    for (const auto& [name, group] : kGroups) {
+        if (wanted.isEmpty() || wanted.contains(name)) {
+            group(table);
+        }
     }
     std::printf("\n");
     table.print();
