@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,24 +113,26 @@ Shape shapeOf(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog& log) {
     return shape;
 }
 
-// The rows of a set, packed: every row one run of cells in a shared byte
-// arena, each cell a type byte and its value (8 bytes for a number, a length
-// and the UTF-8 bytes for a text). A row written again is appended anew; a
-// deleted row only leaves the index. Tens of thousands of rows then cost
-// about their stored size, not a QVariant a field.
+// The rows of a set, packed: every row one run of cells in blocks of bytes
+// that never move, each cell a type byte and its value (8 bytes for a number,
+// a length and the UTF-8 bytes for a text). A row written again is stored
+// anew; a deleted row only leaves the index. Tens of thousands of rows then
+// cost about their stored size, not a QVariant a field, and growing the set
+// never copies what it holds.
 class RowStore {
   public:
     int size() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     void clear() {
         m_rows.clear();
-        m_arena.clear();
+        m_blocks.clear();
+        m_used = m_capacity = 0;
     }
     void removeAt(int row) { m_rows.erase(m_rows.begin() + row); }
 
     // Appends the current row of a stepped statement.
     void appendFrom(sqlite3_stmt* stmt, int fields) {
-        m_rows.push_back(m_arena.size());
+        m_arena.clear();
         for (int i = 0; i < fields; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_INTEGER:
@@ -148,14 +152,11 @@ class RowStore {
                     break;
             }
         }
+        store(-1);
     }
     // Appends VALUES as a row, or puts them in place of row AT.
     void put(const QVariantList& values, int at = -1) {
-        if (at >= 0) {
-            m_rows[at] = m_arena.size();
-        } else {
-            m_rows.push_back(m_arena.size());
-        }
+        m_arena.clear();
         for (const QVariant& v : values) {
             if (v.isNull()) {
                 m_arena.push_back(kNull);
@@ -187,6 +188,7 @@ class RowStore {
                 }
             }
         }
+        store(at);
     }
     // Field FIELD of row ROW, as the engine gives it: a null QVariant for
     // Null, qlonglong, double, QString or QByteArray.
@@ -227,6 +229,27 @@ class RowStore {
   private:
     enum : char { kNull, kInteger, kReal, kText, kBlob };
 
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // Moves the row built in m_arena into the blocks: appended, or in place
+    // of row AT.
+    void store(int at) {
+        const std::size_t n = m_arena.size();
+        if (m_blocks.empty() || m_used + n > m_capacity) {
+            m_capacity = std::max(kBlockSize, n);
+            m_blocks.emplace_back(new char[m_capacity]);
+            m_used = 0;
+        }
+        char* row = m_blocks.back().get() + m_used;
+        std::memcpy(row, m_arena.data(), n);
+        m_used += n;
+        if (at >= 0) {
+            m_rows[at] = row;
+        } else {
+            m_rows.push_back(row);
+        }
+    }
+
     template <class T>
     void putNumber(char type, T n) {
         m_arena.push_back(type);
@@ -249,7 +272,7 @@ class RowStore {
     }
     static qint32 length(const char* p) { return number<qint32>(p); }
     const char* cell(int row, int field) const {
-        const char* p = m_arena.data() + m_rows[row];
+        const char* p = m_rows[row];
         for (int i = 0; i < field; ++i) {
             switch (*p) {
                 case kInteger:
@@ -268,8 +291,11 @@ class RowStore {
         return p;
     }
 
-    std::vector<char> m_arena;
-    std::vector<std::size_t> m_rows;
+    std::vector<char> m_arena;  // the row being built
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+    std::vector<const char*> m_rows;
 };
 
 // A statement prepared on the SQLite handle itself: rows are read straight
