@@ -29,8 +29,13 @@ test: build
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/zendor-screenshots $(BUILD)/screenshots
 
-bench: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zendor-bench
+# Benchmarks need a release build: one in a folder of its own.
+BENCH_BUILD ?= build-bench
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENDOR_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zendor-bench
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/zendor-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -57,4 +62,4 @@ check: deps
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(WERROR_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(WERROR_BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

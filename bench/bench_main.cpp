@@ -1,70 +1,36 @@
-// Benchmarks at scale: the windows' lists with tens of thousands of entries.
-// The engine layer's own benchmarks are in bench_data.cpp.
-#include <benchmark/benchmark.h>
+// zendor-bench: the program's figures at scale, each against the engine's
+// (or a bare Qt program's) share of the same work, printed as one table.
+// Run it through `make bench` (a release build); README.md says what each
+// figure measures.
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <cstdio>
 
-#include "app/Global.h"
-#include "data/Schema.h"
-#include "forms/Forms.h"
-#include "forms/frmAlapanyagok.h"
-#include "ui/Controls.h"
-#include "ui/MessageBox.h"
+#include "Bench.h"
+#include "Figures.h"
 #include "ui/Toolkit.h"
 
-using namespace zendor;
+using namespace zendor::bench;
 
 namespace {
 
-constexpr int kRows = 50000;
-
-void BM_FillListBox(benchmark::State& state) {
-    QStringList names;
-    QVector<qint32> ids;
-    for (int i = 0; i < kRows; ++i) {
-        names << QString("Alapanyag %1").arg(i);
-        ids << i;
-    }
-    for (auto _ : state) {
-        ui::ListBox list(nullptr, "lst");
-        list.addItems(names, ids);
-        list.show();
-        QApplication::processEvents();
-    }
-}
-BENCHMARK(BM_FillListBox)->Unit(benchmark::kMillisecond);
-
-// The raw-material editor opened on kRows raw materials and left again: the
-// units, the sorted record set, the list filled and the first row shown.
-void BM_OpenRawMaterialEditor(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ZENDOR.mdb");
-    data::createDatabaseFile(path, false);
-    app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-    app::AppDatabase = app::AppWorkspace->openDatabase(path);
-    app::AppDatabase->execute("begin");
-    for (int i = 1; i <= kRows; ++i) {
-        app::AppDatabase->execute(
-            "insert into Alapanyag values (?, ?, '', 1, 0, 10, '1701', 0.25, null)",
-            {i, QString("Alapanyag %1").arg(i * 7919 % kRows)});
-    }
-    app::AppDatabase->execute("commit");
-
-    ui::MessageScript quiet;
-    forms::Forms windows;
-    auto& editor = windows.alapanyagok();
-    for (auto _ : state) {
-        QTimer::singleShot(0, [&editor] { editor.cmdKilep->click(); });
-        editor.Show(nullptr);
-    }
-    app::AppDatabase->close();
-    app::AppDatabase.reset();
-    app::AppWorkspace.reset();
-}
-BENCHMARK(BM_OpenRawMaterialEditor)->Unit(benchmark::kMillisecond);
+// One entry a figure group, in the order of the table. A window joins the
+// table with one group function of its own (see EditorFigures.cpp for the
+// pattern: open it on benchFile(rows) for each of kRowCounts, time it
+// against its statements through PlainConnection, table.add).
+const struct {
+    const char* name;  // zendor-bench NAME... runs only the groups named
+    FigureGroup group;
+} kGroups[] = {
+    {"startup", startupFigures},
+    {"open", editorOpenFigures},
+    // The stock reports (load to grid filled), the bill-of-materials window
+    // (at 100 and 1,000 components) and the two price windows go here.
+    {"delete", editorDeleteFigures},
+    {"save", saveFigures},
+    {"order", orderFigures},
+    {"memory", memoryFigures},
+};
 
 }  // namespace
 
@@ -73,8 +39,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    ui::setupApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zendor::ui::setupApplication(app);
+    if (argc == 3 && qstrcmp(argv[1], "--memory-child") == 0) {
+        return memoryChild(QString::fromLocal8Bit(argv[2]));
+    }
+    Table table;
+    const QStringList wanted = app.arguments().mid(1);
+    for (const auto& [name, group] : kGroups) {
+        if (wanted.isEmpty() || wanted.contains(name)) {
+            group(table);
+        }
+    }
+    std::printf("\n");
+    table.print();
+    table.printTargets();
     return 0;
 }

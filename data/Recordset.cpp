@@ -7,6 +7,11 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "data/Internal.h"
 #include "data/Recordset.h"
@@ -14,7 +19,6 @@
 namespace zendor::data {
 
 using detail::bindable;
-using detail::fromEngine;
 using detail::misuse;
 using detail::Op;
 
@@ -109,6 +113,278 @@ Shape shapeOf(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog& log) {
     return shape;
 }
 
+// The rows of a set, packed: every row one run of cells in blocks of bytes
+// that never move, each cell a type byte and its value (8 bytes for a number,
+// a length and the UTF-8 bytes for a text). A row written again is stored
+// anew; a deleted row only leaves the index. Tens of thousands of rows then
+// cost about their stored size, not a QVariant a field, and growing the set
+// never copies what it holds.
+class RowStore {
+  public:
+    int size() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void clear() {
+        m_rows.clear();
+        m_blocks.clear();
+        m_used = m_capacity = 0;
+    }
+    void removeAt(int row) { m_rows.erase(m_rows.begin() + row); }
+
+    // Appends the current row of a stepped statement.
+    void appendFrom(sqlite3_stmt* stmt, int fields) {
+        m_arena.clear();
+        for (int i = 0; i < fields; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    putNumber(kInteger, sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    putNumber(kReal, sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_TEXT:
+                    putBytes(kText, sqlite3_column_text(stmt, i), sqlite3_column_bytes(stmt, i));
+                    break;
+                case SQLITE_BLOB:
+                    putBytes(kBlob, sqlite3_column_blob(stmt, i), sqlite3_column_bytes(stmt, i));
+                    break;
+                default:
+                    m_arena.push_back(kNull);
+                    break;
+            }
+        }
+        store(-1);
+    }
+    // Appends VALUES as a row, or puts them in place of row AT.
+    void put(const QVariantList& values, int at = -1) {
+        m_arena.clear();
+        for (const QVariant& v : values) {
+            if (v.isNull()) {
+                m_arena.push_back(kNull);
+                continue;
+            }
+            switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Bool:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                    putNumber(kInteger, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    putNumber(kReal, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    putBytes(kBlob, b.constData(), static_cast<int>(b.size()));
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    putBytes(kText, t.constData(), static_cast<int>(t.size()));
+                    break;
+                }
+            }
+        }
+        store(at);
+    }
+    // Field FIELD of row ROW, as the engine gives it: a null QVariant for
+    // Null, qlonglong, double, QString or QByteArray.
+    QVariant value(int row, int field) const {
+        const char* p = cell(row, field);
+        switch (*p) {
+            case kInteger:
+                return QVariant(number<qint64>(p));
+            case kReal:
+                return QVariant(number<double>(p));
+            case kText:
+                return QVariant(QString::fromUtf8(p + 1 + sizeof(qint32), length(p)));
+            case kBlob:
+                return QVariant(QByteArray(p + 1 + sizeof(qint32), length(p)));
+            default:
+                return QVariant();
+        }
+    }
+    QVariantList row(int row, int fields) const {
+        QVariantList values;
+        values.reserve(fields);
+        for (int i = 0; i < fields; ++i) {
+            values << value(row, i);
+        }
+        return values;
+    }
+    // True when field FIELD of row ROW is the integer KEY; a field that is no
+    // integer is decided by IS_KEY.
+    template <class Fallback>
+    bool matches(int row, int field, qint64 key, const Fallback& isKey) const {
+        const char* p = cell(row, field);
+        if (*p == kInteger) {
+            return number<qint64>(p) == key;
+        }
+        return *p != kNull && isKey(value(row, field));
+    }
+
+  private:
+    enum : char { kNull, kInteger, kReal, kText, kBlob };
+
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // Moves the row built in m_arena into the blocks: appended, or in place
+    // of row AT.
+    void store(int at) {
+        const std::size_t n = m_arena.size();
+        if (m_blocks.empty() || m_used + n > m_capacity) {
+            m_capacity = std::max(kBlockSize, n);
+            m_blocks.emplace_back(new char[m_capacity]);
+            m_used = 0;
+        }
+        char* row = m_blocks.back().get() + m_used;
+        std::memcpy(row, m_arena.data(), n);
+        m_used += n;
+        if (at >= 0) {
+            m_rows[at] = row;
+        } else {
+            m_rows.push_back(row);
+        }
+    }
+
+    template <class T>
+    void putNumber(char type, T n) {
+        m_arena.push_back(type);
+        const auto* b = reinterpret_cast<const char*>(&n);
+        m_arena.insert(m_arena.end(), b, b + sizeof n);
+    }
+    void putBytes(char type, const void* data, int size) {
+        m_arena.push_back(type);
+        const qint32 n = size;
+        const auto* b = reinterpret_cast<const char*>(&n);
+        m_arena.insert(m_arena.end(), b, b + sizeof n);
+        const auto* d = static_cast<const char*>(data);
+        m_arena.insert(m_arena.end(), d, d + size);
+    }
+    template <class T>
+    static T number(const char* p) {
+        T n;
+        std::memcpy(&n, p + 1, sizeof n);
+        return n;
+    }
+    static qint32 length(const char* p) { return number<qint32>(p); }
+    const char* cell(int row, int field) const {
+        const char* p = m_rows[row];
+        for (int i = 0; i < field; ++i) {
+            switch (*p) {
+                case kInteger:
+                case kReal:
+                    p += 1 + 8;
+                    break;
+                case kText:
+                case kBlob:
+                    p += 1 + sizeof(qint32) + length(p);
+                    break;
+                default:
+                    p += 1;
+                    break;
+            }
+        }
+        return p;
+    }
+
+    std::vector<char> m_arena;  // the row being built
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+    std::vector<const char*> m_rows;
+};
+
+// A statement prepared on the SQLite handle itself: rows are read straight
+// from the engine, without a QVariant a field on the way.
+class Statement {
+  public:
+    Statement(sqlite3* handle, const QString& sql, const QString& path)
+        : m_handle(handle), m_path(path) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &m_stmt,
+                               nullptr) != SQLITE_OK) {
+            fail(Op::Read);
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+    // Binds as Qt's SQLite driver binds the same values.
+    void bind(const QVariantList& params) {
+        if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+            throw detail::toDbError(
+                QSqlError("Parameter count mismatch", QString(), QSqlError::StatementError), m_path,
+                Op::Read);
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant v = bindable(params[i]);
+            const int at = i + 1;
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(m_stmt, at);
+            } else {
+                switch (v.typeId()) {
+                    case QMetaType::QByteArray: {
+                        const QByteArray b = v.toByteArray();
+                        rc = sqlite3_bind_blob(m_stmt, at, b.constData(),
+                                               static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
+                    case QMetaType::Int:
+                    case QMetaType::Bool:
+                        rc = sqlite3_bind_int(m_stmt, at, v.toInt());
+                        break;
+                    case QMetaType::Double:
+                        rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
+                        break;
+                    case QMetaType::UInt:
+                    case QMetaType::LongLong:
+                        rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+                        break;
+                    default: {
+                        const QByteArray t = v.toString().toUtf8();
+                        rc = sqlite3_bind_text(m_stmt, at, t.constData(),
+                                               static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
+                }
+            }
+            if (rc != SQLITE_OK) {
+                fail(Op::Read);
+            }
+        }
+    }
+    // True at a row, false at the end; throws on failure.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            fail(Op::Read);
+        }
+        return false;
+    }
+
+  private:
+    [[noreturn]] void fail(Op op) const {
+        throw detail::toDbError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_handle)),
+                                          QSqlError::StatementError,
+                                          QString::number(sqlite3_extended_errcode(m_handle))),
+                                m_path, op);
+    }
+
+    sqlite3* m_handle;
+    QString m_path;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -121,7 +397,7 @@ struct Recordset::Impl {
     QString table;        // empty: read-only
     QStringList names;    // the fields' names, as the statement gives them
     QStringList columns;  // of an updatable set: each field's column in table
-    QList<QVariantList> rows;
+    RowStore rows;
     int pos = -1;
     bool deleted = false;  // the row at pos-1..pos was deleted: no current row
     bool noMatch = false;
@@ -167,52 +443,36 @@ struct Recordset::Impl {
     void moveTo(qint64 target) {
         endEdit();
         deleted = false;
-        pos = static_cast<int>(qBound<qint64>(-1, target, rows.size()));
+        pos = static_cast<int>(qBound<qint64>(qint64(-1), target, qint64(rows.size())));
     }
 
     void load() {
-        QSqlQuery q(connection->db());
-        q.setForwardOnly(true);
         sqlite3* handle = detail::sqliteHandle(connection->db());
+        if (handle == nullptr) {
+            throw misuse("A rekordhalmaz adatbázisa le van zárva.");
+        }
         ReadLog log;
+        std::optional<Statement> stmt;
         {
             const AuthorizerScope logging(handle, &log);
-            if (!q.prepare(sql)) {
-                throw detail::toDbError(q.lastError(), connection->path, Op::Read);
-            }
+            stmt.emplace(handle, sql, connection->path);
         }
-        const QVariant handleOfStatement = q.result()->handle();
-        sqlite3_stmt* stmt = handleOfStatement.isValid() &&
-                                     qstrcmp(handleOfStatement.typeName(), "sqlite3_stmt*") == 0
-                                 ? *static_cast<sqlite3_stmt* const*>(handleOfStatement.constData())
-                                 : nullptr;
-        if (stmt == nullptr || sqlite3_column_count(stmt) == 0) {
+        if (stmt->get() == nullptr || sqlite3_column_count(stmt->get()) == 0) {
             throw misuse("Rekordhalmaz csak sorokat adó (SELECT) utasításból nyitható: " + sql);
         }
-        const Shape shape = shapeOf(handle, stmt, log);
+        const Shape shape = shapeOf(handle, stmt->get(), log);
         if (openMode == RecordsetMode::AppendOnly && shape.table.isEmpty()) {
             throw misuse(
                 "Hozzáfűzésre csak módosítható rekordhalmaz nyitható; ez az utasítás "
                 "csak olvasható rekordhalmazt ad: " +
                 sql);
         }
-        QList<QVariantList> newRows;
+        RowStore newRows;
         if (openMode == RecordsetMode::ReadRows) {
-            detail::bindAll(q, params);
-            if (!q.exec()) {
-                throw detail::toDbError(q.lastError(), connection->path, Op::Read);
-            }
+            stmt->bind(params);
             const int n = static_cast<int>(shape.names.size());
-            while (q.next()) {
-                QVariantList row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i) {
-                    row << fromEngine(q.value(i));
-                }
-                newRows << std::move(row);
-            }
-            if (q.lastError().isValid()) {
-                throw detail::toDbError(q.lastError(), connection->path, Op::Read);
+            while (stmt->step()) {
+                newRows.appendFrom(stmt->get(), n);
             }
         }
         names = shape.names;
@@ -227,24 +487,27 @@ struct Recordset::Impl {
 
     // The stored row whose column COLUMN equals KEY, read back after a write
     // so the set holds what the table holds; empty when it is not found.
-    QVariantList reread(const QString& column, const QVariant& key) const {
-        QSqlQuery q(connection->db());
-        q.setForwardOnly(true);
+    bool reread(const QString& column, const QVariant& key, int at) {
         QStringList selected;
         for (const QString& c : columns) {
             selected << detail::quoted(c);
         }
-        q.prepare("SELECT " + selected.join(", ") + " FROM " + detail::quoted(table) + " WHERE " +
-                  detail::quoted(column) + " = ?");
-        q.addBindValue(key);
-        if (!q.exec() || !q.next()) {
-            return {};
+        Statement stmt(detail::sqliteHandle(connection->db()),
+                       "SELECT " + selected.join(", ") + " FROM " + detail::quoted(table) +
+                           " WHERE " + detail::quoted(column) + " = ?",
+                       connection->path);
+        stmt.bind({key});
+        if (!stmt.step()) {
+            return false;
         }
-        QVariantList row;
-        for (int i = 0; i < names.size(); ++i) {
-            row << fromEngine(q.value(i));
+        if (at >= 0) {
+            RowStore one;
+            one.appendFrom(stmt.get(), static_cast<int>(names.size()));
+            rows.put(one.row(0, static_cast<int>(names.size())), at);
+        } else {
+            rows.appendFrom(stmt.get(), static_cast<int>(names.size()));
         }
-        return row;
+        return true;
     }
 
     void writeUpdate() {
@@ -260,7 +523,7 @@ struct Recordset::Impl {
             endEdit();
             return;
         }
-        const QVariant key = rows[pos][0];
+        const QVariant key = rows.value(pos, 0);
         QSqlQuery q(connection->db());
         q.prepare("UPDATE " + detail::quoted(table) + " SET " + sets.join(", ") + " WHERE " +
                   detail::quoted(columns[0]) + " = ?");
@@ -275,8 +538,16 @@ struct Recordset::Impl {
             throw DbError(errc::kNotFound,
                           "A rekord nem menthető, mert időközben törölték az adatbázisból.");
         }
-        const QVariantList stored = reread(columns[0], changed[0] ? buffer[0] : key);
-        rows[pos] = stored.isEmpty() ? buffer : stored;
+        // Read back, so the set holds what the table holds; the buffer
+        // stands in when the row cannot be read.
+        bool stored = false;
+        try {
+            stored = reread(columns[0], changed[0] ? buffer[0] : key, pos);
+        } catch (const DbError&) {
+        }
+        if (!stored) {
+            rows.put(buffer, pos);
+        }
         endEdit();
     }
 
@@ -303,9 +574,15 @@ struct Recordset::Impl {
             throw detail::toDbError(q.lastError(), connection->path, Op::Insert);
         }
         const qint64 rowid = sqlite3_last_insert_rowid(detail::sqliteHandle(connection->db()));
-        const QVariantList stored = reread("rowid", rowid);
         const bool atEof = !deleted && pos >= rows.size();
-        rows << (stored.isEmpty() ? buffer : stored);
+        bool stored = false;
+        try {
+            stored = reread("rowid", rowid, -1);
+        } catch (const DbError&) {
+        }
+        if (!stored) {
+            rows.put(buffer);
+        }
         if (atEof) {
             pos = rows.size();
         }
@@ -409,7 +686,7 @@ QVariant Recordset::field(int pos) const {
         return d->buffer[pos];
     }
     d->requireCurrent();
-    return d->rows[d->pos][pos];
+    return d->rows.value(d->pos, pos);
 }
 
 void Recordset::setField(int pos, const QVariant& value) {
@@ -442,17 +719,14 @@ void Recordset::findFirst(const QString& criteria) {
         throw DbError(errc::kGeneric,
                       "A keresési feltétel ismeretlen mezőt nevez meg: " + m.captured(1));
     }
-    for (int r = 0; r < d->rows.size(); ++r) {
-        const QVariant& v = d->rows[r][column];
-        if (v.isNull()) {
-            continue;
-        }
+    const auto isKey = [wanted](const QVariant& v) {
         bool isNumber = false;
         const double asDouble = v.toDouble(&isNumber);
-        const bool equal = v.typeId() == QMetaType::Double
-                               ? isNumber && asDouble == static_cast<double>(wanted)
-                               : v.toLongLong(&isNumber) == wanted && isNumber;
-        if (equal) {
+        return v.typeId() == QMetaType::Double ? isNumber && asDouble == static_cast<double>(wanted)
+                                               : v.toLongLong(&isNumber) == wanted && isNumber;
+    };
+    for (int r = 0; r < d->rows.size(); ++r) {
+        if (d->rows.matches(r, column, wanted, isKey)) {
             d->moveTo(r);
             d->noMatch = false;
             return;
@@ -479,7 +753,7 @@ void Recordset::edit() {
     d->requireUpdatable();
     d->requireCurrent();
     d->mode = Impl::Mode::Edit;
-    d->buffer = d->rows[d->pos];
+    d->buffer = d->rows.row(d->pos, static_cast<int>(d->names.size()));
     d->changed = QList<bool>(d->names.size(), false);
 }
 
@@ -509,7 +783,7 @@ void Recordset::deleteCurrent() {
     QSqlQuery q(d->connection->db());
     q.prepare("DELETE FROM " + detail::quoted(d->table) + " WHERE " +
               detail::quoted(d->columns[0]) + " = ?");
-    q.addBindValue(d->rows[d->pos][0]);
+    q.addBindValue(d->rows.value(d->pos, 0));
     if (!q.exec()) {
         throw detail::toDbError(q.lastError(), d->connection->path, Op::Delete);
     }
@@ -543,11 +817,9 @@ QVector<QVector<QVariant>> Recordset::getRows(int n) {
     const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
     const int fields = static_cast<int>(d->names.size());
     QVector<QVector<QVariant>> result(fields, QVector<QVariant>(count));
-    const QList<QVariantList>& rows = d->rows;  // const: no detach checks
     for (int r = 0; r < count; ++r) {
-        const QVariantList& row = rows[first + r];
         for (int f = 0; f < fields; ++f) {
-            result[f][r] = row[f];
+            result[f][r] = d->rows.value(first + r, f);
         }
     }
     if (!d->rows.isEmpty()) {

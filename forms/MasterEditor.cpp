@@ -426,12 +426,46 @@ void MasterEditor::deleteSelected() {
         if (rs.recordCount() > 0) {
             rs.moveFirst();
         }
-        list->clearList();
-        FillList();
+        if (!refillWithout(index)) {
+            list->clearList();
+            FillList();
+        }
     } catch (const data::DbError& error) {
         ui::msgBox(app::errorText(error));
         dropDeletedEntry(index);
     }
+}
+
+// The refill after a delete, when the requeried rows are the list's entries
+// without the deleted one (the same keys and names in the same order): only
+// that entry leaves the list, and the list ends as FillList would leave it,
+// without building tens of thousands of entries again. False when the rows
+// differ (a new row in its sorted place, a renamed row, an empty table):
+// then FillList must run.
+bool MasterEditor::refillWithout(int index) {
+    data::Recordset& rs = *m_rs;
+    const int count = rs.recordCount();
+    if (count == 0 || index < 0 || count != list->listCount() - 1 ||
+        m_ids.size() != list->listCount()) {
+        return false;
+    }
+    rs.moveFirst();
+    for (int row = 0; !rs.eof(); ++row) {
+        const int entry = row < index ? row : row + 1;
+        if (rs.field(0).toInt() != m_ids[entry] ||
+            rs.field(1).toString() != list->itemText(entry)) {
+            return false;
+        }
+        rs.moveNext();
+    }
+    m_ids.removeAt(index);
+    m_rowShown = false;
+    list->removeEntry(index);
+    list->setListIndex(entryToSelect());
+    for (ui::Button* b : sideButtons()) {
+        b->setEnabled(true);
+    }
+    return true;
 }
 
 // The requery failed and left the record set as it was after the delete: the

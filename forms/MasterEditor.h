@@ -176,6 +176,7 @@ class MasterEditor : public Form {
     bool load() final;
     void unload() final;
     void deleteSelected();
+    bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();
     void numericChanged(ui::MaskedEdit* box);

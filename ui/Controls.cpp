@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -331,6 +332,9 @@ void ListBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
     m_quiet = true;
     const int first = count();
     QListWidget::addItems(texts);
+    // The new entries are not shown yet and item data changes nothing shown:
+    // one data-changed signal an entry would only cost time.
+    const QSignalBlocker quietModel(model());
     for (int i = 0; i < texts.size(); ++i) {
         item(first + i)->setData(Qt::UserRole, QVariant::fromValue<qint32>(data.value(i)));
     }
@@ -390,6 +394,12 @@ void ListBox::setItemText(int index, const QString& text) {
 void ListBox::clearList() {
     m_quiet = true;
     clear();
+    m_quiet = false;
+}
+
+void ListBox::removeEntry(int index) {
+    m_quiet = true;
+    delete takeItem(index);
     m_quiet = false;
 }
 

@@ -132,6 +132,8 @@ class ListBox : public QListWidget {
     QString itemText(int index) const;
     void setItemText(int index, const QString& text);
     void clearList();
+    // Removes one entry; like clearList, raises no click.
+    void removeEntry(int index);
 
   signals:
     void click();

@@ -314,6 +314,28 @@ TEST_F(AlapanyagokTest, DeleteYesRemovesTheRowAndRefillsTheList) {
     EXPECT_EQ(scalar("select count(*) from Alapanyag where A_ID = 12").toInt(), 0);
 }
 
+// A row renamed or added while the window is open stands in the list as it
+// was entered; the refill after a delete shows every row as the statement
+// gives it.
+TEST_F(AlapanyagokTest, DeleteAfterARenameAndANewRowRefillsInNameOrder) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 3);
+        selectAndType(ed.txtNEV, "Árpa");
+        click(ed.cmdOK);
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Bab");
+        type(ed.txtVTSZ, "0713");
+        click(ed.cmdOK);
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab", "Bab"}));
+        clickEntry(ed.list, 1);
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Árpa", "Bab", "csokoládé"}));
+        EXPECT_EQ(ed.list->listIndex(), 0);
+        EXPECT_EQ(ed.txtNEV->text(), "ábécé");
+    });
+}
+
 TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
     db.exec(
         "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");

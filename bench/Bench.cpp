@@ -1,0 +1,265 @@
+#include "Bench.h"
+
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/Global.h"
+#include "data/Internal.h"
+#include "data/Schema.h"
+
+namespace zendor::bench {
+
+void Table::add(Figure figure) {
+    m_figures.append(std::move(figure));
+    const Figure& f = m_figures.last();
+    std::fprintf(stderr, "  measured: %s%s\n", qPrintable(f.name),
+                 f.rows > 0 ? qPrintable(QString(" (%1 rows)").arg(f.rows)) : "");
+}
+
+const Figure* Table::find(const QString& id, int rows) const {
+    for (const Figure& f : m_figures) {
+        if (f.id == id && f.rows == rows) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+void Table::print() const {
+    std::printf("%-52s %7s %12s %12s %7s\n", "figure", "rows", "median", "engine-only", "ratio");
+    for (const Figure& f : m_figures) {
+        const QString rows = f.rows > 0 ? QString::number(f.rows) : "-";
+        const QString value = QString("%1 %2").arg(f.value, 0, 'f', 2).arg(f.unit);
+        const QString engine = QString("%1 %2").arg(f.engine, 0, 'f', 2).arg(f.unit);
+        const QString ratio =
+            f.engine > 0 ? QString("%1x").arg(f.value / f.engine, 0, 'f', 2) : QString("-");
+        std::printf("%-52s %7s %12s %12s %7s\n", qPrintable(f.name), qPrintable(rows),
+                    qPrintable(value), qPrintable(engine), qPrintable(ratio));
+    }
+}
+
+namespace {
+
+void target(const QString& what, bool known, bool holds, const QString& figures) {
+    std::printf("  %-7s %-46s %s\n",
+                !known  ? "n/a"
+                : holds ? "holds"
+                        : "MISSES",
+                qPrintable(what), qPrintable(figures));
+}
+
+}  // namespace
+
+void Table::printTargets() const {
+    std::printf("\ntargets\n");
+    const int big = kRowCounts.last();
+    const int small = kRowCounts.first();
+    for (const Figure& f : m_figures) {
+        if (f.id.startsWith("open ") && f.rows == big) {
+            const double ratio = f.value / f.engine;
+            target(f.name + ": within 2x engine", true, ratio <= 2.0,
+                   QString("%1x").arg(ratio, 0, 'f', 2));
+        }
+    }
+    for (const Figure& f : m_figures) {
+        if ((f.id.startsWith("open ") || f.id.startsWith("delete ")) && f.rows == big) {
+            const Figure* s = find(f.id, small);
+            const double ratio = s != nullptr && s->value > 0 ? f.value / s->value : 0;
+            target(f.name + ": 30k at most 12x 3k", s != nullptr, ratio <= 12.0,
+                   QString("%1x").arg(ratio, 0, 'f', 2));
+        }
+    }
+    for (const Figure& f : m_figures) {
+        if (f.id.startsWith("delete ") && f.rows == big) {
+            target(f.name + ": within 50 ms", true, f.value <= 50.0,
+                   QString("%1 ms").arg(f.value, 0, 'f', 2));
+        }
+    }
+    if (const Figure* f = find("order", big)) {
+        const double ratio = f->value / f->engine;
+        target("Hungarian order within 1.3x NOCASE", true, ratio <= 1.3,
+               QString("%1x").arg(ratio, 0, 'f', 2));
+    }
+    if (const Figure* f = find("startup", 0)) {
+        const double ratio = f->value / f->engine;
+        target("start-up within 1.1x the bare window", true, ratio <= 1.1,
+               QString("%1x").arg(ratio, 0, 'f', 2));
+    }
+    for (const Figure& f : m_figures) {
+        if (f.id == "save p95") {
+            target(QString("one save within 5 ms at p95 (%1 rows)").arg(f.rows), true,
+                   f.value <= 5.0, QString("%1 ms").arg(f.value, 0, 'f', 2));
+        }
+    }
+    if (const Figure* f = find("memory", big)) {
+        const double perRow = (f->value - f->engine) * 1024.0 * 1024.0 / f->rows;
+        target("memory at most 400 bytes a row above bare", true, perRow <= 400,
+               QString("%1 bytes a row").arg(perRow, 0, 'f', 0));
+    }
+}
+
+double elapsedMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(QVector<double> samples) {
+    return percentile(std::move(samples), 0.5);
+}
+
+double percentile(QVector<double> samples, double p) {
+    if (samples.isEmpty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    const double at = p * (samples.size() - 1);
+    const int below = static_cast<int>(at);
+    const int above = qMin(below + 1, static_cast<int>(samples.size()) - 1);
+    return samples[below] + (samples[above] - samples[below]) * (at - below);
+}
+
+std::pair<double, double> pairedMedians(int n, const std::function<double()>& program,
+                                        const std::function<double()>& engine) {
+    QVector<double> p;
+    QVector<double> e;
+    for (int i = 0; i < n; ++i) {
+        p << program();
+        e << engine();
+    }
+    return {median(p), median(e)};
+}
+
+QString benchName(int i) {
+    static const QStringList stems = {"Alma",   "Őrlemény", "Csoki", "cukor",  "ábécé",   "Zab",
+                                      "öntet",  "olaj",     "Szósz", "gyöngy", "Élesztő", "liszt",
+                                      "Tészta", "dió",      "Ürmös", "Nyers"};
+    return stems[i % stems.size()] + ' ' + QString::number((i * 7919) % 100003);
+}
+
+BenchFile::BenchFile(int rows) : m_rows(rows) {
+    m_path = m_dir.filePath("ZENDOR.mdb");
+    data::createDatabaseFile(m_path, false);
+    PlainConnection db(m_path);
+    db.exec("begin");
+    sqlite3_stmt* stmts[3] = {};
+    const char* sql[3] = {
+        "insert into Alapanyag values (?1, ?2, 'extra', 1, ?3, 10, '1701 99 10', 0.25, null)",
+        "insert into \"Csomagoló\" values (?1, ?2, null, 1, 12, 2, ?3, 10)",
+        "insert into \"Késztermék\" values (?1, ?2, 'extra', 1, ?3, '2106 90', 0.25, null, "
+        "100, 110, 120, 130, 140)"};
+    for (int t = 0; t < 3; ++t) {
+        sqlite3_prepare_v2(db.handle(), sql[t], -1, &stmts[t], nullptr);
+    }
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray name = benchName(i).toUtf8();
+        for (sqlite3_stmt* s : stmts) {
+            sqlite3_bind_int(s, 1, i);
+            sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_double(s, 3, i % 500);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : stmts) {
+        sqlite3_finalize(s);
+    }
+    const QByteArray seq = QString(
+                               "update Seq set LAST_ID = %1 where \"TABLE\" in "
+                               "('Alapanyag', 'Csomagoló', 'Késztermék')")
+                               .arg(rows)
+                               .toUtf8();
+    db.exec(seq.constData());
+    db.exec("commit");
+}
+
+QString BenchFile::copy() {
+    const QString target = m_dir.filePath(QString("copy%1.mdb").arg(++m_copies));
+    QFile::copy(m_path, target);
+    return target;
+}
+
+BenchFile& benchFile(int rows) {
+    static std::map<int, std::unique_ptr<BenchFile>> files;
+    auto& file = files[rows];
+    if (!file) {
+        file = std::make_unique<BenchFile>(rows);
+    }
+    return *file;
+}
+
+PlainConnection::PlainConnection(const QString& path, bool hungarian) {
+    sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (hungarian) {
+        data::detail::installHungarianCollation(m_db);
+    }
+    exec("PRAGMA foreign_keys = ON");
+}
+
+PlainConnection::~PlainConnection() {
+    sqlite3_close(m_db);
+}
+
+int PlainConnection::readAll(const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(m_db, text.constData(), -1, &stmt, nullptr);
+    const int n = sqlite3_column_count(stmt);
+    int rows = 0;
+    qint64 sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(stmt, i);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<qint64>(sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_TEXT:
+                    sum += sqlite3_column_text(stmt, i)[0] + sqlite3_column_bytes(stmt, i);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sum == 0 ? 0 : rows;
+}
+
+void PlainConnection::exec(const char* sql) {
+    sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
+
+ProgramDatabase::ProgramDatabase(const QString& path) {
+    app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+    app::AppDatabase = app::AppWorkspace->openDatabase(path);
+}
+
+ProgramDatabase::~ProgramDatabase() {
+    app::AppDatabase->close();
+    app::AppDatabase.reset();
+    app::AppWorkspace.reset();
+}
+
+long peakResidentKiB() {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ')[0].toLong();
+        }
+    }
+    return 0;
+}
+
+}  // namespace zendor::bench

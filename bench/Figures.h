@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "Bench.h"
+
+// The figure groups; bench_main.cpp lists them in the order of the table.
+namespace zendor::bench {
+
+void startupFigures(Table& table);       // ProcessFigures.cpp
+void memoryFigures(Table& table);        // ProcessFigures.cpp
+void editorOpenFigures(Table& table);    // EditorFigures.cpp
+void editorDeleteFigures(Table& table);  // EditorFigures.cpp
+void saveFigures(Table& table);          // EditorFigures.cpp
+void orderFigures(Table& table);         // EngineFigures.cpp
+
+// The child process of memoryFigures.
+int memoryChild(const QString& path);
+
+}  // namespace zendor::bench

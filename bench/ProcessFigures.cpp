@@ -1,0 +1,88 @@
+// Figures of whole processes: start-up and peak memory, each against the
+// bare Qt program (zendor-bare-window).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Bench.h"
+#include "Figures.h"
+
+namespace zendor::bench {
+
+namespace {
+
+// A screen wide enough that start-up shows no resolution warning.
+QString offscreenPlatform(const QTemporaryDir& dir) {
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    file.open(QIODevice::WriteOnly);
+    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1280,
+        "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + config;
+}
+
+QProcessEnvironment environment(const QString& platform) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("ZENDOR_EXIT_AFTER_FIRST_PAINT", "1");
+    return env;
+}
+
+// Exec to exit of PROGRAM; the exit comes right after the first paint.
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+             QByteArray* output = nullptr) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qFatal("%s did not end after its first paint: %s", qPrintable(program),
+               process.readAllStandardError().constData());
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (output != nullptr) {
+        *output = process.readAllStandardOutput();
+    }
+    return ms;
+}
+
+}  // namespace
+
+// The program from exec to its main window's first paint, beside its
+// database as it is installed, against the bare Qt program.
+void startupFigures(Table& table) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("zendor");
+    QFile::copy(ZENDOR_PROGRAM, program);
+    QFile::setPermissions(program, QFile::permissions(ZENDOR_PROGRAM));
+    QFile::copy(benchFile(kRowCounts.first()).path(), dir.filePath("ZENDOR.mdb"));
+    const QProcessEnvironment env = environment(offscreenPlatform(dir));
+    runMs(program, {}, env);  // warm: the file system's caches
+    runMs(ZENDOR_BARE_WINDOW, {}, env);
+    const auto [real, bare] = pairedMedians(
+        21, [&] { return runMs(program, {}, env); },
+        [&] { return runMs(ZENDOR_BARE_WINDOW, {}, env); });
+    table.add({"startup", "start-up to the main window's first paint", 0, real, bare});
+}
+
+// Peak resident memory with the raw-material editor open on the largest
+// file, against the bare Qt program's.
+void memoryFigures(Table& table) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = environment(offscreenPlatform(dir));
+    const int rows = kRowCounts.last();
+    QByteArray editor;
+    QByteArray bare;
+    runMs(QCoreApplication::applicationFilePath(), {"--memory-child", benchFile(rows).path()}, env,
+          &editor);
+    runMs(ZENDOR_BARE_WINDOW, {"--memory"}, env, &bare);
+    table.add({"memory", "peak resident memory, raw-material editor open", rows,
+               editor.trimmed().toDouble() / 1024.0, bare.trimmed().toDouble() / 1024.0, "MiB"});
+}
+
+}  // namespace zendor::bench
