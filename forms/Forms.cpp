@@ -3,9 +3,12 @@
 #include <QtGlobal>
 
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
+#include "forms/frmRaktar.h"
 
 // The pictures are compiled into this library; a static library needs its
 // resources registered by hand.
@@ -19,7 +22,12 @@ Forms::Forms()
     : m_keret(std::make_unique<frmKeret>(*this)),
       m_alapanyagok(std::make_unique<frmAlapanyagok>(*this)),
       m_csomagolo(std::make_unique<frmCsomagolo>(*this)),
-      m_kesztermekek(std::make_unique<frmKesztermekek>(*this)) {
+      m_kesztermekek(std::make_unique<frmKesztermekek>(*this)),
+      m_raktarA(std::make_unique<frmRaktarA>(*this)),
+      m_raktarCs(std::make_unique<frmRaktarCs>(*this)),
+      m_raktarT(std::make_unique<frmRaktarT>(*this)),
+      m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
+      m_megrendelok(std::make_unique<frmMegrendelok>(*this)) {
     initAssets();
 }
 

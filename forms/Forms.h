@@ -8,6 +8,11 @@ class frmKeret;
 class frmAlapanyagok;
 class frmCsomagolo;
 class frmKesztermekek;
+class frmRaktarA;
+class frmRaktarCs;
+class frmRaktarT;
+class frmBeszallitok;
+class frmMegrendelok;
 
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
@@ -23,12 +28,22 @@ class Forms {
     frmAlapanyagok& alapanyagok() { return *m_alapanyagok; }
     frmCsomagolo& csomagolo() { return *m_csomagolo; }
     frmKesztermekek& kesztermekek() { return *m_kesztermekek; }
+    frmRaktarA& raktarA() { return *m_raktarA; }
+    frmRaktarCs& raktarCs() { return *m_raktarCs; }
+    frmRaktarT& raktarT() { return *m_raktarT; }
+    frmBeszallitok& beszallitok() { return *m_beszallitok; }
+    frmMegrendelok& megrendelok() { return *m_megrendelok; }
 
   private:
     std::unique_ptr<frmKeret> m_keret;
     std::unique_ptr<frmAlapanyagok> m_alapanyagok;
     std::unique_ptr<frmCsomagolo> m_csomagolo;
     std::unique_ptr<frmKesztermekek> m_kesztermekek;
+    std::unique_ptr<frmRaktarA> m_raktarA;
+    std::unique_ptr<frmRaktarCs> m_raktarCs;
+    std::unique_ptr<frmRaktarT> m_raktarT;
+    std::unique_ptr<frmBeszallitok> m_beszallitok;
+    std::unique_ptr<frmMegrendelok> m_megrendelok;
 };
 
 }  // namespace zendor::forms

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The three stock reports: their statements and the one rule that decides
+// which items are low on stock. The report windows and the CSV export both
+// use these, so the red rows of a window and the "Kevés" column of its export
+// always agree.
+namespace zendor::data {
+
+enum class StockReport { RawMaterials, Packaging, FinishedProducts };
+
+// The statement of each report, as the report windows open it.
+inline constexpr const char* kRawMaterialStockSql =
+    "SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapanyag.VTSZ, Alapanyag.KESZLET, "
+    "Alapegységek.EGYSEG, Alapanyag.MIN_KESZLET, Alapegységek.EGYSEG AS EGYSEG2 FROM Alapanyag, "
+    "Alapegységek WHERE Alapanyag.EGYSEG = Alapegységek.E_ID";
+inline constexpr const char* kPackagingStockSql =
+    "SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Csomagoló.KESZLET, Alapegységek.EGYSEG, "
+    "Csomagoló.MIN_KESZLET, Alapegységek.EGYSEG AS EGYSEG2 FROM Csomagoló, Alapegységek WHERE "
+    "Csomagoló.EGYSEG = Alapegységek.E_ID";
+inline constexpr const char* kFinishedProductStockSql =
+    "SELECT Késztermék.K_ID, Késztermék.NEV, Késztermék.VTSZ, Késztermék.KESZLET, "
+    "Alapegységek.EGYSEG AS EGYSEG2 FROM Késztermék, Alapegységek WHERE Késztermék.EGYSEG = "
+    "Alapegységek.E_ID";
+
+QString stockReportSql(StockReport report);
+
+// The fields of a report row that hold the stock and the minimum stock
+// (the finished-product report has no minimum: -1).
+int stockField(StockReport report);
+int minimumField(StockReport report);
+
+// Raw materials and packaging: stock below the minimum. Finished products:
+// stock 0 or less (the minimum is not looked at). A Null stock or minimum
+// counts as 0, and so does a text that is not a number.
+bool isLowStock(StockReport report, const QVariant& stock, const QVariant& minimum = {});
+
+}  // namespace zendor::data
