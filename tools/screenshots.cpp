@@ -11,9 +11,12 @@
 #include "data/Schema.h"
 #include "forms/Forms.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
+#include "forms/frmRaktar.h"
 #include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
 
@@ -68,6 +71,16 @@ void shootEditor(forms::MasterEditor& editor, QWidget* owner) {
     editor.Show(owner);
 }
 
+// Shoots a stock report as it opens.
+void shootReport(forms::frmRaktar& report, QWidget* owner) {
+    const QString name = report.config().formName;
+    whenModal([name](QWidget* window) {
+        save(window, name);
+        click(window, "cmdKilep");
+    });
+    report.Show(owner);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +107,11 @@ int main(int argc, char** argv) {
         shootEditor(forms.alapanyagok(), main);
         shootEditor(forms.csomagolo(), main);
         shootEditor(forms.kesztermekek(), main);
+        shootEditor(forms.beszallitok(), main);
+        shootEditor(forms.megrendelok(), main);
+        shootReport(forms.raktarA(), main);
+        shootReport(forms.raktarCs(), main);
+        shootReport(forms.raktarT(), main);
         main->hide();
 
         app::AppDatabase->close();
