@@ -97,8 +97,10 @@ void PartnerEditor::buildFields(QWidget* w) {
 
     for (QWidget* control : fieldControls()) {
         QPalette palette = control->palette();
+        // A disabled box (browse mode) draws its text greyed, as every box does.
         if (m_texts.textColor.isValid()) {
-            palette.setColor(QPalette::Text, m_texts.textColor);
+            palette.setColor(QPalette::Active, QPalette::Text, m_texts.textColor);
+            palette.setColor(QPalette::Inactive, QPalette::Text, m_texts.textColor);
         }
         if (control == txtB_NEV && m_texts.nameBackground.isValid()) {
             palette.setColor(QPalette::Base, m_texts.nameBackground);

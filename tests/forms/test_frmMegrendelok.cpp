@@ -48,11 +48,12 @@ TEST_F(MegrendelokTest, ListsEveryRowWithItsOwnTextsAndColours) {
               static_cast<QLineEdit*>(ed.mebB_BANKSZAMLASZAM),
               static_cast<QLineEdit*>(ed.txtB_TELEFON), static_cast<QLineEdit*>(ed.txtB_FAX),
               static_cast<QLineEdit*>(ed.txtB_KAPCSOLATTARTO)}) {
-            EXPECT_EQ(box->palette().color(QPalette::Text), blue)
+            EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), blue)
                 << box->objectName().toStdString();
         }
         EXPECT_NE(ed.txtB_CIM->palette().color(QPalette::Base), QColor(224, 224, 224));
-        EXPECT_NE(nameLabel->palette().color(QPalette::WindowText), blue);
+        EXPECT_NE(nameLabel->palette().color(QPalette::Active, QPalette::WindowText), blue);
+        EXPECT_NE(ed.txtB_CIM->palette().color(QPalette::Disabled, QPalette::Text), blue);
 
         // Row 0 is a customer like any other: it can be edited and deleted.
         doubleClickEntry(ed.list, 0);
