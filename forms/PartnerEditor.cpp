@@ -89,11 +89,11 @@ void PartnerEditor::buildFields(QWidget* w) {
         app::on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
     }
 
-    setFields({partnerText(1, txtB_NEV), maskedField(2, mebB_IRSZAM), partnerText(3, txtB_CIM),
-               maskedField(4, mebB_IRSZAM2), partnerText(5, txtB_CIM2),
-               maskedField(6, mebB_ADOSZAM), partnerText(7, txtB_BANK),
-               maskedField(8, mebB_BANKSZAMLASZAM), partnerText(9, txtB_TELEFON),
-               partnerText(10, txtB_FAX), partnerText(11, txtB_KAPCSOLATTARTO)});
+    setFields({textField(1, txtB_NEV), maskedField(2, mebB_IRSZAM), textField(3, txtB_CIM),
+               maskedField(4, mebB_IRSZAM2), textField(5, txtB_CIM2), maskedField(6, mebB_ADOSZAM),
+               textField(7, txtB_BANK), maskedField(8, mebB_BANKSZAMLASZAM),
+               textField(9, txtB_TELEFON), textField(10, txtB_FAX),
+               textField(11, txtB_KAPCSOLATTARTO)});
 
     for (QWidget* control : fieldControls()) {
         QPalette palette = control->palette();
@@ -107,11 +107,6 @@ void PartnerEditor::buildFields(QWidget* w) {
         }
         control->setPalette(palette);
     }
-}
-
-FieldColumn PartnerEditor::partnerText(int column, ui::TextBox* box) {
-    return {column, box, [box](const QVariant& v) { box->setText(v.toString()); },
-            [box] { return storedText(box->text()); }};
 }
 
 FieldColumn PartnerEditor::maskedField(int column, ui::MaskedEdit* box) {

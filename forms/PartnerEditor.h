@@ -41,7 +41,6 @@ class PartnerEditor : public MasterEditor {
     bool ValidateFields() override;
 
   private:
-    FieldColumn partnerText(int column, ui::TextBox* box);
     FieldColumn maskedField(int column, ui::MaskedEdit* box);
 
     // What a masked box showed of the stored value of a row: a box left as it
