@@ -6,11 +6,14 @@
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
+#include "forms/frmRaktar.h"
 
 // The pictures are compiled into this library; a static library needs its
 // resources registered by hand.
@@ -29,7 +32,12 @@ Forms::Forms()
       m_addKAlapanyag(std::make_unique<frmAddKAlapanyag>(*this)),
       m_addKCsomagolo(std::make_unique<frmAddKCsomagolo>(*this)),
       m_alapanyagArak(std::make_unique<frmAlapanyagArak>(*this)),
-      m_kesztermekArak(std::make_unique<frmKesztermekArak>(*this)) {
+      m_kesztermekArak(std::make_unique<frmKesztermekArak>(*this)),
+      m_raktarA(std::make_unique<frmRaktarA>(*this)),
+      m_raktarCs(std::make_unique<frmRaktarCs>(*this)),
+      m_raktarT(std::make_unique<frmRaktarT>(*this)),
+      m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
+      m_megrendelok(std::make_unique<frmMegrendelok>(*this)) {
     initAssets();
 }
 

@@ -13,6 +13,11 @@ class frmAddKAlapanyag;
 class frmAddKCsomagolo;
 class frmAlapanyagArak;
 class frmKesztermekArak;
+class frmRaktarA;
+class frmRaktarCs;
+class frmRaktarT;
+class frmBeszallitok;
+class frmMegrendelok;
 
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
@@ -33,6 +38,11 @@ class Forms {
     frmAddKCsomagolo& addKCsomagolo() { return *m_addKCsomagolo; }
     frmAlapanyagArak& alapanyagArak() { return *m_alapanyagArak; }
     frmKesztermekArak& kesztermekArak() { return *m_kesztermekArak; }
+    frmRaktarA& raktarA() { return *m_raktarA; }
+    frmRaktarCs& raktarCs() { return *m_raktarCs; }
+    frmRaktarT& raktarT() { return *m_raktarT; }
+    frmBeszallitok& beszallitok() { return *m_beszallitok; }
+    frmMegrendelok& megrendelok() { return *m_megrendelok; }
 
   private:
     std::unique_ptr<frmKeret> m_keret;
@@ -44,6 +54,11 @@ class Forms {
     std::unique_ptr<frmAddKCsomagolo> m_addKCsomagolo;
     std::unique_ptr<frmAlapanyagArak> m_alapanyagArak;
     std::unique_ptr<frmKesztermekArak> m_kesztermekArak;
+    std::unique_ptr<frmRaktarA> m_raktarA;
+    std::unique_ptr<frmRaktarCs> m_raktarCs;
+    std::unique_ptr<frmRaktarT> m_raktarT;
+    std::unique_ptr<frmBeszallitok> m_beszallitok;
+    std::unique_ptr<frmMegrendelok> m_megrendelok;
 };
 
 }  // namespace zendor::forms

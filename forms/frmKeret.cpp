@@ -5,6 +5,7 @@
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmRaktar.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -90,12 +91,15 @@ void frmKeret::buildMenus(ui::Window* w) {
     QAction* alap = mnuRaktar->addEntry("mnuAlapanyag", "Alapanyagok.");
     QAction* kesz = mnuRaktar->addEntry("mnuKesztermek", "Késztermékek");
     mnuRaktar->addSeparatorEntry("mnuSep3");
-    mnuRaktar->addEntry("mnuCsomRaktar", "Csomagolók raktárkészlet");
-    mnuRaktar->addEntry("mnuAlapRaktar", "Alapanyag raktárkészlet");
-    mnuRaktar->addEntry("mnuKeszRaktar", "Késztermék raktárkészlet");
+    QAction* csomRaktar = mnuRaktar->addEntry("mnuCsomRaktar", "Csomagolók raktárkészlet");
+    QAction* alapRaktar = mnuRaktar->addEntry("mnuAlapRaktar", "Alapanyag raktárkészlet");
+    QAction* keszRaktar = mnuRaktar->addEntry("mnuKeszRaktar", "Késztermék raktárkészlet");
     on(csom, &QAction::triggered, [this] { forms().csomagolo().Show(window()); });
     on(alap, &QAction::triggered, [this] { forms().alapanyagok().Show(window()); });
     on(kesz, &QAction::triggered, [this] { forms().kesztermekek().Show(window()); });
+    on(csomRaktar, &QAction::triggered, [this] { forms().raktarCs().Show(window()); });
+    on(alapRaktar, &QAction::triggered, [this] { forms().raktarA().Show(window()); });
+    on(keszRaktar, &QAction::triggered, [this] { forms().raktarT().Show(window()); });
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
     mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", false);

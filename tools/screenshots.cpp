@@ -14,11 +14,14 @@
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
+#include "forms/frmRaktar.h"
 #include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
 
@@ -131,6 +134,16 @@ void shootProductWindows(forms::Forms& forms, QWidget* owner) {
     forms.kesztermekek().Show(owner);
 }
 
+// Shoots a stock report as it opens.
+void shootReport(forms::frmRaktar& report, QWidget* owner) {
+    const QString name = report.config().formName;
+    whenModal([name](QWidget* window) {
+        save(window, name);
+        click(window, "cmdKilep");
+    });
+    report.Show(owner);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +172,11 @@ int main(int argc, char** argv) {
         shootEditor(forms.kesztermekek(), main);
         shootRawMaterialPrices(forms, main);
         shootProductWindows(forms, main);
+        shootEditor(forms.beszallitok(), main);
+        shootEditor(forms.megrendelok(), main);
+        shootReport(forms.raktarA(), main);
+        shootReport(forms.raktarCs(), main);
+        shootReport(forms.raktarT(), main);
         main->hide();
 
         app::AppDatabase->close();

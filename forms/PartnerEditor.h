@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+
+#include "forms/MasterEditor.h"
+
+namespace zendor::forms {
+
+// What tells the customer editor from the supplier editor beyond the cycle's
+// own differences.
+struct PartnerTexts {
+    QString nameCaption;    // the name row's label
+    QColor nameBackground;  // invalid: the default colours
+    QColor textColor;       // of every edit control; invalid: default
+};
+
+// The layout both partner editors share; each adds its own texts.
+EditorConfig partnerEditorConfig();
+
+// The supplier and customer editors: name, postal address, site, tax number,
+// bank, bank account, telephone, fax and contact person, all stored as text.
+class PartnerEditor : public MasterEditor {
+  public:
+    PartnerEditor(Forms& forms, EditorConfig config, PartnerTexts texts);
+
+    QPointer<ui::TextBox> txtB_NEV;
+    QPointer<ui::MaskedEdit> mebB_IRSZAM;
+    QPointer<ui::TextBox> txtB_CIM;
+    QPointer<ui::MaskedEdit> mebB_IRSZAM2;
+    QPointer<ui::TextBox> txtB_CIM2;
+    QPointer<ui::MaskedEdit> mebB_ADOSZAM;
+    QPointer<ui::TextBox> txtB_BANK;
+    QPointer<ui::MaskedEdit> mebB_BANKSZAMLASZAM;
+    QPointer<ui::TextBox> txtB_TELEFON;
+    QPointer<ui::TextBox> txtB_FAX;
+    QPointer<ui::TextBox> txtB_KAPCSOLATTARTO;
+
+  protected:
+    void buildFields(QWidget* window) override;
+    QWidget* nameBox() const override { return txtB_NEV; }
+    bool ValidateFields() override;
+
+  private:
+    FieldColumn maskedField(int column, ui::MaskedEdit* box);
+
+    // What a masked box showed of the stored value of a row: a box left as it
+    // was shown writes the stored text back unchanged, even where it did not
+    // fit the mask (written by another program), instead of the digits the
+    // mask kept of it.
+    struct Shown {
+        QVariant key;
+        QString value;
+        QString stored;
+    };
+    QHash<int, Shown> m_shown;  // by column
+    PartnerTexts m_texts;
+};
+
+}  // namespace zendor::forms

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "forms/PartnerEditor.h"
+
+namespace zendor::forms {
+
+// Customers: every row of Megrendelők.
+class frmMegrendelok final : public PartnerEditor {
+  public:
+    explicit frmMegrendelok(Forms& forms);
+};
+
+}  // namespace zendor::forms

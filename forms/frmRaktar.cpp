@@ -1,0 +1,184 @@
+#include "forms/frmRaktar.h"
+
+#include <QFont>
+
+#include "app/Guard.h"
+#include "app/NumberText.h"
+#include "forms/Forms.h"
+#include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
+#include "forms/frmKesztermekek.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+namespace {
+
+constexpr int kWidthTwips = 9015;
+const QColor kLowStockColor(255, 0, 0);
+
+// Keys as decimal integers, numbers in their plain form, texts as stored,
+// Null as an empty cell.
+QString cellText(const QVariant& value) {
+    if (value.isNull()) {
+        return QString();
+    }
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return app::PlainText(value.toDouble());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QString::number(value.toLongLong());
+        default:
+            return value.toString();
+    }
+}
+
+ReportConfig rawMaterials() {
+    ReportConfig c;
+    c.formName = "frmRaktarA";
+    c.caption = "Alapanyag raktárkészlet kimutatás";
+    c.title = "Alapanyag raktárkészlet";
+    c.report = data::StockReport::RawMaterials;
+    c.format = ">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység";
+    c.colWidths = {800, 2000, 1500, 1000, 800, 1000, 800};
+    c.redCells = {3, 1};
+    c.heightTwips = 6915;
+    c.emptyTableMessage = "Az 'Alapanyag' tábla nem tartalmaz adatokat!";
+    c.editor = [](Forms& f) -> StockItemEditor& { return f.alapanyagok(); };
+    return c;
+}
+
+ReportConfig packaging() {
+    ReportConfig c;
+    c.formName = "frmRaktarCs";
+    c.caption = "Csomagolók raktárkészlet kimutatása";
+    c.title = "Csomagolók raktárkészlet";
+    c.report = data::StockReport::Packaging;
+    c.format = ">Azonosító|<Csomagoló|>Készlet|<Egység|>Min. készlet|<Egység";
+    c.colWidths = {800, 3000, 1000, 800, 1000, 800};
+    c.redCells = {2, 1};
+    c.heightTwips = 6930;
+    c.emptyTableMessage = "Az 'Csomagoló' tábla még nem tartalmaz adatokat!";
+    c.editor = [](Forms& f) -> StockItemEditor& { return f.csomagolo(); };
+    return c;
+}
+
+ReportConfig finishedProducts() {
+    ReportConfig c;
+    c.formName = "frmRaktarT";
+    c.caption = "Késztermék raktárkészlet kimutatás";
+    c.title = "Késztermék raktárkészlet";
+    c.report = data::StockReport::FinishedProducts;
+    c.format = ">Azonosító|<Késztermék|<VTSZ|>Készlet|<Egység";
+    c.colWidths = {800, 3000, 2500, 1000, 800};
+    c.redCells = {1, 3};
+    c.heightTwips = 6915;
+    c.emptyTableMessage = "Az 'Késztermék' tábla még nem tartalmaz adatokat!";
+    c.editor = [](Forms& f) -> StockItemEditor& { return f.kesztermekek(); };
+    return c;
+}
+
+}  // namespace
+
+frmRaktar::frmRaktar(Forms& forms, ReportConfig config)
+    : Form(forms, FormDesign{config.formName, config.caption, kWidthTwips, config.heightTwips, {}}),
+      m_config(std::move(config)) {}
+
+frmRaktarA::frmRaktarA(Forms& forms) : frmRaktar(forms, rawMaterials()) {}
+frmRaktarCs::frmRaktarCs(Forms& forms) : frmRaktar(forms, packaging()) {}
+frmRaktarT::frmRaktarT(Forms& forms) : frmRaktar(forms, finishedProducts()) {}
+
+void frmRaktar::build(ui::Window* w) {
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 8835, 6315);
+
+    // The title's face is the program's one sans-serif face, in bold.
+    lblTitle = new ui::Label(w, "Label1");
+    QFont bold = lblTitle->font();
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    lblTitle->setCaption(m_config.title);
+    lblTitle->move((ui::twipsToPixelsX(kWidthTwips) - lblTitle->width()) / 2,
+                   ui::twipsToPixelsY(270));
+
+    fxgRaktarA = new ui::Grid(w, "fxgRaktarA", m_config.format, 2);
+    ui::placeTwips(fxgRaktarA, 180, 630, 8655, 5595);
+
+    cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
+    ui::placeTwips(cmdKilep, 90, 6570, 915, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
+    ui::placeTwips(cmdHelp, 8010, 6570, 915, 285);
+    Image1->lower();
+
+    app::on(fxgRaktarA, &ui::Grid::dblClick, [this] { gridDblClick(); });
+    app::on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+}
+
+bool frmRaktar::load() {
+    m_rs.open(data::stockReportSql(m_config.report));
+    FillReportGrid();
+    return true;
+}
+
+// All rows come from the record set in one call and go into the grid in one
+// pass; only the low-stock cells are touched again, for their colour.
+void frmRaktar::FillReportGrid() {
+    data::Recordset& rs = *m_rs;
+    if (rs.recordCount() > 0) {
+        rs.moveLast();
+        rs.moveFirst();
+    }
+    const int count = rs.recordCount();
+    if (count <= 0) {
+        ui::msgBox(m_config.emptyTableMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+                   QString());
+        return;
+    }
+    const QVector<QVector<QVariant>> fields = rs.getRows(count);
+    rs.moveFirst();
+
+    const int fieldCount = static_cast<int>(fields.size());
+    const int rowCount = fieldCount > 0 ? static_cast<int>(fields[0].size()) : 0;
+    QVector<QStringList> cells(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        QStringList& row = cells[i];
+        row.reserve(fieldCount);
+        for (int j = 0; j < fieldCount; ++j) {
+            row.append(cellText(fields[j][i]));
+        }
+    }
+    fxgRaktarA->fill(cells);
+
+    const int stock = data::stockField(m_config.report);
+    const int minimum = data::minimumField(m_config.report);
+    for (int i = 0; i < rowCount; ++i) {
+        const QVariant min = minimum < 0 ? QVariant() : fields[minimum][i];
+        if (data::isLowStock(m_config.report, fields[stock][i], min)) {
+            for (int col : m_config.redCells) {
+                fxgRaktarA->setCellForeColor(i + 1, col, kLowStockColor);
+            }
+        }
+    }
+
+    for (int col = 0; col < m_config.colWidths.size(); ++col) {
+        fxgRaktarA->setColWidthTwips(col, m_config.colWidths[col]);
+    }
+}
+
+// The editor opens on the row's item; the report keeps what it loaded.
+void frmRaktar::gridDblClick() {
+    const QString key = fxgRaktarA->textMatrix(fxgRaktarA->row(), 0);
+    if (key.isEmpty()) {
+        return;
+    }
+    StockItemEditor& editor = m_config.editor(forms());
+    editor.DefaultID = key.toInt();
+    editor.Show(window());
+}
+
+}  // namespace zendor::forms
