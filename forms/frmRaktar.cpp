@@ -18,32 +18,12 @@ namespace {
 constexpr int kWidthTwips = 9015;
 const QColor kLowStockColor(255, 0, 0);
 
-// Keys as decimal integers, numbers in their plain form, texts as stored,
-// Null as an empty cell.
-QString cellText(const QVariant& value) {
-    if (value.isNull()) {
-        return QString();
-    }
-    switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return app::PlainText(value.toDouble());
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return QString::number(value.toLongLong());
-        default:
-            return value.toString();
-    }
-}
-
 ReportConfig rawMaterials() {
     ReportConfig c;
     c.formName = "frmRaktarA";
     c.caption = "Alapanyag raktárkészlet kimutatás";
     c.title = "Alapanyag raktárkészlet";
-    c.report = data::StockReport::RawMaterials;
+    c.report = app::StockReport::RawMaterials;
     c.format = ">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység";
     c.colWidths = {800, 2000, 1500, 1000, 800, 1000, 800};
     c.redCells = {3, 1};
@@ -58,7 +38,7 @@ ReportConfig packaging() {
     c.formName = "frmRaktarCs";
     c.caption = "Csomagolók raktárkészlet kimutatása";
     c.title = "Csomagolók raktárkészlet";
-    c.report = data::StockReport::Packaging;
+    c.report = app::StockReport::Packaging;
     c.format = ">Azonosító|<Csomagoló|>Készlet|<Egység|>Min. készlet|<Egység";
     c.colWidths = {800, 3000, 1000, 800, 1000, 800};
     c.redCells = {2, 1};
@@ -73,7 +53,7 @@ ReportConfig finishedProducts() {
     c.formName = "frmRaktarT";
     c.caption = "Késztermék raktárkészlet kimutatás";
     c.title = "Késztermék raktárkészlet";
-    c.report = data::StockReport::FinishedProducts;
+    c.report = app::StockReport::FinishedProducts;
     c.format = ">Azonosító|<Késztermék|<VTSZ|>Készlet|<Egység";
     c.colWidths = {800, 3000, 2500, 1000, 800};
     c.redCells = {1, 3};
@@ -120,7 +100,7 @@ void frmRaktar::build(ui::Window* w) {
 }
 
 bool frmRaktar::load() {
-    m_rs.open(data::stockReportSql(m_config.report));
+    m_rs.open(app::stockReportSql(m_config.report));
     FillReportGrid();
     return true;
 }
@@ -149,16 +129,16 @@ void frmRaktar::FillReportGrid() {
         QStringList& row = cells[i];
         row.reserve(fieldCount);
         for (int j = 0; j < fieldCount; ++j) {
-            row.append(cellText(fields[j][i]));
+            row.append(app::stockCellText(fields[j][i]));
         }
     }
     fxgRaktarA->fill(cells);
 
-    const int stock = data::stockField(m_config.report);
-    const int minimum = data::minimumField(m_config.report);
+    const int stock = app::stockField(m_config.report);
+    const int minimum = app::minimumField(m_config.report);
     for (int i = 0; i < rowCount; ++i) {
         const QVariant min = minimum < 0 ? QVariant() : fields[minimum][i];
-        if (data::isLowStock(m_config.report, fields[stock][i], min)) {
+        if (app::isLowStock(m_config.report, fields[stock][i], min)) {
             for (int col : m_config.redCells) {
                 fxgRaktarA->setCellForeColor(i + 1, col, kLowStockColor);
             }

@@ -5,7 +5,7 @@
 #include <QVector>
 #include <array>
 
-#include "data/StockRules.h"
+#include "app/StockRules.h"
 #include "forms/Form.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
@@ -19,7 +19,7 @@ struct ReportConfig {
     QString formName;
     QString caption;
     QString title;
-    data::StockReport report = data::StockReport::RawMaterials;
+    app::StockReport report = app::StockReport::RawMaterials;
     QString format;                 // the grid's header format string
     QVector<int> colWidths;         // twips, from column 0
     std::array<int, 2> redCells{};  // the cells of a low-stock row drawn in red

@@ -1,6 +1,6 @@
 #include "tools/Export.h"
 
-#include "data/StockRules.h"
+#include "app/StockRules.h"
 #include "tools/SqlFile.h"
 #include "tools/ToolError.h"
 
@@ -90,7 +90,7 @@ const QList<Export>& masterExports() {
 
 struct StockExport {
     QString name;
-    data::StockReport report;
+    app::StockReport report;
     QString table;
     QStringList headings;  // the report grid's, then "Kevés"
 };
@@ -98,16 +98,16 @@ struct StockExport {
 const QList<StockExport>& stockExports() {
     static const QList<StockExport> list = {
         {"raktar-alapanyag",
-         data::StockReport::RawMaterials,
+         app::StockReport::RawMaterials,
          "Alapanyag",
          {"Azonosító", "Alapanyag", "VTSZ", "Készlet", "Egység", "Min. készlet", "Egység",
           "Kevés"}},
         {"raktar-csomagolo",
-         data::StockReport::Packaging,
+         app::StockReport::Packaging,
          "Csomagoló",
          {"Azonosító", "Csomagoló", "Készlet", "Egység", "Min. készlet", "Egység", "Kevés"}},
         {"raktar-kesztermek",
-         data::StockReport::FinishedProducts,
+         app::StockReport::FinishedProducts,
          "Késztermék",
          {"Azonosító", "Késztermék", "VTSZ", "Készlet", "Egység", "Kevés"}},
     };
@@ -154,14 +154,13 @@ QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle
         if (e.name == what) {
             const SqlFile db = SqlFile::openReadOnly(path);
             db.requireTables({e.table, "Alapegységek"});
-            const QList<Row> rows = db.rows(data::stockReportSql(e.report));
+            const QList<Row> rows = db.rows(app::stockReportSql(e.report));
             QList<QStringList> records = cells(rows, e.headings.size() - 1, style);
-            const int stock = data::stockField(e.report);
-            const int minimum = data::minimumField(e.report);
+            const int stock = app::stockField(e.report);
+            const int minimum = app::minimumField(e.report);
             for (int i = 0; i < rows.size(); ++i) {
-                const bool low =
-                    data::isLowStock(e.report, rows[i].value(stock),
-                                     minimum < 0 ? QVariant() : rows[i].value(minimum));
+                const bool low = app::isLowStock(e.report, rows[i].value(stock),
+                                                 minimum < 0 ? QVariant() : rows[i].value(minimum));
                 records[i] << (low ? "igen" : "nem");
             }
             return csvDocument(e.headings, records);

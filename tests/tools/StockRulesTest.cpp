@@ -1,6 +1,6 @@
 // The low-stock rule of the three reports, and telling an old Jet file.
 
-#include "data/StockRules.h"
+#include "app/StockRules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace zendor::test {
 namespace {
 
-using data::StockReport;
+using app::StockReport;
 
 TEST(StockRulesTest, LowStockAsTheReportsDrawIt) {
     const QVariant null;
@@ -33,9 +33,16 @@ TEST(StockRulesTest, LowStockAsTheReportsDrawIt) {
         {StockReport::FinishedProducts, 0.5, null, false},
         {StockReport::FinishedProducts, null, null, true},
         {StockReport::FinishedProducts, 0.5, 100.0, false},  // the minimum is not looked at
+        // Another program's texts read as the cells show them: the number
+        // at their start, 0 when none.
+        {StockReport::RawMaterials, "12abc", 13.0, true},
+        {StockReport::RawMaterials, "1,5", 1.2, true},
+        {StockReport::RawMaterials, "x", 0.5, true},
+        {StockReport::RawMaterials, QByteArray("7"), 7.5, true},
+        {StockReport::FinishedProducts, "nan", null, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(data::isLowStock(c.report, c.stock, c.minimum), c.low)
+        EXPECT_EQ(app::isLowStock(c.report, c.stock, c.minimum), c.low)
             << int(c.report) << ' ' << c.stock.toString().toStdString() << ' '
             << c.minimum.toString().toStdString();
     }
@@ -51,7 +58,7 @@ TEST(StockRulesTest, ReportStatementsRunOnTheSchemaWithTheReportsColumns) {
                    {StockReport::Packaging, 6},
                    {StockReport::FinishedProducts, 5}};
     for (const auto& r : reports) {
-        const QStringList rows = queryRows(path, data::stockReportSql(r.report));
+        const QStringList rows = queryRows(path, app::stockReportSql(r.report));
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first().split('|').size(), r.columns);
     }

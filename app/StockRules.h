@@ -7,7 +7,7 @@
 // which items are low on stock. The report windows and the CSV export both
 // use these, so the red rows of a window and the "Kevés" column of its export
 // always agree.
-namespace zendor::data {
+namespace zendor::app {
 
 enum class StockReport { RawMaterials, Packaging, FinishedProducts };
 
@@ -32,9 +32,14 @@ QString stockReportSql(StockReport report);
 int stockField(StockReport report);
 int minimumField(StockReport report);
 
+// The text a report's cell shows for a stored value: keys as decimal
+// integers, numbers in their plain form, texts as stored, Null as empty.
+QString stockCellText(const QVariant& value);
+
 // Raw materials and packaging: stock below the minimum. Finished products:
-// stock 0 or less (the minimum is not looked at). A Null stock or minimum
-// counts as 0, and so does a text that is not a number.
+// stock 0 or less (the minimum is not looked at). The numbers are read back
+// from the texts the cells show, as the number at their start: an empty
+// cell (Null) or a text that does not begin with a number counts as 0.
 bool isLowStock(StockReport report, const QVariant& stock, const QVariant& minimum = {});
 
-}  // namespace zendor::data
+}  // namespace zendor::app

@@ -1,19 +1,34 @@
-#include "data/StockRules.h"
+#include "app/StockRules.h"
 
-namespace zendor::data {
+#include "app/NumberText.h"
+
+namespace zendor::app {
 
 namespace {
 
 double quantity(const QVariant& value) {
-    if (value.isNull()) {
-        return 0;
-    }
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? d : 0;
+    return ParseNumber(stockCellText(value));
 }
 
 }  // namespace
+
+QString stockCellText(const QVariant& value) {
+    if (value.isNull()) {
+        return QString();
+    }
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return PlainText(value.toDouble());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QString::number(value.toLongLong());
+        default:
+            return value.toString();
+    }
+}
 
 QString stockReportSql(StockReport report) {
     switch (report) {
@@ -50,4 +65,4 @@ bool isLowStock(StockReport report, const QVariant& stock, const QVariant& minim
     return quantity(stock) < quantity(minimum);
 }
 
-}  // namespace zendor::data
+}  // namespace zendor::app
