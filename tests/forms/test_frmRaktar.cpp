@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -231,6 +233,31 @@ TEST_F(RaktarTest, DoubleClickOpensTheEditorOnThatItemAndTheReportStaysAsLoaded)
     });
     // DefaultID outlives both windows: the editor opened again selects 17.
     withEditor(editor, [&] { EXPECT_EQ(editor.txtNEV->text(), "Nádcukor"); });
+}
+
+// Ctrl+C copies the report for a spreadsheet: the headings and every row,
+// or the rows the user selected.
+TEST_F(RaktarTest, CtrlCCopiesTheReportWithItsHeadings) {
+    db.exec(
+        "insert into Alapanyag values "
+        "(1, 'Liszt', '', 1, 5, 5, '1101', 0.12, null),"
+        "(2, 'Cukor', '', 1, 4.5, null, '1701', 0.12, null)");
+    frmRaktar& report = windows->raktarA();
+    withReport(report, [&] {
+        ui::Grid* grid = report.fxgRaktarA;
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  "Azonosító\tAlapanyag\tVTSZ\tKészlet\tEgység\tMin. készlet\tEgység\n"
+                  "1\tLiszt\t1101\t5\tkg\t5\tkg\n"
+                  "2\tCukor\t1701\t4.5\tkg\t\tkg\n");
+        const QRect second = grid->visualRect(grid->model()->index(1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  "Azonosító\tAlapanyag\tVTSZ\tKészlet\tEgység\tMin. készlet\tEgység\n"
+                  "2\tCukor\t1701\t4.5\tkg\t\tkg\n");
+    });
 }
 
 TEST_F(RaktarTest, EachReportOpensItsOwnEditor) {
