@@ -361,13 +361,32 @@ ui::TextBox* MasterEditor::nameRow(QWidget* window, const NameRowLayout& r) {
     return box;
 }
 
+// The key and the row are saved in one write transaction: a second program
+// saving at the same moment waits and takes the next key, and a failed save
+// leaves neither the row nor a counter moved past it.
 void MasterEditor::InsertRecord() {
     data::Recordset& rs = *m_rs;
-    const qint32 key = app::NextId(m_config.seqKey);
-    rs.addNew();
-    rs.setField(0, key);
-    writeRow(rs, true);
-    rs.update();
+    const int countBefore = rs.recordCount();
+    const QVariant currentKey = rs.bof() || rs.eof() ? QVariant() : rs.field(0);
+    qint32 key = 0;
+    try {
+        key = app::InsertWithNewKey(m_config.seqKey, [&](qint32 newKey) {
+            rs.addNew();
+            rs.setField(0, newKey);
+            writeRow(rs, true);
+            rs.update();
+        });
+    } catch (const data::DbError&) {
+        // The commit failed after the row had joined the record set: the set
+        // is read again without it, and the row current before is again.
+        if (rs.recordCount() != countBefore) {
+            rs.requery();
+            if (currentKey.isValid()) {
+                rs.findFirst(m_config.keyColumn + " =" + currentKey.toString());
+            }
+        }
+        throw;
+    }
     m_ids.append(key);
     const int index = list->addItem(nameText());
     list->setItemData(index, key);
