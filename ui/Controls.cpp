@@ -3,9 +3,13 @@
 #include <QValidator>
 #include <functional>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -13,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {
@@ -32,6 +37,99 @@ bool isQtMaskMeta(QChar c) {
 void drawnOnTheWindow(QWidget* control) {
     control->setProperty(kGraphicalProperty, true);
     keepUnderControls(control);
+}
+
+// The plain text a paste or a drop offers. A clipboard whose owner has gone
+// may list no formats, and reading any other of its formats has crashed the
+// toolkit: such a source gives nothing, and rich text is never read.
+QString plainTextOf(const QMimeData* source) {
+    if (source == nullptr || source->formats().isEmpty() || !source->hasText()) {
+        return {};
+    }
+    return source->text();
+}
+
+QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard) {
+    return plainTextOf(QGuiApplication::clipboard()->mimeData(mode));
+}
+
+// At most n UTF-16 units of text, never ending on the first half of a
+// character made of two (an emoji): the file would then hold invalid text.
+QString leftWhole(const QString& text, qsizetype n) {
+    if (n <= 0) {
+        return {};
+    }
+    if (n >= text.size()) {
+        return text;
+    }
+    if (text[n - 1].isHighSurrogate() && text[n].isLowSurrogate()) {
+        --n;
+    }
+    return text.left(n);
+}
+
+// A one-line box holds no line break: each one pasted becomes a blank, so
+// the words of the lines stay apart and nothing is lost.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Characters that may still go in at the caret of box under limit.
+qsizetype roomIn(const QLineEdit* box, int limit) {
+    return limit - box->QLineEdit::text().size() + box->selectedText().size();
+}
+
+// Pastes text into a one-line box under limit (0: none); whole: text that
+// does not fit whole is not pasted (false), otherwise its beginning is.
+bool pasteLine(QLineEdit* box, QString text, int limit, bool whole) {
+    text = oneLine(text);
+    if (limit > 0 && text.size() > roomIn(box, limit)) {
+        if (whole) {
+            return false;
+        }
+        text = leftWhole(text, roomIn(box, limit));
+    }
+    if (!text.isEmpty() || box->hasSelectedText()) {
+        box->insert(text);
+    }
+    return true;
+}
+
+// Text a key types: a printable character or one made of two halves (whose
+// first half alone does not count as printable).
+bool typesText(const QString& typed) {
+    return !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0).isHighSurrogate());
+}
+
+// A typed character that would not fit whole (an emoji is two units) is
+// not typed at all.
+bool typedTooLong(const QLineEdit* box, const QKeyEvent* event, int limit) {
+    const QString typed = event->text();
+    return limit > 0 && typesText(typed) && typed.size() > 1 && typed.size() > roomIn(box, limit);
+}
+
+// The box's own context menu, its paste entry reading the clipboard as the
+// keys do.
+void showContextMenu(QLineEdit* box, QContextMenuEvent* event, const std::function<void()>& paste) {
+    QMenu* menu = box->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, box, paste);
+            action->setEnabled(!box->isReadOnly() && !clipboardText().isEmpty());
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// A middle click pastes the selection where the platform has one.
+bool middleClickPaste(QLineEdit* box, QMouseEvent* event) {
+    return event->button() == Qt::MiddleButton && !box->isReadOnly() &&
+           QGuiApplication::clipboard()->supportsSelection();
 }
 
 }  // namespace
@@ -96,6 +194,39 @@ void TextBox::setText(const QString& text) {
     QLineEdit::setText(text);
 }
 
+void TextBox::paste() {
+    if (!isReadOnly()) {
+        pasteLine(this, clipboardText(), m_designMaxLength > 0 ? maxLength() : 0, false);
+    }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return;
+    }
+    if (typedTooLong(this, event, m_designMaxLength > 0 ? maxLength() : 0)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(this, event, [this] { paste(); });
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (middleClickPaste(this, event)) {
+        deselect();
+        pasteLine(this, clipboardText(QClipboard::Selection),
+                  m_designMaxLength > 0 ? maxLength() : 0, false);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 // ---------------------------------------------------------------- MemoBox
 
 MemoBox::MemoBox(QWidget* parent, const QString& name, int maxLength)
@@ -122,24 +253,36 @@ int MemoBox::room() const {
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
-    const bool inserts = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
-                         event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) && room() < 1) {
+    const bool inserts =
+        typesText(event->text()) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int needed = qMax(1, static_cast<int>(event->text().size()));
+    if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) &&
+        room() < needed) {
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-// A paste keeps the beginning of its text that fits.
+bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
+    return !plainTextOf(source).isEmpty();
+}
+
+// A paste or a drop inserts plain text, the beginning that fits. The
+// toolkit's own insertion is never called: it reads the other formats of
+// the source, which crashes on a clipboard whose owner has gone.
 void MemoBox::insertFromMimeData(const QMimeData* source) {
-    if (m_maxLength <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    QString text = plainTextOf(source);
+    if (m_maxLength > 0) {
+        text = leftWhole(text, room());
+    }
+    QTextCursor caret = textCursor();
+    if (text.isEmpty() && !caret.hasSelection()) {
         return;
     }
-    QMimeData fitting;
-    fitting.setText(source->text().left(qMax(0, room())));
-    QPlainTextEdit::insertFromMimeData(&fitting);
+    caret.insertText(text);
+    setTextCursor(caret);
+    ensureCursorVisible();
 }
 
 // What the paths above do not see (an input method) is cut from the end of
@@ -154,8 +297,14 @@ void MemoBox::enforceMaxLength() {
         return;
     }
     const int end = qBound(excess, m_lastChangeEnd, length);
+    int start = end - excess;
+    // The cut takes both halves of a character made of two.
+    const QString plain = toPlainText();
+    if (start > 0 && plain[start - 1].isHighSurrogate() && plain[start].isLowSurrogate()) {
+        --start;
+    }
     QTextCursor cut(document());
-    cut.setPosition(end - excess);
+    cut.setPosition(start);
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
 }
@@ -184,7 +333,7 @@ class TypedLengthValidator : public QValidator {
 
 MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask,
                        QChar prompt)
-    : QLineEdit(parent), m_mask(mask), m_prompt(prompt) {
+    : QLineEdit(parent), m_mask(mask), m_maxLength(maxLength), m_prompt(prompt) {
     setObjectName(name);
     if (m_mask.isEmpty()) {
         if (maxLength > 0) {
@@ -275,6 +424,48 @@ void MaskedEdit::setSelLength(int length) {
     } else {
         setSelection(start, length);
     }
+}
+
+int MaskedEdit::limit() const {
+    return m_mask.isEmpty() && m_maxLength > 0 ? qMax(m_maxLength, m_codeLength) : 0;
+}
+
+void MaskedEdit::paste() {
+    if (isReadOnly()) {
+        return;
+    }
+    const QString text = clipboardText();
+    if (!pasteLine(this, text, limit(), m_mask.isEmpty())) {
+        msgBox(QString("A beillesztett szöveg nem fér el a mezőben: legfeljebb %1 karakter "
+                       "írható bele.")
+                   .arg(limit()));
+    }
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return;
+    }
+    if (typedTooLong(this, event, limit())) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(this, event, [this] { paste(); });
+}
+
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (middleClickPaste(this, event)) {
+        deselect();
+        pasteLine(this, clipboardText(QClipboard::Selection), limit(), m_mask.isEmpty());
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 // A box keeps its focus, in the sense of gotFocus/lostFocus, while a pop-up
