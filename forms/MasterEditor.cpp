@@ -20,6 +20,8 @@ const QString kRefusedDeleteMessage =
 
 constexpr int kDeleteKey = 46;
 
+const QString kNumberTooLarge = "A megadott szám túl nagy, nem tárolható!";
+
 }  // namespace
 
 MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
@@ -208,6 +210,14 @@ void MasterEditor::newClick() {
 }
 
 void MasterEditor::okClick() {
+    // A number too large for the file would be stored as 0, and the checks
+    // would read it as 0 too.
+    for (const NumericBox& n : m_numeric) {
+        if (app::NumberTooLarge(n.box->text())) {
+            fail(kNumberTooLarge, n.box);
+            return;
+        }
+    }
     if (!ValidateFields()) {
         return;
     }
@@ -500,8 +510,12 @@ void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) 
     if (caretToStartOnFocus) {
         on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
     }
-    on(box, &ui::MaskedEdit::lostFocus,
-       [box] { box->setText(app::TrimmedNumberText(app::ParseNumber(box->text()))); });
+    // A number too large to read stays as typed, for the OK button to refuse.
+    on(box, &ui::MaskedEdit::lostFocus, [box] {
+        if (!app::NumberTooLarge(box->text())) {
+            box->setText(app::TrimmedNumberText(app::ParseNumber(box->text())));
+        }
+    });
     on(box, &ui::MaskedEdit::changed, [this, box] { numericChanged(box); });
 }
 
@@ -521,7 +535,8 @@ void MasterEditor::numericChanged(ui::MaskedEdit* box) {
         if (n.box != box) {
             continue;
         }
-        if (!n.reentered && app::ParseNumber(box->text()) == 0) {
+        if (!n.reentered && app::ParseNumber(box->text()) == 0 &&
+            !app::NumberTooLarge(box->text())) {
             n.reentered = true;
             box->setText("0");
         }

@@ -97,6 +97,29 @@ TEST_F(CsomagoloTest, CapacityThatReadsAsZeroIsRefused) {
     EXPECT_EQ(scalar("select count(*) from Csomagoló").toInt(), 3);
 }
 
+// 1e309 does not fit a double: it stays as typed, and OK says what is wrong
+// with it instead of calling it zero or storing 0.
+TEST_F(CsomagoloTest, NumberTooLargeIsRefusedAsSuchAndKeptAsTyped) {
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Fólia");
+        selectAndType(ed.mebT_MENNYISEG, "1e309");
+        selectAndType(ed.mebMIN_KESZLET, "5");
+        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        click(ed.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_EQ(QApplication::focusWidget(), ed.mebT_MENNYISEG);
+        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        EXPECT_TRUE(ed.cmdOK->isVisible());
+        boxes.clear();
+        selectAndType(ed.mebT_MENNYISEG, "1e308");
+        click(ed.cmdOK);
+        EXPECT_TRUE(messages().isEmpty());
+    });
+    EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG, MIN_KESZLET from Csomagoló where CS_ID = 9"),
+              QStringList({"Fólia|1e+308|5"}));
+}
+
 TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
