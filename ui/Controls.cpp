@@ -126,6 +126,18 @@ void showContextMenu(QLineEdit* box, QContextMenuEvent* event, const std::functi
     menu->popup(event->globalPos());
 }
 
+// The paste keys, and a typed character that would not fit whole; true when
+// the key was handled here.
+bool lineEditKey(QLineEdit* box, QKeyEvent* event, int limit, const std::function<void()>& paste) {
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (!typedTooLong(box, event, limit)) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 // A middle click pastes the selection where the platform has one.
 bool middleClickPaste(QLineEdit* box, QMouseEvent* event) {
     return event->button() == Qt::MiddleButton && !box->isReadOnly() &&
@@ -194,23 +206,24 @@ void TextBox::setText(const QString& text) {
     QLineEdit::setText(text);
 }
 
+int TextBox::limit() const {
+    return m_designMaxLength > 0 ? maxLength() : 0;
+}
+
 void TextBox::paste() {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TextBox::pasteFrom(QClipboard::Mode mode) {
     if (!isReadOnly()) {
-        pasteLine(this, clipboardText(), m_designMaxLength > 0 ? maxLength() : 0, false);
+        pasteLine(this, clipboardText(mode), limit(), false);
     }
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        event->accept();
-        return;
+    if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
+        QLineEdit::keyPressEvent(event);
     }
-    if (typedTooLong(this, event, m_designMaxLength > 0 ? maxLength() : 0)) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -220,8 +233,7 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
 void TextBox::mouseReleaseEvent(QMouseEvent* event) {
     if (middleClickPaste(this, event)) {
         deselect();
-        pasteLine(this, clipboardText(QClipboard::Selection),
-                  m_designMaxLength > 0 ? maxLength() : 0, false);
+        pasteFrom(QClipboard::Selection);
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -431,11 +443,14 @@ int MaskedEdit::limit() const {
 }
 
 void MaskedEdit::paste() {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly()) {
         return;
     }
-    const QString text = clipboardText();
-    if (!pasteLine(this, text, limit(), m_mask.isEmpty())) {
+    if (!pasteLine(this, clipboardText(mode), limit(), m_mask.isEmpty())) {
         msgBox(QString("A beillesztett szöveg nem fér el a mezőben: legfeljebb %1 karakter "
                        "írható bele.")
                    .arg(limit()));
@@ -443,16 +458,9 @@ void MaskedEdit::paste() {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        event->accept();
-        return;
+    if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
+        QLineEdit::keyPressEvent(event);
     }
-    if (typedTooLong(this, event, limit())) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -462,7 +470,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
 void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (middleClickPaste(this, event)) {
         deselect();
-        pasteLine(this, clipboardText(QClipboard::Selection), limit(), m_mask.isEmpty());
+        pasteFrom(QClipboard::Selection);
         return;
     }
     QLineEdit::mouseReleaseEvent(event);

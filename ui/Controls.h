@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -58,6 +59,8 @@ class TextBox : public QLineEdit {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    int limit() const;  // what a paste may fill the box to; 0: no limit
+    void pasteFrom(QClipboard::Mode mode);
     int m_designMaxLength;
 };
 
@@ -128,6 +131,7 @@ class MaskedEdit : public QLineEdit {
 
   private:
     int limit() const;  // characters the box may hold; 0: the mask decides
+    void pasteFrom(QClipboard::Mode mode);
     QString m_mask;
     int m_maxLength;
     int m_codeLength = 0;  // of the last text set in code
