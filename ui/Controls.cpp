@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -138,6 +139,28 @@ bool lineEditKey(QLineEdit* box, QKeyEvent* event, int limit, const std::functio
     return true;
 }
 
+// A drop is a paste at the drop point: its plain text, line breaks as blanks,
+// what fits between whole characters.
+void dropInto(QLineEdit* box, QDropEvent* event, int limit,
+              const std::function<void(QDropEvent*)>& drop) {
+    QString text = oneLine(plainTextOf(event->mimeData()));
+    if (limit > 0) {
+        text = leftWhole(text, limit - box->QLineEdit::text().size());
+    }
+    if (text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMimeData clean;
+    clean.setText(text);
+    QDropEvent copy(event->position(), event->possibleActions(), &clean, event->buttons(),
+                    event->modifiers(), event->type());
+    copy.setDropAction(event->dropAction());
+    drop(&copy);
+    event->setDropAction(copy.dropAction());
+    event->setAccepted(copy.isAccepted());
+}
+
 // A middle click pastes the selection where the platform has one.
 bool middleClickPaste(QLineEdit* box, QMouseEvent* event) {
     return event->button() == Qt::MiddleButton && !box->isReadOnly() &&
@@ -224,6 +247,10 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
         QLineEdit::keyPressEvent(event);
     }
+}
+
+void TextBox::dropEvent(QDropEvent* event) {
+    dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -461,6 +488,10 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
         QLineEdit::keyPressEvent(event);
     }
+}
+
+void MaskedEdit::dropEvent(QDropEvent* event) {
+    dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
 }
 
 void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -57,6 +57,7 @@ class TextBox : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     int limit() const;  // what a paste may fill the box to; 0: no limit
@@ -128,6 +129,7 @@ class MaskedEdit : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     int limit() const;  // characters the box may hold; 0: the mask decides

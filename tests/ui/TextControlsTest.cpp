@@ -399,6 +399,18 @@ TEST_F(PasteTest, LineBreaksBecomeBlanksInOneLineBoxes) {
     QGuiApplication::clipboard()->setText(QStringLiteral("1.5\r\n"));
     ctrlV(number);
     EXPECT_EQ(number->text(), QStringLiteral("1.5 "));
+
+    // A drop from another program is a paste too (delivered as the drag
+    // machinery delivers it, which a test cannot start).
+    struct DropTarget : TextBox {
+        using TextBox::dropEvent;
+        using TextBox::TextBox;
+    } target(host.get(), QStringLiteral("txtEXTRA_ATTR"), 10);
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("x\ny"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    target.dropEvent(&drop);
+    EXPECT_EQ(target.text(), QStringLiteral("x y"));
 }
 
 // The maximum never splits a character made of two UTF-16 halves, typed
