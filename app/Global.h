@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "data/Database.h"
@@ -21,9 +22,27 @@ extern std::unique_ptr<data::Database> AppDatabase;
 extern QVariant NullValue;
 
 // The key for a new row of the table named by tableKey, from its Seq counter;
-// 0 when Seq has no row for the key (Seq is then left unchanged). Engine
-// failures pass to the caller.
+// 0 when Seq has no row for the key (Seq is then left unchanged). A counter
+// behind its table (a file filled by another tool) never hands out a key in
+// use: the key is one above the larger of the counter and the table's
+// largest key, and the counter is left naming it. Engine failures pass to
+// the caller.
+//
+// Called inside a write transaction (data::Transaction, see
+// InsertWithNewKey), the counter is taken and stored in it, so the key and
+// the row it is taken for are saved together or not at all, and a second
+// program waits for both. Called outside one, it runs in one of its own.
 qint32 NextId(const QString& tableKey);
+
+// Saves a new row with a key of its own: in one write transaction, takes the
+// key from NextId(tableKey) and calls insert(key), which writes the row (a
+// record set's addNew/update or an execute). Either both are saved or, when
+// anything throws, neither (the DbError passes on). Returns the key.
+//
+//     const qint32 key = app::InsertWithNewKey("KésztermékAlapanyag", [&](qint32 key) {
+//         app::AppDatabase->execute("insert into ... values (?, ...)", {key, ...});
+//     });
+qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32)>& insert);
 
 // Selects the first entry of combo whose item data is id, raising the
 // combo's click event; false (selection unchanged) when none carries it.

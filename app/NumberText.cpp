@@ -86,7 +86,10 @@ std::string ShortestText(double value, bool zeroBeforePoint) {
 
 }  // namespace
 
-double ParseNumber(const QString& text) {
+namespace {
+
+double readNumber(const QString& text, bool* tooLarge) {
+    *tooLarge = false;
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
@@ -124,6 +127,7 @@ double ParseNumber(const QString& text) {
         number += fracDigits;
     }
     // An exponent counts only with at least one digit: "1e" and "2E+" read as 1 and 2.
+    bool exponentDown = false;  // a written negative exponent
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype j = i + 1;
         std::string exp = "e";
@@ -135,6 +139,7 @@ double ParseNumber(const QString& text) {
                 exp += static_cast<char>(s[j++].unicode());
             }
             number += exp;
+            exponentDown = exp[1] == '-';
         }
     }
 
@@ -142,10 +147,27 @@ double ParseNumber(const QString& text) {
     const auto res = std::from_chars(number.data(), number.data() + number.size(), value,
                                      std::chars_format::general);
     if (res.ec != std::errc()) {
+        // Out of range upwards (1e309), not a number too small, which is 0.
+        *tooLarge = res.ec == std::errc::result_out_of_range && !exponentDown &&
+                    (number.find('e') != std::string::npos ||
+                     intDigits.find_first_not_of('0') != std::string::npos);
         return 0.0;
     }
     // -0 reads as 0, so that it writes back as "0".
     return value + 0.0;
+}
+
+}  // namespace
+
+double ParseNumber(const QString& text) {
+    bool tooLarge = false;
+    return readNumber(text, &tooLarge);
+}
+
+bool NumberTooLarge(const QString& text) {
+    bool tooLarge = false;
+    readNumber(text, &tooLarge);
+    return tooLarge;
 }
 
 QString NumberText(double value) {

@@ -11,6 +11,9 @@ namespace zendor::app {
 // stops at the first other character. 0 when nothing reads (or the number
 // does not fit a double).
 double ParseNumber(const QString& text);
+// True when text begins with a number too large for a double (1e309), which
+// ParseNumber reads as 0: a box must not take it for 0.
+bool NumberTooLarge(const QString& text);
 
 // Shortest form with at most 15 significant digits, a leading blank when not
 // negative, no zero before the point below 1, exponent form from 1E+15 up and

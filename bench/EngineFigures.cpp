@@ -1,7 +1,9 @@
-// The Hungarian order of the name columns against SQLite's own NOCASE.
+// The engine-level figures: the Hungarian order of the name columns against
+// SQLite's own NOCASE, and opening the database file.
 
 #include "Bench.h"
 #include "Figures.h"
+#include "data/Database.h"
 
 namespace zendor::bench {
 
@@ -19,6 +21,26 @@ void orderFigures(Table& table) {
             [&] { return elapsedMs([&] { hungarian.readAll(statement); }); },
             [&] { return elapsedMs([&] { nocase.readAll(statement); }); });
         table.add({"order", "\"order by nev\": Hungarian against NOCASE", rows, h, n});
+    }
+}
+
+// Opening the file as start-up does: the login, the URI open, the schema
+// checks and the structure check of every page, against a bare open that
+// reads one count.
+void fileOpenFigures(Table& table) {
+    for (const int rows : kRowCounts) {
+        BenchFile& file = benchFile(rows);
+        data::Workspace workspace("ZENDOR", "admin", "");
+        const auto [program, engine] = pairedMedians(
+            21, [&] { return elapsedMs([&] { (void)workspace.openDatabase(file.path()); }); },
+            [&] {
+                return elapsedMs([&] {
+                    PlainConnection plain(file.path());
+                    plain.readAll("select count(*) from Alapanyag");
+                });
+            });
+        table.add(
+            {"open file", "open the database file, every check included", rows, program, engine});
     }
 }
 

@@ -13,6 +13,7 @@ void editorOpenFigures(Table& table);    // EditorFigures.cpp
 void editorDeleteFigures(Table& table);  // EditorFigures.cpp
 void saveFigures(Table& table);          // EditorFigures.cpp
 void orderFigures(Table& table);         // EngineFigures.cpp
+void fileOpenFigures(Table& table);      // EngineFigures.cpp
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);

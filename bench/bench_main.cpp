@@ -23,6 +23,7 @@ const struct {
     FigureGroup group;
 } kGroups[] = {
     {"startup", startupFigures},
+    {"file", fileOpenFigures},
     {"open", editorOpenFigures},
     // The stock reports (load to grid filled), the bill-of-materials window
     // (at 100 and 1,000 components) and the two price windows go here.

@@ -3,11 +3,19 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
 #include <atomic>
+#include <cstdint>
 
 #include "data/Internal.h"
 
@@ -26,6 +34,35 @@ QString uniqueConnectionName() {
 QString uriFor(const QString& path, const QString& mode) {
     const QByteArray encoded = QFileInfo(path).absoluteFilePath().toUtf8().toPercentEncoding("/");
     return "file:" + QString::fromLatin1(encoded) + "?mode=" + mode;
+}
+
+// Waits for another program's lock up to the given milliseconds (ARG), in
+// short steps; between them the window keeps repainting, while input waits,
+// so nothing the user does can run in the middle of a statement.
+int waitWhileBusy(void* arg, int count) {
+    const qint64 limitMs = static_cast<qint64>(reinterpret_cast<std::intptr_t>(arg));
+    thread_local QElapsedTimer started;
+    if (count == 0 || !started.isValid()) {
+        started.start();
+    }
+    const qint64 left = limitMs - started.elapsed();
+    if (left <= 0) {
+        return 0;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() == app->thread()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+    QThread::msleep(static_cast<unsigned long>(qBound(qint64(1), left, qint64(10))));
+    return 1;
+}
+
+// The journal of a save is written beside the file, so a folder the
+// program may not write to makes every save fail. Checked with the
+// program's effective rights (AT_EACCESS), as the journal will be created.
+bool folderWritable(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -73,8 +110,7 @@ QString openConnection(const QString& path, const QString& mode, int busyTimeout
                           "Az SQLite adatbázis-illesztő (Qt QSQLITE) nem tölthető be.");
         }
         db.setDatabaseName(uriFor(path, mode));
-        db.setConnectOptions(
-            QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, busyTimeoutMs)));
+        db.setConnectOptions("QSQLITE_OPEN_URI");
         if (!db.open()) {
             throw toDbError(db.lastError(), path, Op::Open);
         }
@@ -84,6 +120,9 @@ QString openConnection(const QString& path, const QString& mode, int busyTimeout
             throw DbError(errc::kGeneric,
                           "A magyar ábécérend nem állítható be az adatbázis-kapcsolaton.");
         }
+        sqlite3_busy_handler(
+            handle, waitWhileBusy,
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(qMax(0, busyTimeoutMs))));
         exec(db, "PRAGMA foreign_keys = ON", path, Op::Open);
         // The first read of the file: a text file fails here (26), a file
         // another program holds exclusively after the busy wait (5).
@@ -91,6 +130,12 @@ QString openConnection(const QString& path, const QString& mode, int busyTimeout
         if (mode == "rw" && sqlite3_db_readonly(handle, "main") == 1) {
             throw DbError(errc::kReadOnly,
                           "Az adatbázisfájl csak olvasható: " + QDir::toNativeSeparators(path));
+        }
+        if (mode == "rw" && !folderWritable(path)) {
+            throw DbError(errc::kReadOnly,
+                          "Az adatbázisfájl mappájába nem lehet írni, ezért a módosítások nem "
+                          "menthetők: " +
+                              QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         }
     } catch (...) {
         closeConnection(name);  // the locals above are gone by now

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 
+#include <sqlite3.h>
+
 #include <QSqlQuery>
 
 #include "data/Internal.h"
@@ -38,6 +40,14 @@ void Database::close() {
 
 bool Database::isOpen() const {
     return m_connection->open;
+}
+
+bool Database::inTransaction() const {
+    if (!m_connection->open) {
+        return false;
+    }
+    sqlite3* handle = detail::sqliteHandle(m_connection->db());
+    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
 }
 
 QString Database::path() const {

@@ -31,6 +31,8 @@ class Database {
                  Operation op = Operation::Execute);
     void close();
     bool isOpen() const;
+    // True between a BEGIN and its COMMIT or ROLLBACK (Transaction).
+    bool inTransaction() const;
     QString path() const;
     QString connectionName() const;
 

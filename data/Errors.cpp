@@ -64,8 +64,12 @@ DbError toDbError(const QSqlError& error, const QString& path, Op op) {
             text = "Megtelt a lemez, az adatbázisfájlba nem írható több adat: " + file;
             break;
         case SQLITE_CANTOPEN:
-            text = QFileInfo::exists(path) ? "Az adatbázisfájl nem nyitható meg: " + file
-                                           : "Az adatbázisfájl nem található: " + file;
+            if (QFileInfo(path).isDir()) {
+                text = "Az adatbázisfájl helyén egy mappa van: " + file;
+            } else {
+                text = QFileInfo::exists(path) ? "Az adatbázisfájl nem nyitható meg: " + file
+                                               : "Az adatbázisfájl nem található: " + file;
+            }
             break;
         case SQLITE_NOTADB:
             text = "A fájl nem adatbázisfájl: " + file;

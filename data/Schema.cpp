@@ -454,6 +454,21 @@ QStringList checkDatabaseFile(const QString& path) {
         return {"Az adatbázisfájl nem található: " + QDir::toNativeSeparators(absolute)};
     }
     QStringList problems;
+    // A journal left beside the file by a program that stopped during a save
+    // is rolled back at the next read-write opening, which brings the file
+    // back to its last saved state; a read-only connection cannot, and would
+    // call the file read-only. The check opens it read-write then.
+    const bool interrupted = QFileInfo(absolute + "-journal").size() > 0;
+    if (interrupted) {
+        try {
+            ConnectionGuard rollback{detail::openConnection(absolute, "rw", 2000)};
+        } catch (const DbError& e) {
+            return {QString("Az adatbázisfájl utolsó mentése félbeszakadt (a napló: %1). A "
+                            "program a következő megnyitáskor visszavonja a félbehagyott "
+                            "módosítást; az ellenőrzés most nem teheti meg: %2")
+                        .arg(QDir::toNativeSeparators(absolute + "-journal"), e.description())};
+        }
+    }
     try {
         ConnectionGuard guard{detail::openConnection(absolute, "ro", 2000)};
         const QSqlDatabase db = QSqlDatabase::database(guard.name, false);

@@ -3,6 +3,7 @@
 
 #include "data/Workspace.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "data/Database.h"
@@ -11,6 +12,29 @@
 #include "data/Schema.h"
 
 namespace zendor::data {
+
+namespace {
+
+// Every page of the file is read once and its structure checked (no index
+// is compared with its table: that is zendor-db check's longer work). A
+// damaged page in a table no window has read yet would otherwise take the
+// next save's data into a broken file.
+void requireSoundStructure(const QString& connectionName, const QString& path) {
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.exec("PRAGMA quick_check(1)")) {
+        throw detail::toDbError(q.lastError(), path, detail::Op::Open);
+    }
+    if (q.next() && q.value(0).toString() != "ok") {
+        throw DbError(errc::kCorrupt, "Az adatbázisfájl sérült: " + QDir::toNativeSeparators(path) +
+                                          " (" + q.value(0).toString() + ")");
+    }
+    if (q.lastError().isValid()) {
+        throw detail::toDbError(q.lastError(), path, detail::Op::Open);
+    }
+}
+
+}  // namespace
 
 Workspace::Workspace(QString name, QString user, QString password)
     : m_name(std::move(name)), m_user(std::move(user)) {
@@ -41,6 +65,7 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         throw;
     }
     auto connection = std::make_shared<Connection>(name, absolute);
+    requireSoundStructure(name, absolute);
     const QString problem = schemaProblem(name);
     if (!problem.isEmpty()) {
         throw DbError(errc::kGeneric, problem);  // ~Connection closes it

@@ -20,7 +20,9 @@ class Workspace {
     Workspace& operator=(const Workspace&) = delete;
 
     // Opens PATH read-write, shared. Fails (DbError) for a missing, locked,
-    // read-only, damaged or non-database file, for a file that lacks the
+    // read-only, damaged or non-database file (every page's structure is
+    // checked), for a file in a folder it may not write to (the journal of a
+    // save goes there), for a file that lacks the
     // program's tables or holds them with other columns, and for a file with
     // an index that our NOCASE would read as corrupt (Schema.h).
     std::unique_ptr<Database> openDatabase(const QString& path);
@@ -29,7 +31,9 @@ class Workspace {
     QString name() const;
     QString user() const;
 
-    // How long an open or a statement waits for another program's lock.
+    // How long an open or a statement waits for another program's lock; the
+    // window repaints meanwhile. Short, so that a user learns of the lock
+    // at once and may try again.
     void setBusyTimeoutMs(int ms);
     int busyTimeoutMs() const;
 
@@ -37,7 +41,7 @@ class Workspace {
     QString m_name;
     QString m_user;
     bool m_open = true;
-    int m_busyTimeoutMs = 2000;
+    int m_busyTimeoutMs = 750;
 };
 
 }  // namespace zendor::data

@@ -20,6 +20,8 @@ const QString kRefusedDeleteMessage =
 
 constexpr int kDeleteKey = 46;
 
+const QString kNumberTooLarge = "A megadott szám túl nagy, nem tárolható!";
+
 }  // namespace
 
 MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
@@ -208,6 +210,14 @@ void MasterEditor::newClick() {
 }
 
 void MasterEditor::okClick() {
+    // A number too large for the file would be stored as 0, and the checks
+    // would read it as 0 too.
+    for (const NumericBox& n : m_numeric) {
+        if (app::NumberTooLarge(n.box->text())) {
+            fail(kNumberTooLarge, n.box);
+            return;
+        }
+    }
     if (!ValidateFields()) {
         return;
     }
@@ -361,13 +371,32 @@ ui::TextBox* MasterEditor::nameRow(QWidget* window, const NameRowLayout& r) {
     return box;
 }
 
+// The key and the row are saved in one write transaction: a second program
+// saving at the same moment waits and takes the next key, and a failed save
+// leaves neither the row nor a counter moved past it.
 void MasterEditor::InsertRecord() {
     data::Recordset& rs = *m_rs;
-    const qint32 key = app::NextId(m_config.seqKey);
-    rs.addNew();
-    rs.setField(0, key);
-    writeRow(rs, true);
-    rs.update();
+    const int countBefore = rs.recordCount();
+    const QVariant currentKey = rs.bof() || rs.eof() ? QVariant() : rs.field(0);
+    qint32 key = 0;
+    try {
+        key = app::InsertWithNewKey(m_config.seqKey, [&](qint32 newKey) {
+            rs.addNew();
+            rs.setField(0, newKey);
+            writeRow(rs, true);
+            rs.update();
+        });
+    } catch (const data::DbError&) {
+        // The commit failed after the row had joined the record set: the set
+        // is read again without it, and the row current before is again.
+        if (rs.recordCount() != countBefore) {
+            rs.requery();
+            if (currentKey.isValid()) {
+                rs.findFirst(m_config.keyColumn + " =" + currentKey.toString());
+            }
+        }
+        throw;
+    }
     m_ids.append(key);
     const int index = list->addItem(nameText());
     list->setItemData(index, key);
@@ -515,8 +544,12 @@ void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) 
     if (caretToStartOnFocus) {
         on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
     }
-    on(box, &ui::MaskedEdit::lostFocus,
-       [box] { box->setText(app::TrimmedNumberText(app::ParseNumber(box->text()))); });
+    // A number too large to read stays as typed, for the OK button to refuse.
+    on(box, &ui::MaskedEdit::lostFocus, [box] {
+        if (!app::NumberTooLarge(box->text())) {
+            box->setText(app::TrimmedNumberText(app::ParseNumber(box->text())));
+        }
+    });
     on(box, &ui::MaskedEdit::changed, [this, box] { numericChanged(box); });
 }
 
@@ -536,7 +569,8 @@ void MasterEditor::numericChanged(ui::MaskedEdit* box) {
         if (n.box != box) {
             continue;
         }
-        if (!n.reentered && app::ParseNumber(box->text()) == 0) {
+        if (!n.reentered && app::ParseNumber(box->text()) == 0 &&
+            !app::NumberTooLarge(box->text())) {
             n.reentered = true;
             box->setText("0");
         }

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -67,7 +68,14 @@ int init(const QString& file, bool demo) {
 }
 
 int check(const QString& file) {
+    const QString journal = file + "-journal";
+    const bool interrupted = QFileInfo(journal).size() > 0;
     const QStringList problems = zendor::data::checkDatabaseFile(file);
+    if (interrupted && !QFileInfo::exists(journal)) {
+        print(stdout,
+              "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
+              "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+    }
     if (problems.isEmpty()) {
         print(stdout, "Az adatbázisfájl rendben van: " + QDir::toNativeSeparators(file));
         return 0;

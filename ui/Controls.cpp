@@ -3,9 +3,14 @@
 #include <QValidator>
 #include <functional>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -14,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {
@@ -33,6 +39,133 @@ bool isQtMaskMeta(QChar c) {
 void drawnOnTheWindow(QWidget* control) {
     control->setProperty(kGraphicalProperty, true);
     keepUnderControls(control);
+}
+
+// The plain text a paste or a drop offers. A clipboard whose owner has gone
+// may list no formats, and reading any other of its formats has crashed the
+// toolkit: such a source gives nothing, and rich text is never read.
+QString plainTextOf(const QMimeData* source) {
+    if (source == nullptr || source->formats().isEmpty() || !source->hasText()) {
+        return {};
+    }
+    return source->text();
+}
+
+QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard) {
+    return plainTextOf(QGuiApplication::clipboard()->mimeData(mode));
+}
+
+// At most n UTF-16 units of text, never ending on the first half of a
+// character made of two (an emoji): the file would then hold invalid text.
+QString leftWhole(const QString& text, qsizetype n) {
+    if (n <= 0) {
+        return {};
+    }
+    if (n >= text.size()) {
+        return text;
+    }
+    if (text[n - 1].isHighSurrogate() && text[n].isLowSurrogate()) {
+        --n;
+    }
+    return text.left(n);
+}
+
+// A one-line box holds no line break: each one pasted becomes a blank, so
+// the words of the lines stay apart and nothing is lost.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Characters that may still go in at the caret of box under limit.
+qsizetype roomIn(const QLineEdit* box, int limit) {
+    return limit - box->QLineEdit::text().size() + box->selectedText().size();
+}
+
+// Pastes text into a one-line box under limit (0: none); whole: text that
+// does not fit whole is not pasted (false), otherwise its beginning is.
+bool pasteLine(QLineEdit* box, QString text, int limit, bool whole) {
+    text = oneLine(text);
+    if (limit > 0 && text.size() > roomIn(box, limit)) {
+        if (whole) {
+            return false;
+        }
+        text = leftWhole(text, roomIn(box, limit));
+    }
+    if (!text.isEmpty() || box->hasSelectedText()) {
+        box->insert(text);
+    }
+    return true;
+}
+
+// Text a key types: a printable character or one made of two halves (whose
+// first half alone does not count as printable).
+bool typesText(const QString& typed) {
+    return !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0).isHighSurrogate());
+}
+
+// A typed character that would not fit whole (an emoji is two units) is
+// not typed at all.
+bool typedTooLong(const QLineEdit* box, const QKeyEvent* event, int limit) {
+    const QString typed = event->text();
+    return limit > 0 && typesText(typed) && typed.size() > 1 && typed.size() > roomIn(box, limit);
+}
+
+// The box's own context menu, its paste entry reading the clipboard as the
+// keys do.
+void showContextMenu(QLineEdit* box, QContextMenuEvent* event, const std::function<void()>& paste) {
+    QMenu* menu = box->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, box, paste);
+            action->setEnabled(!box->isReadOnly() && !clipboardText().isEmpty());
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// The paste keys, and a typed character that would not fit whole; true when
+// the key was handled here.
+bool lineEditKey(QLineEdit* box, QKeyEvent* event, int limit, const std::function<void()>& paste) {
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (!typedTooLong(box, event, limit)) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+// A drop is a paste at the drop point: its plain text, line breaks as blanks,
+// what fits between whole characters.
+void dropInto(QLineEdit* box, QDropEvent* event, int limit,
+              const std::function<void(QDropEvent*)>& drop) {
+    QString text = oneLine(plainTextOf(event->mimeData()));
+    if (limit > 0) {
+        text = leftWhole(text, limit - box->QLineEdit::text().size());
+    }
+    if (text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMimeData clean;
+    clean.setText(text);
+    QDropEvent copy(event->position(), event->possibleActions(), &clean, event->buttons(),
+                    event->modifiers(), event->type());
+    copy.setDropAction(event->dropAction());
+    drop(&copy);
+    event->setDropAction(copy.dropAction());
+    event->setAccepted(copy.isAccepted());
+}
+
+// A middle click pastes the selection where the platform has one.
+bool middleClickPaste(QLineEdit* box, QMouseEvent* event) {
+    return event->button() == Qt::MiddleButton && !box->isReadOnly() &&
+           QGuiApplication::clipboard()->supportsSelection();
 }
 
 }  // namespace
@@ -97,6 +230,43 @@ void TextBox::setText(const QString& text) {
     QLineEdit::setText(text);
 }
 
+int TextBox::limit() const {
+    return m_designMaxLength > 0 ? maxLength() : 0;
+}
+
+void TextBox::paste() {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TextBox::pasteFrom(QClipboard::Mode mode) {
+    if (!isReadOnly()) {
+        pasteLine(this, clipboardText(mode), limit(), false);
+    }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void TextBox::dropEvent(QDropEvent* event) {
+    dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(this, event, [this] { paste(); });
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (middleClickPaste(this, event)) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 // ---------------------------------------------------------------- MemoBox
 
 MemoBox::MemoBox(QWidget* parent, const QString& name, int maxLength)
@@ -123,24 +293,36 @@ int MemoBox::room() const {
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
-    const bool inserts = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
-                         event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) && room() < 1) {
+    const bool inserts =
+        typesText(event->text()) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int needed = qMax(1, static_cast<int>(event->text().size()));
+    if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) &&
+        room() < needed) {
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-// A paste keeps the beginning of its text that fits.
+bool MemoBox::canInsertFromMimeData(const QMimeData* source) const {
+    return !plainTextOf(source).isEmpty();
+}
+
+// A paste or a drop inserts plain text, the beginning that fits. The
+// toolkit's own insertion is never called: it reads the other formats of
+// the source, which crashes on a clipboard whose owner has gone.
 void MemoBox::insertFromMimeData(const QMimeData* source) {
-    if (m_maxLength <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    QString text = plainTextOf(source);
+    if (m_maxLength > 0) {
+        text = leftWhole(text, room());
+    }
+    QTextCursor caret = textCursor();
+    if (text.isEmpty() && !caret.hasSelection()) {
         return;
     }
-    QMimeData fitting;
-    fitting.setText(source->text().left(qMax(0, room())));
-    QPlainTextEdit::insertFromMimeData(&fitting);
+    caret.insertText(text);
+    setTextCursor(caret);
+    ensureCursorVisible();
 }
 
 // What the paths above do not see (an input method) is cut from the end of
@@ -155,8 +337,14 @@ void MemoBox::enforceMaxLength() {
         return;
     }
     const int end = qBound(excess, m_lastChangeEnd, length);
+    int start = end - excess;
+    // The cut takes both halves of a character made of two.
+    const QString plain = toPlainText();
+    if (start > 0 && plain[start - 1].isHighSurrogate() && plain[start].isLowSurrogate()) {
+        --start;
+    }
     QTextCursor cut(document());
-    cut.setPosition(end - excess);
+    cut.setPosition(start);
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
 }
@@ -185,7 +373,7 @@ class TypedLengthValidator : public QValidator {
 
 MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, const QString& mask,
                        QChar prompt)
-    : QLineEdit(parent), m_mask(mask), m_prompt(prompt) {
+    : QLineEdit(parent), m_mask(mask), m_maxLength(maxLength), m_prompt(prompt) {
     setObjectName(name);
     if (m_mask.isEmpty()) {
         if (maxLength > 0) {
@@ -276,6 +464,48 @@ void MaskedEdit::setSelLength(int length) {
     } else {
         setSelection(start, length);
     }
+}
+
+int MaskedEdit::limit() const {
+    return m_mask.isEmpty() && m_maxLength > 0 ? qMax(m_maxLength, m_codeLength) : 0;
+}
+
+void MaskedEdit::paste() {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
+    if (isReadOnly()) {
+        return;
+    }
+    if (!pasteLine(this, clipboardText(mode), limit(), m_mask.isEmpty())) {
+        msgBox(QString("A beillesztett szöveg nem fér el a mezőben: legfeljebb %1 karakter "
+                       "írható bele.")
+                   .arg(limit()));
+    }
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+    if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void MaskedEdit::dropEvent(QDropEvent* event) {
+    dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
+}
+
+void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(this, event, [this] { paste(); });
+}
+
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (middleClickPaste(this, event)) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 // A box keeps its focus, in the sense of gotFocus/lostFocus, while a pop-up

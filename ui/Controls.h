@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -38,14 +39,29 @@ class Label : public QLabel {
 // user types or pastes; a text set from code is kept whole, so a stored text
 // longer than the box's maximum is shown and written back uncut (typing may
 // then fill the box up to that text's length).
+//
+// Every box takes only the plain text of the clipboard, and nothing from a
+// clipboard that offers no formats (its owner has gone). A paste into a
+// one-line box turns each line break into a blank, and the maximum cuts
+// between whole characters (never between the two halves of an emoji).
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
     TextBox(QWidget* parent, const QString& name, int maxLength);
     void setText(const QString& text);
     int designMaxLength() const { return m_designMaxLength; }
+    // Pastes the clipboard's plain text as the keys and the menu do.
+    void paste();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    int limit() const;  // what a paste may fill the box to; 0: no limit
+    void pasteFrom(QClipboard::Mode mode);
     int m_designMaxLength;
 };
 
@@ -62,8 +78,10 @@ class MemoBox : public QPlainTextEdit {
     int maxLength() const { return m_maxLength; }
 
   protected:
-    // Typing and pasting stop at the maximum length.
+    // Typing and pasting stop at the maximum length, between whole
+    // characters; a paste takes plain text only (see TextBox).
     void keyPressEvent(QKeyEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
   private:
@@ -81,7 +99,9 @@ class MemoBox : public QPlainTextEdit {
 // characters typed into the places, in order, without literals and prompt
 // characters; setText(value) fills the places again (empty clears them).
 // changed() is raised on every change of the text, typed or set in code;
-// gotFocus()/lostFocus() on focus changes.
+// gotFocus()/lostFocus() on focus changes. Pastes as TextBox does, except
+// that without a mask (the number boxes) a paste that does not fit whole is
+// refused with a message: the beginning of a number is another number.
 class MaskedEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -96,6 +116,7 @@ class MaskedEdit : public QLineEdit {
     void setSelStart(int pos);  // caret there, nothing selected
     int selLength() const;
     void setSelLength(int length);  // from selStart
+    void paste();
 
   signals:
     void changed();
@@ -105,9 +126,16 @@ class MaskedEdit : public QLineEdit {
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    int limit() const;  // characters the box may hold; 0: the mask decides
+    void pasteFrom(QClipboard::Mode mode);
     QString m_mask;
+    int m_maxLength;
     int m_codeLength = 0;  // of the last text set in code
     QChar m_prompt;
     QString m_tag;

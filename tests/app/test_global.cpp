@@ -62,6 +62,43 @@ TEST_F(NextIdTest, EngineFailurePassesToTheCaller) {
     EXPECT_THROW(app::NextId("Alapanyag"), data::DbError);
 }
 
+// A counter behind its table (a file filled by another tool) hands out the
+// key after the table's largest; one ahead of it keeps counting.
+TEST_F(NextIdTest, CounterBehindItsTableSkipsTheKeysInUse) {
+    db.exec("insert into Alapanyag values (57, 'Liszt', '', 1, 0, 0, '1101', 0.25, null)");
+    db.exec("update Seq set LAST_ID = 3 where \"TABLE\" = 'Alapanyag'");
+    EXPECT_EQ(app::NextId("Alapanyag"), 58);
+    EXPECT_EQ(lastId("Alapanyag").toInt(), 58);
+    db.exec("update Seq set LAST_ID = 90 where \"TABLE\" = 'Alapanyag'");
+    EXPECT_EQ(app::NextId("Alapanyag"), 91);
+}
+
+// The key and its row are saved together or not at all.
+TEST_F(NextIdTest, InsertWithNewKeySavesKeyAndRowTogetherOrNeither) {
+    const QVariant before = lastId("AlapanyagÁrak");
+    EXPECT_THROW(app::InsertWithNewKey("AlapanyagÁrak",
+                                       [](qint32 key) {
+                                           app::AppDatabase->execute(
+                                               "insert into AlapanyagÁrak values (?, 1, 0, 5)",
+                                               {key});
+                                           throw data::DbError(13, "Megtelt a lemez.");
+                                       }),
+                 data::DbError);
+    EXPECT_EQ(lastId("AlapanyagÁrak"), before);
+    EXPECT_FALSE(app::AppDatabase->inTransaction());
+    EXPECT_EQ(test::queryScalar(path, "select count(*) from AlapanyagÁrak").toInt(), 0);
+
+    const qint32 key = app::InsertWithNewKey("AlapanyagÁrak", [](qint32 k) {
+        app::AppDatabase->execute("insert into AlapanyagÁrak values (?, 1, 0, 5)", {k});
+    });
+    EXPECT_EQ(key, before.toInt() + 1);
+    EXPECT_EQ(lastId("AlapanyagÁrak").toInt(), key);
+    EXPECT_EQ(test::queryScalar(
+                  path, "select count(*) from AlapanyagÁrak where AR_ID = " + QString::number(key))
+                  .toInt(),
+              1);
+}
+
 TEST(SelectComboItemById, FirstMatchWinsRaisesClickAndMissKeepsSelection) {
     ui::ComboBox combo(nullptr, "cmb");
     for (qint32 id : {5, 7, 7}) {

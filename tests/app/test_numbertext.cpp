@@ -271,3 +271,15 @@ TEST_F(CommaLocale, StillUsesAPoint) {
 }
 
 }  // namespace
+
+// Too large for a double: read as 0, and told apart from a real 0 or a
+// number too small to hold, which is 0.
+TEST(NumberTooLarge, OnlyNumbersBeyondTheLargestDoubleAre) {
+    for (const char* text : {"1e309", "-1e309", " 2E+400x", "0.5e310", "9e99999"}) {
+        EXPECT_TRUE(zendor::app::NumberTooLarge(text)) << text;
+        EXPECT_EQ(zendor::app::ParseNumber(text), 0.0) << text;
+    }
+    for (const char* text : {"1e308", "0", "", "abc", "1e-400", "12abc", "1e"}) {
+        EXPECT_FALSE(zendor::app::NumberTooLarge(text)) << text;
+    }
+}

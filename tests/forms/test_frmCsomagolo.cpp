@@ -1,4 +1,8 @@
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "forms/frmCsomagolo.h"
 #include "tests/forms/FormsFixture.h"
@@ -95,6 +99,94 @@ TEST_F(CsomagoloTest, CapacityThatReadsAsZeroIsRefused) {
         click(ed.cmdMegsem);
     });
     EXPECT_EQ(scalar("select count(*) from Csomagoló").toInt(), 3);
+}
+
+// 1e309 does not fit a double: it stays as typed, and OK says what is wrong
+// with it instead of calling it zero or storing 0.
+TEST_F(CsomagoloTest, NumberTooLargeIsRefusedAsSuchAndKeptAsTyped) {
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Fólia");
+        selectAndType(ed.mebT_MENNYISEG, "1e309");
+        selectAndType(ed.mebMIN_KESZLET, "5");
+        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        click(ed.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_EQ(QApplication::focusWidget(), ed.mebT_MENNYISEG);
+        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        EXPECT_TRUE(ed.cmdOK->isVisible());
+        boxes.clear();
+        selectAndType(ed.mebT_MENNYISEG, "1e308");
+        click(ed.cmdOK);
+        EXPECT_TRUE(messages().isEmpty());
+    });
+    EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG, MIN_KESZLET from Csomagoló where CS_ID = 9"),
+              QStringList({"Fólia|1e+308|5"}));
+}
+
+// Another program holds the file, as a writer (the save cannot begin) or as
+// a reader (the save cannot commit): within a second the user reads why, the
+// window kept repainting meanwhile, the typing stays, and OK saves once the
+// other program lets go, with the next key and no trace of the failed try
+// (after the reader, the user cancels and enters another row instead).
+TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRetried) {
+    int expectedKey = 9;
+    for (const QString hold : {"BEGIN IMMEDIATE", "BEGIN; SELECT count(*) FROM Csomagoló"}) {
+        SCOPED_TRACE(hold.toStdString());
+        const bool retry = hold == "BEGIN IMMEDIATE";
+        const QString name = retry ? "Fólia" : "Kupak";
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, hold.toUtf8().constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        boxes.clear();
+        withEditor(ed, [&] {
+            const int entriesBefore = ed.list->listCount();
+            click(ed.cmdUj);
+            type(ed.txtNEV, "Fólia");
+            selectAndType(ed.mebT_MENNYISEG, "3");
+            int ticks = 0;
+            QTimer repaint;
+            QObject::connect(&repaint, &QTimer::timeout, [&ticks] { ++ticks; });
+            repaint.start(20);
+            QElapsedTimer clock;
+            clock.start();
+            click(ed.cmdOK);
+            const qint64 waited = clock.elapsed();
+            repaint.stop();
+            EXPECT_LT(waited, 1000);
+            EXPECT_GE(ticks, 5) << "the event loop did not run during the wait";
+            EXPECT_EQ(messages(),
+                      QStringList({"5:   Az adatbázisfájlt egy másik program zárolja: " + path}));
+            EXPECT_TRUE(ed.cmdOK->isVisible());
+            EXPECT_EQ(ed.txtNEV->text(), "Fólia");
+            EXPECT_EQ(ed.mebT_MENNYISEG->text(), "3");
+            EXPECT_EQ(ed.list->listCount(), entriesBefore);
+
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            boxes.clear();
+            if (!retry) {
+                click(ed.cmdMegsem);
+                click(ed.cmdUj);
+                type(ed.txtNEV, name);
+                selectAndType(ed.mebT_MENNYISEG, "3");
+            }
+            click(ed.cmdOK);
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(entries(ed.list).last(), name);
+            EXPECT_EQ(ed.txtNEV->text(), name);
+            EXPECT_EQ(ed.list->itemData(ed.list->listIndex()), expectedKey);
+            EXPECT_EQ(ed.list->listCount(), entriesBefore + 1);
+        });
+        sqlite3_close(other);
+        EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG from Csomagoló where CS_ID = " +
+                       QString::number(expectedKey)),
+                  QStringList({name + "|3"}));
+        EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Csomagoló'").toInt(),
+                  expectedKey);
+        ++expectedKey;
+    }
+    EXPECT_EQ(scalar("select count(*) from Csomagoló").toInt(), 5);
 }
 
 TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
 #include "tests/ui/UiTest.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 
 namespace zendor::ui {
 namespace {
@@ -279,6 +283,173 @@ TEST(MemoBox, TabMovesTheFocusOnAndTheScrollBarStays) {
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(memo->text(), QString());
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+}
+
+// ------------------------------------------------------------ pasting
+
+// A clipboard whose owner has quit: it lists no formats, and what its data
+// reads give is stale, never to be pasted.
+class OwnerlessMime : public QMimeData {
+  public:
+    QStringList formats() const override { return {}; }
+    bool hasFormat(const QString&) const override { return false; }
+
+  protected:
+    QVariant retrieveData(const QString&, QMetaType) const override {
+        return QStringLiteral("elavult");
+    }
+};
+
+class PasteTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        text = new TextBox(host.get(), QStringLiteral("txtNEV"), 10);
+        memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 10);
+        masked = new MaskedEdit(host.get(), QStringLiteral("mebADOSZAM"), 10, "9999999999");
+        number = new MaskedEdit(host.get(), QStringLiteral("mebMIN_KESZLET"), 8);
+        int top = 10;
+        for (QWidget* w : boxes()) {
+            w->setGeometry(10, top, 200, 24);
+            top += 40;
+        }
+        ASSERT_TRUE(host.showActive());
+    }
+    QVector<QWidget*> boxes() const { return {text, memo, masked, number}; }
+    static QString value(QWidget* w) {
+        if (auto* m = qobject_cast<MaskedEdit*>(w)) {
+            return m->text();
+        }
+        if (auto* t = qobject_cast<MemoBox*>(w)) {
+            return t->text();
+        }
+        return qobject_cast<QLineEdit*>(w)->text();
+    }
+    static void ctrlV(QWidget* w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    }
+    // The paste entry of the box's own context menu.
+    static void menuPaste(QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                w->mapToGlobal(QPoint(5, 5)));
+        QWidget* target =
+            qobject_cast<QPlainTextEdit*>(w) ? static_cast<QPlainTextEdit*>(w)->viewport() : w;
+        QApplication::sendEvent(target, &event);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        }));
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                a->trigger();
+            }
+        }
+        menu->close();
+    }
+
+    HostWindow host;
+    MessageScript messages;
+    TextBox* text = nullptr;
+    MemoBox* memo = nullptr;
+    MaskedEdit* masked = nullptr;
+    MaskedEdit* number = nullptr;
+};
+
+TEST_F(PasteTest, OwnerlessClipboardPastesNothingIntoAnyBox) {
+    text->setText("ab");
+    memo->setText("ab");
+    masked->setText("12");
+    number->setText("12");
+    QGuiApplication::clipboard()->setMimeData(new OwnerlessMime);
+    for (QWidget* w : boxes()) {
+        const QString before = value(w);
+        ctrlV(w);
+        menuPaste(w);
+        EXPECT_EQ(value(w), before) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(PasteTest, OnlyThePlainTextIsTaken) {
+    auto* rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b>vastag</b> betű"));
+    rich->setText(QStringLiteral("sima"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+    ctrlV(memo);
+    ctrlV(text);
+    EXPECT_EQ(memo->text(), QStringLiteral("sima"));
+    EXPECT_EQ(text->text(), QStringLiteral("sima"));
+
+    auto* htmlOnly = new QMimeData;
+    htmlOnly->setHtml(QStringLiteral("<i>dőlt</i>"));
+    QGuiApplication::clipboard()->setMimeData(htmlOnly);
+    ctrlV(memo);
+    EXPECT_EQ(memo->text(), QStringLiteral("sima"));
+}
+
+// A one-line box gets a blank for each pasted line break; the note keeps
+// its lines.
+TEST_F(PasteTest, LineBreaksBecomeBlanksInOneLineBoxes) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab\r\ncd\ne"));
+    ctrlV(text);
+    EXPECT_EQ(text->text(), QStringLiteral("ab cd e"));
+    ctrlV(memo);
+    EXPECT_EQ(memo->text(), QStringLiteral("ab\ncd\ne"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.5\r\n"));
+    ctrlV(number);
+    EXPECT_EQ(number->text(), QStringLiteral("1.5 "));
+
+    // A drop from another program is a paste too (delivered as the drag
+    // machinery delivers it, which a test cannot start).
+    struct DropTarget : TextBox {
+        using TextBox::dropEvent;
+        using TextBox::TextBox;
+    } target(host.get(), QStringLiteral("txtEXTRA_ATTR"), 10);
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("x\ny"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    target.dropEvent(&drop);
+    EXPECT_EQ(target.text(), QStringLiteral("x y"));
+}
+
+// The maximum never splits a character made of two UTF-16 halves, typed
+// or pasted: what is stored stays valid text.
+TEST_F(PasteTest, MaximumCutsBetweenWholeCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789") + emoji);
+    ctrlV(text);
+    ctrlV(memo);
+    EXPECT_EQ(text->text(), QStringLiteral("123456789"));
+    EXPECT_EQ(memo->text(), QStringLiteral("123456789"));
+    const auto typeEmoji = [&emoji](QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
+        QApplication::sendEvent(w, &press);
+    };
+    for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(memo)}) {
+        typeEmoji(w);
+        EXPECT_EQ(value(w), QStringLiteral("123456789")) << w->objectName().toStdString();
+        QTest::keyClick(w, Qt::Key_Backspace);
+        typeEmoji(w);
+        EXPECT_EQ(value(w), QStringLiteral("12345678") + emoji);
+        EXPECT_TRUE(QStringView(value(w)).isValidUtf16());
+    }
+}
+
+// The beginning of a number is another number: a number box refuses a
+// paste that does not fit whole, and says so.
+TEST_F(PasteTest, NumberBoxRefusesAPasteLongerThanItsMaximum) {
+    number->setText(QStringLiteral("5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
+    ctrlV(number);
+    EXPECT_EQ(number->text(), QStringLiteral("5"));
+    EXPECT_EQ(messages.texts(),
+              QStringList{"A beillesztett szöveg nem fér el a mezőben: legfeljebb 8 karakter "
+                          "írható bele."});
+    number->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12345678"));
+    ctrlV(number);
+    EXPECT_EQ(number->text(), QStringLiteral("12345678"));
 }
 
 }  // namespace

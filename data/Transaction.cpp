@@ -1,0 +1,32 @@
+// Write transactions as a scope: begun immediately, rolled back unless
+// committed.
+
+#include "data/Transaction.h"
+
+#include "data/Database.h"
+
+namespace zendor::data {
+
+Transaction::Transaction(Database& db) : m_db(db) {
+    if (m_db.inTransaction()) {
+        throw DbError(errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
+    }
+    m_db.execute("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!m_done && m_db.isOpen() && m_db.inTransaction()) {
+        try {
+            m_db.execute("ROLLBACK");
+        } catch (const DbError&) {
+            // SQLite has rolled back already when it gave up the transaction.
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_db.execute("COMMIT");
+    m_done = true;
+}
+
+}  // namespace zendor::data

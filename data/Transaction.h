@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/DbError.h"
+
+namespace zendor::data {
+
+class Database;
+
+// One write transaction on a database, begun at once (BEGIN IMMEDIATE): a
+// second program that wants to write waits at its own begin, so nothing it
+// read before can be overtaken. Rolled back when it goes out of scope without
+// commit(), so a failure half-way leaves the file as it was.
+//
+//     data::Transaction t(*app::AppDatabase);
+//     ... statements, record-set updates ...
+//     t.commit();
+//
+// Transactions do not nest: begin one only where none is open
+// (Database::inTransaction()).
+class Transaction {
+  public:
+    explicit Transaction(Database& db);  // throws DbError (locked file...)
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Throws DbError when the commit fails; the transaction is then rolled
+    // back by the destructor.
+    void commit();
+
+  private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+}  // namespace zendor::data
