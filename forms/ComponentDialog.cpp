@@ -120,15 +120,15 @@ bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
 qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quantity) const {
     std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
         m_config.insertStatement, {}, data::RecordsetMode::AppendOnly);
-    const qint32 key = app::NextId(m_config.seqKey);
-    rs->addNew();
-    rs->setField(0, key);
-    rs->setField(1, product);
-    rs->setField(2, item);
-    rs->setField(3, quantity);
-    rs->update();
-    rs->close();
-    return key;
+    // The key and its row are saved together or not at all.
+    return app::InsertWithNewKey(m_config.seqKey, [&](qint32 key) {
+        rs->addNew();
+        rs->setField(0, key);
+        rs->setField(1, product);
+        rs->setField(2, item);
+        rs->setField(3, quantity);
+        rs->update();
+    });
 }
 
 // An engine failure leaves the dialog open with what was typed.

@@ -127,11 +127,12 @@ void frmAlapanyagArak::browse() {
 }
 
 qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, double price) const {
-    const qint32 key = app::NextId("AlapanyagÁrak");
-    app::AppDatabase->execute(
-        "INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
-        {key, material, supplier, price}, data::Operation::Insert);
-    return key;
+    // The key and its row are saved together or not at all.
+    return app::InsertWithNewKey("AlapanyagÁrak", [&](qint32 key) {
+        app::AppDatabase->execute(
+            "INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
+            {key, material, supplier, price}, data::Operation::Insert);
+    });
 }
 
 // The price is written before the window leaves editing, so that a refused

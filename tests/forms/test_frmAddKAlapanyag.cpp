@@ -133,9 +133,10 @@ TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
         click(dialog.cmdOK);
         EXPECT_FALSE(w->isVisible());
     });
-    // The key the refused insert took stays unused.
+    // The refused insert took no key: its counter went back with it.
     EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 3 and K_ID = 1"),
-              QStringList({"6|1|3|2"}));
+              QStringList({"5|1|3|2"}));
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 5);
 }
 
 }  // namespace
