@@ -171,11 +171,42 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     for (sqlite3_stmt* s : stmts) {
         sqlite3_finalize(s);
     }
-    const QByteArray seq = QString(
-                               "update Seq set LAST_ID = %1 where \"TABLE\" in "
-                               "('Alapanyag', 'Csomagoló', 'Késztermék')")
-                               .arg(rows)
-                               .toUtf8();
+    // As many suppliers and customers, and a price of every raw material
+    // from one supplier each.
+    sqlite3_stmt* partners[3] = {};
+    const char* partnerSql[3] = {
+        "insert into \"Beszállítók\" values (?1, ?2, '6724', 'Szeged, Fő utca 1.', '6728', "
+        "'Szeged, Ipar utca 2.', '2458913706', 'OTP Bank', '117350052051234500000000', "
+        "'+36 62 555 0140', '', 'Kovács Anna')",
+        "insert into \"Megrendelők\" values (?1, ?2, '6724', 'Szeged, Fő utca 1.', '6728', "
+        "'Szeged, Ipar utca 2.', '2458913706', 'OTP Bank', '117350052051234500000000', "
+        "'+36 62 555 0140', '', 'Kovács Anna')",
+        "insert into \"AlapanyagÁrak\" values (?1, ?1, ?1, 100 + ?1 % 50)"};
+    for (int t = 0; t < 3; ++t) {
+        sqlite3_prepare_v2(db.handle(), partnerSql[t], -1, &partners[t], nullptr);
+    }
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray name = benchName(i).toUtf8();
+        for (sqlite3_stmt* s : partners) {
+            sqlite3_bind_int(s, 1, i);
+            if (s != partners[2]) {
+                sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : partners) {
+        sqlite3_finalize(s);
+    }
+    const QByteArray seq =
+        QString(
+            "update Seq set LAST_ID = %1 where \"TABLE\" in "
+            "('Alapanyag', 'Csomagoló', 'Késztermék', 'Beszállítók', 'Megrendelők', "
+            "'AlapanyagÁrak')")
+            .arg(rows)
+            .toUtf8();
     db.exec(seq.constData());
     db.exec("commit");
 }

@@ -13,6 +13,9 @@ void editorOpenFigures(Table& table);    // EditorFigures.cpp
 void editorDeleteFigures(Table& table);  // EditorFigures.cpp
 void saveFigures(Table& table);          // EditorFigures.cpp
 void orderFigures(Table& table);         // EngineFigures.cpp
+void reportFigures(Table& table);        // WindowFigures.cpp
+void bomFigures(Table& table);           // WindowFigures.cpp
+void priceFigures(Table& table);         // WindowFigures.cpp
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);
