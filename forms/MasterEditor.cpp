@@ -473,7 +473,7 @@ bool MasterEditor::refillWithout(int index) {
 // the entry that took its place becomes current.
 void MasterEditor::dropDeletedEntry(int index) {
     if (index >= 0 && index < list->listCount()) {
-        delete list->takeItem(index);
+        list->removeEntry(index);
         if (index < m_ids.size()) {
             m_ids.removeAt(index);
         }

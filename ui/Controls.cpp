@@ -301,14 +301,95 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------- ListBox
 
-ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
+// The entries of a ListBox: their texts and keys in two vectors, read-only
+// to the view.
+class ListBoxModel final : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index,
+                        CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return m_texts[index.row()];
+            case Qt::UserRole:
+                return QVariant::fromValue<qint32>(m_keys[index.row()]);
+            default:
+                return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                               : Qt::NoItemFlags;
+    }
+
+    bool has(int row) const { return row >= 0 && row < m_texts.size(); }
+    QString text(int row) const { return has(row) ? m_texts[row] : QString(); }
+    qint32 key(int row) const { return has(row) ? m_keys[row] : 0; }
+
+    void append(const QStringList& texts, const QVector<qint32>& keys) {
+        if (texts.isEmpty()) {
+            return;
+        }
+        const int first = rowCount();
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
+        m_texts.append(texts.begin(), texts.end());
+        m_keys.reserve(m_texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            m_keys.append(keys.value(i));
+        }
+        endInsertRows();
+    }
+    void setText(int row, const QString& text) {
+        if (has(row)) {
+            m_texts[row] = text;
+            const QModelIndex at = index(row);
+            emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+        }
+    }
+    void setKey(int row, qint32 key) {
+        if (has(row)) {
+            m_keys[row] = key;
+            const QModelIndex at = index(row);
+            emit dataChanged(at, at, {Qt::UserRole});
+        }
+    }
+    void remove(int row) {
+        if (has(row)) {
+            beginRemoveRows(QModelIndex(), row, row);
+            m_texts.removeAt(row);
+            m_keys.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    void clear() {
+        beginResetModel();
+        m_texts = {};
+        m_keys = {};
+        endResetModel();
+    }
+
+  private:
+    QVector<QString> m_texts;
+    QVector<qint32> m_keys;
+};
+
+ListBox::ListBox(QWidget* parent, const QString& name)
+    : QListView(parent), m_model(new ListBoxModel(this)) {
     setObjectName(name);
+    setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_quiet) {
             return;
         }
@@ -322,35 +403,22 @@ ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
 }
 
 int ListBox::addItem(const QString& text) {
-    QListWidget::addItem(text);
-    return count() - 1;
+    m_model->append({text}, {});
+    return m_model->rowCount() - 1;
 }
 
 void ListBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
     m_quiet = true;
-    const int first = count();
-    QListWidget::addItems(texts);
-    // The new entries are not shown yet and item data changes nothing shown:
-    // one data-changed signal an entry would only cost time.
-    const QSignalBlocker quietModel(model());
-    for (int i = 0; i < texts.size(); ++i) {
-        item(first + i)->setData(Qt::UserRole, QVariant::fromValue<qint32>(data.value(i)));
-    }
+    m_model->append(texts, data);
     m_quiet = false;
-    setUpdatesEnabled(updates);
 }
 
 void ListBox::setItemData(int index, qint32 data) {
-    if (QListWidgetItem* entry = item(index)) {
-        entry->setData(Qt::UserRole, QVariant::fromValue<qint32>(data));
-    }
+    m_model->setKey(index, data);
 }
 
 qint32 ListBox::itemData(int index) const {
-    const QListWidgetItem* entry = item(index);
-    return entry != nullptr ? entry->data(Qt::UserRole).value<qint32>() : 0;
+    return m_model->key(index);
 }
 
 int ListBox::listIndex() const {
@@ -362,7 +430,7 @@ int ListBox::listIndex() const {
 }
 
 void ListBox::setListIndex(int index) {
-    if (index < -1 || index >= count()) {
+    if (index < -1 || index >= m_model->rowCount()) {
         return;
     }
     m_quiet = true;
@@ -370,37 +438,39 @@ void ListBox::setListIndex(int index) {
         clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
-        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(m_model->index(index),
+                                          QItemSelectionModel::ClearAndSelect);
     }
     m_quiet = false;
     emit click();
 }
 
 int ListBox::listCount() const {
-    return count();
+    return m_model->rowCount();
 }
 
 QString ListBox::itemText(int index) const {
-    const QListWidgetItem* entry = item(index);
-    return entry != nullptr ? entry->text() : QString();
+    return m_model->text(index);
 }
 
 void ListBox::setItemText(int index, const QString& text) {
-    if (QListWidgetItem* entry = item(index)) {
-        entry->setText(text);
-    }
+    m_model->setText(index, text);
 }
 
 void ListBox::clearList() {
     m_quiet = true;
-    clear();
+    m_model->clear();
     m_quiet = false;
 }
 
 void ListBox::removeEntry(int index) {
     m_quiet = true;
-    delete takeItem(index);
+    m_model->remove(index);
     m_quiet = false;
+}
+
+QRect ListBox::entryRect(int index) const {
+    return m_model->has(index) ? visualRect(m_model->index(index)) : QRect();
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
@@ -408,7 +478,7 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     QPointer<ListBox> self(this);
     m_inMousePress = true;
     m_changedInPress = false;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     if (!self) {
         return;
     }
@@ -419,18 +489,12 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-// The first press of a double click has raised click(); the double click
-// itself raises dblClick() through doubleClicked.
-void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
-}
-
 void ListBox::keyPressEvent(QKeyEvent* event) {
     const int code = event->key() == Qt::Key_Delete ? kDeleteKeyCode : event->key();
     QPointer<ListBox> self(this);
     emit keyDown(code, event->modifiers());
     if (self) {
-        QListWidget::keyPressEvent(event);
+        QListView::keyPressEvent(event);
     }
 }
 
@@ -439,7 +503,7 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     if (!index.isValid()) {
         return QItemSelectionModel::NoUpdate;
     }
-    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     if (flags & QItemSelectionModel::Deselect) {
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     }

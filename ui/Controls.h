@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -114,15 +114,19 @@ class MaskedEdit : public QLineEdit {
     bool m_hasFocus = false;  // between gotFocus() and lostFocus()
 };
 
+class ListBoxModel;
+
 // List box with 32-bit item data. click() is raised on every click on an
 // entry (also on the selected one, and before a double click), on selection
-// moves by keys, and whenever code sets the list index.
-class ListBox : public QListWidget {
+// moves by keys, and whenever code sets the list index. Its entries are a
+// compact model of its own (the texts and the keys, nothing per entry
+// beyond them), so that tens of thousands of entries cost little.
+class ListBox : public QListView {
     Q_OBJECT
   public:
     ListBox(QWidget* parent, const QString& name);
     int addItem(const QString& text);  // the new entry's index
-    // Fills in one pass with updates held back.
+    // Fills in one pass; entries beyond DATA get 0.
     void addItems(const QStringList& texts, const QVector<qint32>& data);
     void setItemData(int index, qint32 data);
     qint32 itemData(int index) const;
@@ -134,6 +138,8 @@ class ListBox : public QListWidget {
     void clearList();
     // Removes one entry; like clearList, raises no click.
     void removeEntry(int index);
+    // Where the entry is drawn, in the viewport's coordinates.
+    QRect entryRect(int index) const;
 
   signals:
     void click();
@@ -142,7 +148,6 @@ class ListBox : public QListWidget {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The selected entry stays selected: neither a Ctrl-click nor a click
     // beside the entries takes the selection away.
@@ -150,6 +155,7 @@ class ListBox : public QListWidget {
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
   private:
+    ListBoxModel* m_model = nullptr;
     bool m_inMousePress = false;
     bool m_changedInPress = false;
     bool m_quiet = false;  // selection changes made by the list itself raise no click

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QTest>
 #include <limits>
@@ -34,7 +35,7 @@ class ListBoxTest : public testing::Test {
         list->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return list->hasFocus(); }));
     }
-    QPoint entry(int row) const { return list->visualItemRect(list->item(row)).center(); }
+    QPoint entry(int row) const { return list->entryRect(row).center(); }
 
     HostWindow host;
     ListBox* list = nullptr;
@@ -196,7 +197,41 @@ TEST_F(ListBoxTest, FiftyThousandEntriesKeepTextAndData) {
     EXPECT_TRUE(events.isEmpty());
     showList();
     list->setListIndex(40000);
-    EXPECT_TRUE(list->visualItemRect(list->item(40000)).intersects(list->viewport()->rect()));
+    EXPECT_TRUE(list->entryRect(40000).intersects(list->viewport()->rect()));
+}
+
+// The entries' own model, through every change the list makes to it.
+TEST_F(ListBoxTest, ModelPassesTheModelTester) {
+    std::vector<std::string> failures;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &failures;
+    QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (sink != nullptr && QByteArray(context.category) == "qt.modeltest") {
+                sink->push_back(message.toStdString());
+            }
+        });
+    {
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        list->setListIndex(2);
+        list->addItem(QStringLiteral("Fahéj"));
+        list->addItems({"Ánizs", "Zab"}, {21, 22});
+        list->addItems({}, {});
+        list->setItemText(6, QStringLiteral("Ánizs őrölt"));
+        list->setItemData(6, -5);
+        list->removeEntry(2);
+        list->removeEntry(0);
+        list->removeEntry(99);
+        list->clearList();
+        list->addItems({"Alma"}, {1});
+        list->setListIndex(0);
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 0)).toString(), QStringLiteral("Alma"));
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 0), Qt::UserRole).toInt(), 1);
 }
 
 class ComboBoxTest : public testing::Test {
