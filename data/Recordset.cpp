@@ -474,6 +474,9 @@ struct Recordset::Impl {
             while (stmt->step()) {
                 newRows.appendFrom(stmt->get(), n);
             }
+            // The set now holds its rows itself: the pages the engine kept
+            // cached while reading them would only double them.
+            sqlite3_db_release_memory(handle);
         }
         names = shape.names;
         columns = shape.columns;

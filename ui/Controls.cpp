@@ -340,10 +340,19 @@ class ListBoxModel final : public QAbstractListModel {
         }
         const int first = rowCount();
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-        m_texts.append(texts.begin(), texts.end());
-        m_keys.reserve(m_texts.size());
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            m_keys.append(keys.value(i));
+        if (m_texts.isEmpty()) {
+            // The usual fill of an empty list shares the caller's texts.
+            m_texts = texts;
+        } else {
+            m_texts.append(texts.begin(), texts.end());
+        }
+        if (m_keys.isEmpty() && keys.size() == texts.size()) {
+            m_keys = keys;
+        } else {
+            m_keys.reserve(m_texts.size());
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                m_keys.append(keys.value(i));
+            }
         }
         endInsertRows();
     }
