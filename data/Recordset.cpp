@@ -194,8 +194,18 @@ class RowStore {
     }
     // Field FIELD of row ROW, as the engine gives it: a null QVariant for
     // Null, qlonglong, double, QString or QByteArray.
-    QVariant value(int row, int field) const {
-        const char* p = cell(row, field);
+    QVariant value(int row, int field) const { return decode(cell(row, field)); }
+    // Calls SINK(field, value) for the first FIELDS fields of row ROW, in
+    // one walk over its cells.
+    template <class Sink>
+    void forEachValue(int row, int fields, const Sink& sink) const {
+        const char* p = m_rows[row];
+        for (int i = 0; i < fields; ++i) {
+            sink(i, decode(p));
+            p += cellSize(p);
+        }
+    }
+    static QVariant decode(const char* p) {
         switch (*p) {
             case kInt8:
             case kInt16:
@@ -895,10 +905,13 @@ QVector<QVector<QVariant>> Recordset::getRows(int n) {
     const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
     const int fields = static_cast<int>(d->names.size());
     QVector<QVector<QVariant>> result(fields, QVector<QVariant>(count));
+    std::vector<QVariant*> columns;
+    for (QVector<QVariant>& column : result) {
+        columns.push_back(column.data());
+    }
     for (int r = 0; r < count; ++r) {
-        for (int f = 0; f < fields; ++f) {
-            result[f][r] = d->rows.value(first + r, f);
-        }
+        d->rows.forEachValue(first + r, fields,
+                             [&](int f, QVariant&& value) { columns[f][r] = std::move(value); });
     }
     if (!d->rows.isEmpty()) {
         d->pos = first + count;
