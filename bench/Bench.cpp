@@ -100,6 +100,12 @@ void Table::printTargets() const {
         const double perRow = (f->value - f->engine) * 1024.0 * 1024.0 / f->rows;
         target("memory at most 400 bytes a row above bare", true, perRow <= 400,
                QString("%1 bytes a row").arg(perRow, 0, 'f', 0));
+        // What one more row costs, apart from the program's own share.
+        if (const Figure* s = find("memory", small)) {
+            const double slope = (f->value - s->value) * 1024.0 * 1024.0 / (f->rows - s->rows);
+            std::printf("  %-7s %-46s %.0f bytes a row\n", "note", "memory from 3k to 30k rows",
+                        slope);
+        }
     }
 }
 

@@ -904,9 +904,12 @@ QVector<QVector<QVariant>> Recordset::getRows(int n) {
     const int first = qMax(0, d->pos);
     const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
     const int fields = static_cast<int>(d->names.size());
-    QVector<QVector<QVariant>> result(fields, QVector<QVariant>(count));
+    // Each column allocated once on its own (a copied column would be copied
+    // again when written to).
+    QVector<QVector<QVariant>> result(fields);
     std::vector<QVariant*> columns;
     for (QVector<QVariant>& column : result) {
+        column.resize(count);
         columns.push_back(column.data());
     }
     for (int r = 0; r < count; ++r) {
