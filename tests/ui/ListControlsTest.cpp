@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QTest>
 #include <limits>
@@ -202,18 +201,7 @@ TEST_F(ListBoxTest, FiftyThousandEntriesKeepTextAndData) {
 
 // The entries' own model, through every change the list makes to it.
 TEST_F(ListBoxTest, ModelPassesTheModelTester) {
-    std::vector<std::string> failures;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &failures;
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
-            if (sink != nullptr && QByteArray(context.category) == "qt.modeltest") {
-                sink->push_back(message.toStdString());
-            }
-        });
-    {
-        QAbstractItemModelTester tester(list->model(),
-                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto failures = test::modelTesterFailures(list->model(), [&] {
         list->setListIndex(2);
         list->addItem(QStringLiteral("Fahéj"));
         list->addItems({"Ánizs", "Zab"}, {21, 22});
@@ -226,9 +214,7 @@ TEST_F(ListBoxTest, ModelPassesTheModelTester) {
         list->clearList();
         list->addItems({"Alma"}, {1});
         list->setListIndex(0);
-    }
-    qInstallMessageHandler(previous);
-    sink = nullptr;
+    });
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(list->model()->data(list->model()->index(0, 0)).toString(), QStringLiteral("Alma"));
     EXPECT_EQ(list->model()->data(list->model()->index(0, 0), Qt::UserRole).toInt(), 1);
