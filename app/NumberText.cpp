@@ -46,11 +46,15 @@ Decimal ToDecimal(double value) {
     return d;
 }
 
+// A whole number below 10^15 keeps every digit at 15 significant digits:
+// its form is its decimal integer (most stock quantities and keys).
+bool IsSmallWhole(double value) {
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
+}
+
 // The shortest form; zeroBeforePoint chooses "0.5" over ".5".
 std::string ShortestText(double value, bool zeroBeforePoint) {
-    // A whole number below 10^15 keeps every digit at 15 significant digits:
-    // its form is its decimal integer (most stock quantities and keys).
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (IsSmallWhole(value)) {
         char buf[24];
         const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
         return std::string(buf, res.ptr);
@@ -182,6 +186,9 @@ QString TrimmedNumberText(double value) {
 }
 
 QString PlainText(double value) {
+    if (IsSmallWhole(value)) {
+        return QString::number(static_cast<qlonglong>(value));
+    }
     return QString::fromLatin1(ShortestText(value, true));
 }
 
