@@ -301,14 +301,15 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------- ListBox
 
-// The entries of a ListBox: their texts and keys in two vectors, read-only
-// to the view.
+// The entries of a ListBox, read-only to the view: their texts one after
+// another in one UTF-16 buffer (entry i ends where m_ends[i] says, the next
+// one starts there), and their keys. No string or item is kept an entry.
 class ListBoxModel final : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_keys.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!checkIndex(index,
@@ -318,7 +319,7 @@ class ListBoxModel final : public QAbstractListModel {
         switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole:
-                return m_texts[index.row()];
+                return text(index.row());
             case Qt::UserRole:
                 return QVariant::fromValue<qint32>(m_keys[index.row()]);
             default:
@@ -330,27 +331,55 @@ class ListBoxModel final : public QAbstractListModel {
                                : Qt::NoItemFlags;
     }
 
-    bool has(int row) const { return row >= 0 && row < m_texts.size(); }
-    QString text(int row) const { return has(row) ? m_texts[row] : QString(); }
+    bool has(int row) const { return row >= 0 && row < m_keys.size(); }
+    QString text(int row) const {
+        if (!has(row)) {
+            return QString();
+        }
+        const qint32 from = start(row);
+        if (m_ends[row] == from) {
+            return QString(QLatin1String(""));  // an empty entry, not a missing one
+        }
+        return QString(reinterpret_cast<const QChar*>(m_chars.data()) + from, m_ends[row] - from);
+    }
     qint32 key(int row) const { return has(row) ? m_keys[row] : 0; }
 
-    void append(const QStringList& texts, const QVector<qint32>& keys) {
-        if (texts.isEmpty()) {
+    // Appends COUNT entries, each text given by NEXT in turn; keys missing
+    // from KEYS are 0. A failure in NEXT leaves the entries as they were.
+    void append(int count, const std::function<QStringView(int)>& next,
+                const QVector<qint32>& keys) {
+        if (count <= 0) {
             return;
         }
-        const int first = rowCount();
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-        if (m_texts.isEmpty()) {
-            // The usual fill of an empty list shares the caller's texts.
-            m_texts = texts;
-        } else {
-            m_texts.append(texts.begin(), texts.end());
+        // The texts go in before the rows count (rowCount() reads the keys).
+        const std::size_t oldChars = m_chars.size();
+        const qsizetype oldEnds = m_ends.size();
+        if (oldEnds == 0) {
+            m_chars.reserve(std::size_t(count) * 16);
+            m_ends.reserve(count);
         }
-        if (m_keys.isEmpty() && keys.size() == texts.size()) {
-            m_keys = keys;
+        try {
+            for (int i = 0; i < count; ++i) {
+                const QStringView text = next(i);
+                const auto* utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+                m_chars.insert(m_chars.end(), utf16, utf16 + text.size());
+                m_ends.append(static_cast<qint32>(m_chars.size()));
+            }
+        } catch (...) {
+            m_chars.resize(oldChars);
+            m_ends.resize(oldEnds);
+            throw;
+        }
+        if (oldEnds == 0 && m_chars.capacity() > m_chars.size() + m_chars.size() / 4) {
+            m_chars.shrink_to_fit();
+        }
+        const int first = rowCount();
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        if (m_keys.isEmpty() && keys.size() == count) {
+            m_keys = keys;  // shared with the caller's
         } else {
-            m_keys.reserve(m_texts.size());
-            for (qsizetype i = 0; i < texts.size(); ++i) {
+            m_keys.reserve(m_keys.size() + count);
+            for (int i = 0; i < count; ++i) {
                 m_keys.append(keys.value(i));
             }
         }
@@ -358,7 +387,14 @@ class ListBoxModel final : public QAbstractListModel {
     }
     void setText(int row, const QString& text) {
         if (has(row)) {
-            m_texts[row] = text;
+            const qint32 from = start(row);
+            const qint32 delta = static_cast<qint32>(text.size()) - (m_ends[row] - from);
+            const auto* utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+            m_chars.erase(m_chars.begin() + from, m_chars.begin() + m_ends[row]);
+            m_chars.insert(m_chars.begin() + from, utf16, utf16 + text.size());
+            for (qsizetype i = row; i < m_ends.size(); ++i) {
+                m_ends[i] += delta;
+            }
             const QModelIndex at = index(row);
             emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
         }
@@ -373,20 +409,30 @@ class ListBoxModel final : public QAbstractListModel {
     void remove(int row) {
         if (has(row)) {
             beginRemoveRows(QModelIndex(), row, row);
-            m_texts.removeAt(row);
+            const qint32 from = start(row);
+            const qint32 length = m_ends[row] - from;
+            m_chars.erase(m_chars.begin() + from, m_chars.begin() + from + length);
+            m_ends.removeAt(row);
+            for (qsizetype i = row; i < m_ends.size(); ++i) {
+                m_ends[i] -= length;
+            }
             m_keys.removeAt(row);
             endRemoveRows();
         }
     }
     void clear() {
         beginResetModel();
-        m_texts = {};
+        m_chars = {};
+        m_ends = {};
         m_keys = {};
         endResetModel();
     }
 
   private:
-    QVector<QString> m_texts;
+    qint32 start(int row) const { return row == 0 ? 0 : m_ends[row - 1]; }
+
+    std::vector<char16_t> m_chars;
+    QVector<qint32> m_ends;
     QVector<qint32> m_keys;
 };
 
@@ -412,13 +458,31 @@ ListBox::ListBox(QWidget* parent, const QString& name)
 }
 
 int ListBox::addItem(const QString& text) {
-    m_model->append({text}, {});
+    m_model->append(1, [&](int) { return QStringView(text); }, {});
     return m_model->rowCount() - 1;
 }
 
 void ListBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
+    addItems(
+        static_cast<int>(texts.size()), [&](int i) { return QString(texts[i]); }, data);
+}
+
+void ListBox::addItems(int count, const std::function<QString(int)>& text,
+                       const QVector<qint32>& data) {
     m_quiet = true;
-    m_model->append(texts, data);
+    QString current;
+    try {
+        m_model->append(
+            count,
+            [&](int i) {
+                current = text(i);
+                return QStringView(current);
+            },
+            data);
+    } catch (...) {
+        m_quiet = false;
+        throw;
+    }
     m_quiet = false;
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // The controls the windows are built from. Every control is created with its
 // objectName (the name the windows use) and placed in twips by the window.
@@ -128,6 +129,9 @@ class ListBox : public QListView {
     int addItem(const QString& text);  // the new entry's index
     // Fills in one pass; entries beyond DATA get 0.
     void addItems(const QStringList& texts, const QVector<qint32>& data);
+    // The same for COUNT entries whose texts TEXT gives in turn, so that a
+    // long list is filled without a list of its texts beside it.
+    void addItems(int count, const std::function<QString(int)>& text, const QVector<qint32>& data);
     void setItemData(int index, qint32 data);
     qint32 itemData(int index) const;
     int listIndex() const;  // -1 for none
