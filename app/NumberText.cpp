@@ -28,7 +28,7 @@ struct Decimal {
 Decimal ToDecimal(double value) {
     Decimal d;
     if (!std::isfinite(value) || value == 0.0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         return d;
     }
     d.negative = value < 0;
@@ -46,8 +46,19 @@ Decimal ToDecimal(double value) {
     return d;
 }
 
+// A whole number below 10^15 keeps every digit at 15 significant digits:
+// its form is its decimal integer (most stock quantities and keys).
+bool IsSmallWhole(double value) {
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
+}
+
 // The shortest form; zeroBeforePoint chooses "0.5" over ".5".
 std::string ShortestText(double value, bool zeroBeforePoint) {
+    if (IsSmallWhole(value)) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        return std::string(buf, res.ptr);
+    }
     const Decimal d = ToDecimal(value);
     if (d.digits == "0") {
         return "0";
@@ -90,6 +101,23 @@ namespace {
 
 double readNumber(const QString& text, bool* tooLarge) {
     *tooLarge = false;
+    // A text of digits alone, with at most a minus before them, reads as its
+    // integer: up to 15 digits it is exact (most cells of the stock reports).
+    {
+        qsizetype i = text.startsWith(u'-') ? 1 : 0;
+        const qsizetype digits = text.size() - i;
+        if (digits > 0 && digits <= 15) {
+            long long n = 0;
+            for (; i < text.size() && IsDigit(text[i]); ++i) {
+                n = n * 10 + (text[i].unicode() - u'0');
+            }
+            if (i == text.size()) {
+                // -0 reads as 0, so that it writes back as "0".
+                return (text.startsWith(u'-') ? -static_cast<double>(n) : static_cast<double>(n)) +
+                       0.0;
+            }
+        }
+    }
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
@@ -180,6 +208,9 @@ QString TrimmedNumberText(double value) {
 }
 
 QString PlainText(double value) {
+    if (IsSmallWhole(value)) {
+        return QString::number(static_cast<qlonglong>(value));
+    }
     return QString::fromLatin1(ShortestText(value, true));
 }
 

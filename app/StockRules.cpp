@@ -4,14 +4,6 @@
 
 namespace zendor::app {
 
-namespace {
-
-double quantity(const QVariant& value) {
-    return ParseNumber(stockCellText(value));
-}
-
-}  // namespace
-
 QString stockCellText(const QVariant& value) {
     if (value.isNull()) {
         return QString();
@@ -59,10 +51,16 @@ int minimumField(StockReport report) {
 }
 
 bool isLowStock(StockReport report, const QVariant& stock, const QVariant& minimum) {
+    return isLowStockText(
+        report, stockCellText(stock),
+        report == StockReport::FinishedProducts ? QString() : stockCellText(minimum));
+}
+
+bool isLowStockText(StockReport report, const QString& stockText, const QString& minimumText) {
     if (report == StockReport::FinishedProducts) {
-        return quantity(stock) <= 0;
+        return ParseNumber(stockText) <= 0;
     }
-    return quantity(stock) < quantity(minimum);
+    return ParseNumber(stockText) < ParseNumber(minimumText);
 }
 
 }  // namespace zendor::app

@@ -41,5 +41,7 @@ QString stockCellText(const QVariant& value);
 // from the texts the cells show, as the number at their start: an empty
 // cell (Null) or a text that does not begin with a number counts as 0.
 bool isLowStock(StockReport report, const QVariant& stock, const QVariant& minimum = {});
+// The same rule on the texts the cells already show.
+bool isLowStockText(StockReport report, const QString& stockText, const QString& minimumText = {});
 
 }  // namespace zendor::app

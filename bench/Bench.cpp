@@ -100,6 +100,12 @@ void Table::printTargets() const {
         const double perRow = (f->value - f->engine) * 1024.0 * 1024.0 / f->rows;
         target("memory at most 400 bytes a row above bare", true, perRow <= 400,
                QString("%1 bytes a row").arg(perRow, 0, 'f', 0));
+        // What one more row costs, apart from the program's own share.
+        if (const Figure* s = find("memory", small)) {
+            const double slope = (f->value - s->value) * 1024.0 * 1024.0 / (f->rows - s->rows);
+            std::printf("  %-7s %-46s %.0f bytes a row\n", "note", "memory from 3k to 30k rows",
+                        slope);
+        }
     }
 }
 
@@ -171,11 +177,42 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     for (sqlite3_stmt* s : stmts) {
         sqlite3_finalize(s);
     }
-    const QByteArray seq = QString(
-                               "update Seq set LAST_ID = %1 where \"TABLE\" in "
-                               "('Alapanyag', 'Csomagoló', 'Késztermék')")
-                               .arg(rows)
-                               .toUtf8();
+    // As many suppliers and customers, and a price of every raw material
+    // from one supplier each.
+    sqlite3_stmt* partners[3] = {};
+    const char* partnerSql[3] = {
+        "insert into \"Beszállítók\" values (?1, ?2, '6724', 'Szeged, Fő utca 1.', '6728', "
+        "'Szeged, Ipar utca 2.', '2458913706', 'OTP Bank', '117350052051234500000000', "
+        "'+36 62 555 0140', '', 'Kovács Anna')",
+        "insert into \"Megrendelők\" values (?1, ?2, '6724', 'Szeged, Fő utca 1.', '6728', "
+        "'Szeged, Ipar utca 2.', '2458913706', 'OTP Bank', '117350052051234500000000', "
+        "'+36 62 555 0140', '', 'Kovács Anna')",
+        "insert into \"AlapanyagÁrak\" values (?1, ?1, ?1, 100 + ?1 % 50)"};
+    for (int t = 0; t < 3; ++t) {
+        sqlite3_prepare_v2(db.handle(), partnerSql[t], -1, &partners[t], nullptr);
+    }
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray name = benchName(i).toUtf8();
+        for (sqlite3_stmt* s : partners) {
+            sqlite3_bind_int(s, 1, i);
+            if (s != partners[2]) {
+                sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : partners) {
+        sqlite3_finalize(s);
+    }
+    const QByteArray seq =
+        QString(
+            "update Seq set LAST_ID = %1 where \"TABLE\" in "
+            "('Alapanyag', 'Csomagoló', 'Késztermék', 'Beszállítók', 'Megrendelők', "
+            "'AlapanyagÁrak')")
+            .arg(rows)
+            .toUtf8();
     db.exec(seq.constData());
     db.exec("commit");
 }

@@ -14,8 +14,10 @@
 #include "app/Global.h"
 #include "forms/Forms.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::bench {
@@ -27,6 +29,7 @@ struct EditorCase {
     QString table;
     QString key;
     forms::MasterEditor& (*editor)(forms::Forms&);
+    bool stock = true;  // a stock-item editor (the delete figures)
 };
 
 const QVector<EditorCase>& editors() {
@@ -37,6 +40,10 @@ const QVector<EditorCase>& editors() {
          [](forms::Forms& f) -> forms::MasterEditor& { return f.alapanyagok(); }},
         {"product", "Késztermék", "K_ID",
          [](forms::Forms& f) -> forms::MasterEditor& { return f.kesztermekek(); }},
+        {"supplier", "Beszállítók", "B_ID",
+         [](forms::Forms& f) -> forms::MasterEditor& { return f.beszallitok(); }, false},
+        {"customer", "Megrendelők", "M_ID",
+         [](forms::Forms& f) -> forms::MasterEditor& { return f.megrendelok(); }, false},
     };
     return cases;
 }
@@ -94,6 +101,9 @@ void editorDeleteFigures(Table& table) {
         BenchFile& file = benchFile(rows);
         const int runs = rows > 10000 ? 9 : 15;
         for (const EditorCase& c : editors()) {
+            if (!c.stock) {
+                continue;
+            }
             const QString path = file.copy();
             QVector<double> program;
             {

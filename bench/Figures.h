@@ -14,6 +14,9 @@ void editorDeleteFigures(Table& table);  // EditorFigures.cpp
 void saveFigures(Table& table);          // EditorFigures.cpp
 void orderFigures(Table& table);         // EngineFigures.cpp
 void fileOpenFigures(Table& table);      // EngineFigures.cpp
+void reportFigures(Table& table);        // WindowFigures.cpp
+void bomFigures(Table& table);           // WindowFigures.cpp
+void priceFigures(Table& table);         // WindowFigures.cpp
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);

@@ -70,19 +70,22 @@ void startupFigures(Table& table) {
     table.add({"startup", "start-up to the main window's first paint", 0, real, bare});
 }
 
-// Peak resident memory with the raw-material editor open on the largest
-// file, against the bare Qt program's.
+// Peak resident memory with the raw-material editor open, against the bare
+// Qt program's; at each row count, so that the cost of a row shows apart
+// from the program's own.
 void memoryFigures(Table& table) {
     QTemporaryDir dir;
     const QProcessEnvironment env = environment(offscreenPlatform(dir));
-    const int rows = kRowCounts.last();
-    QByteArray editor;
     QByteArray bare;
-    runMs(QCoreApplication::applicationFilePath(), {"--memory-child", benchFile(rows).path()}, env,
-          &editor);
     runMs(ZENDOR_BARE_WINDOW, {"--memory"}, env, &bare);
-    table.add({"memory", "peak resident memory, raw-material editor open", rows,
-               editor.trimmed().toDouble() / 1024.0, bare.trimmed().toDouble() / 1024.0, "MiB"});
+    for (const int rows : kRowCounts) {
+        QByteArray editor;
+        runMs(QCoreApplication::applicationFilePath(), {"--memory-child", benchFile(rows).path()},
+              env, &editor);
+        table.add({"memory", "peak resident memory, raw-material editor open", rows,
+                   editor.trimmed().toDouble() / 1024.0, bare.trimmed().toDouble() / 1024.0,
+                   "MiB"});
+    }
 }
 
 }  // namespace zendor::bench

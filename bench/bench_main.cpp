@@ -22,14 +22,9 @@ const struct {
     const char* name;  // zendor-bench NAME... runs only the groups named
     FigureGroup group;
 } kGroups[] = {
-    {"startup", startupFigures},
-    {"file", fileOpenFigures},
-    {"open", editorOpenFigures},
-    // The stock reports (load to grid filled), the bill-of-materials window
-    // (at 100 and 1,000 components) and the two price windows go here.
-    {"delete", editorDeleteFigures},
-    {"save", saveFigures},
-    {"order", orderFigures},
+    {"startup", startupFigures},     {"file", fileOpenFigures}, {"open", editorOpenFigures},
+    {"reports", reportFigures},      {"bom", bomFigures},       {"prices", priceFigures},
+    {"delete", editorDeleteFigures}, {"save", saveFigures},     {"order", orderFigures},
     {"memory", memoryFigures},
 };
 

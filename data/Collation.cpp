@@ -2,10 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QCollator>
-#include <QLocale>
-#include <QStringDecoder>
-#include <QVarLengthArray>
+#include <unicode/ucol.h>
 
 #include "data/Internal.h"
 
@@ -14,53 +11,39 @@ namespace zendor::data::detail {
 namespace {
 
 // SQLite hands the collation UTF-8 (the file's encoding, where the built-in
-// NOCASE lives) or UTF-16; both are compared as UTF-16 by the collator.
-int compareHungarianUtf16(void* collator, int len1, const void* s1, int len2, const void* s2) {
-    return static_cast<const QCollator*>(collator)->compare(
-        QStringView(static_cast<const QChar*>(s1), len1 / 2),
-        QStringView(static_cast<const QChar*>(s2), len2 / 2));
+// NOCASE lives) or UTF-16. ICU compares UTF-8 as it stands, so no name is
+// decoded at each of the many comparisons of an "order by".
+int compareUtf8(void* collator, int len1, const void* s1, int len2, const void* s2) {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(static_cast<const UCollator*>(collator), static_cast<const char*>(s1),
+                            len1, static_cast<const char*>(s2), len2, &status);
 }
 
-// Decodes UTF-8 into buffer. Names are short and almost all of their
-// characters take one to three bytes, which are decoded here directly; any
-// other sequence goes to Qt's decoder.
-QStringView decodeUtf8(QVarLengthArray<QChar, 256>& buffer, const void* s, int len) {
-    const auto* p = static_cast<const unsigned char*>(s);
-    buffer.resize(len);
-    int n = 0;
-    for (int i = 0; i < len;) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            buffer[n++] = QChar(c);
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < len && (p[i + 1] & 0xC0) == 0x80) {
-            buffer[n++] = QChar(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < len && (p[i + 1] & 0xC0) == 0x80 &&
-                   (p[i + 2] & 0xC0) == 0x80) {
-            buffer[n++] = QChar(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            buffer.resize(decoder.requiredSpace(len));
-            const QByteArrayView bytes(static_cast<const char*>(s), len);
-            buffer.resize(decoder.appendToBuffer(buffer.data(), bytes) - buffer.data());
-            return QStringView(buffer.data(), buffer.size());
-        }
-    }
-    return QStringView(buffer.data(), n);
-}
-
-int compareHungarianUtf8(void* collator, int len1, const void* s1, int len2, const void* s2) {
-    // Decoded into stack buffers: no allocation for names of usual length.
-    QVarLengthArray<QChar, 256> a;
-    QVarLengthArray<QChar, 256> b;
-    return static_cast<const QCollator*>(collator)->compare(decodeUtf8(a, s1, len1),
-                                                            decodeUtf8(b, s2, len2));
+int compareUtf16(void* collator, int len1, const void* s1, int len2, const void* s2) {
+    return ucol_strcoll(static_cast<const UCollator*>(collator), static_cast<const UChar*>(s1),
+                        len1 / 2, static_cast<const UChar*>(s2), len2 / 2);
 }
 
 void destroyCollator(void* collator) {
-    delete static_cast<QCollator*>(collator);
+    ucol_close(static_cast<UCollator*>(collator));
+}
+
+// Hungarian alphabetical order with case ignored: the secondary strength
+// keeps accents apart and drops case; input is normalised, so a letter
+// with a combining accent sorts as the precomposed one; punctuation and
+// blanks count as characters; digits compare one by one.
+UCollator* openHungarianCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("hu_HU", &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        return nullptr;
+    }
+    return collator;
 }
 
 }  // namespace
@@ -71,17 +54,18 @@ void destroyCollator(void* collator) {
 bool installHungarianCollation(sqlite3* handle) {
     const auto install = [handle](int encoding,
                                   int (*compare)(void*, int, const void*, int, const void*)) {
-        auto* collator = new QCollator(QLocale(QLocale::Hungarian, QLocale::Hungary));
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        UCollator* collator = openHungarianCollator();
+        if (collator == nullptr) {
+            return false;
+        }
         if (sqlite3_create_collation_v2(handle, "NOCASE", encoding, collator, compare,
                                         destroyCollator) != SQLITE_OK) {
-            delete collator;  // SQLite does not call the destructor on failure
+            ucol_close(collator);  // SQLite does not call the destructor on failure
             return false;
         }
         return true;
     };
-    return install(SQLITE_UTF8, compareHungarianUtf8) &&
-           install(SQLITE_UTF16_ALIGNED, compareHungarianUtf16);
+    return install(SQLITE_UTF8, compareUtf8) && install(SQLITE_UTF16_ALIGNED, compareUtf16);
 }
 
 }  // namespace zendor::data::detail

@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,8 +116,8 @@ Shape shapeOf(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog& log) {
 }
 
 // The rows of a set, packed: every row one run of cells in blocks of bytes
-// that never move, each cell a type byte and its value (8 bytes for a number,
-// a length and the UTF-8 bytes for a text). A row written again is stored
+// that never move, each cell a type byte and its value (a number in as few
+// bytes as hold it exactly, a length and the UTF-8 bytes for a text). A row written again is stored
 // anew; a deleted row only leaves the index. Tens of thousands of rows then
 // cost about their stored size, not a QVariant a field, and growing the set
 // never copies what it holds.
@@ -136,10 +138,10 @@ class RowStore {
         for (int i = 0; i < fields; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_INTEGER:
-                    putNumber(kInteger, sqlite3_column_int64(stmt, i));
+                    putInteger(sqlite3_column_int64(stmt, i));
                     break;
                 case SQLITE_FLOAT:
-                    putNumber(kReal, sqlite3_column_double(stmt, i));
+                    putReal(sqlite3_column_double(stmt, i));
                     break;
                 case SQLITE_TEXT:
                     putBytes(kText, sqlite3_column_text(stmt, i), sqlite3_column_bytes(stmt, i));
@@ -170,11 +172,11 @@ class RowStore {
                 case QMetaType::Bool:
                 case QMetaType::Short:
                 case QMetaType::UShort:
-                    putNumber(kInteger, v.toLongLong());
+                    putInteger(v.toLongLong());
                     break;
                 case QMetaType::Double:
                 case QMetaType::Float:
-                    putNumber(kReal, v.toDouble());
+                    putReal(v.toDouble());
                     break;
                 case QMetaType::QByteArray: {
                     const QByteArray b = v.toByteArray();
@@ -192,17 +194,34 @@ class RowStore {
     }
     // Field FIELD of row ROW, as the engine gives it: a null QVariant for
     // Null, qlonglong, double, QString or QByteArray.
-    QVariant value(int row, int field) const {
-        const char* p = cell(row, field);
+    QVariant value(int row, int field) const { return decode(cell(row, field)); }
+    // Calls SINK(field, value) for the first FIELDS fields of row ROW, in
+    // one walk over its cells.
+    template <class Sink>
+    void forEachValue(int row, int fields, const Sink& sink) const {
+        const char* p = m_rows[row];
+        for (int i = 0; i < fields; ++i) {
+            sink(i, decode(p));
+            p += cellSize(p);
+        }
+    }
+    static QVariant decode(const char* p) {
         switch (*p) {
+            case kInt8:
+            case kInt16:
+            case kInt32:
             case kInteger:
-                return QVariant(number<qint64>(p));
+                return QVariant(integer(p));
+            case kReal4:
+                return QVariant(static_cast<double>(number<float>(p)));
             case kReal:
                 return QVariant(number<double>(p));
+            case kShortText:
             case kText:
-                return QVariant(QString::fromUtf8(p + 1 + sizeof(qint32), length(p)));
+                return QVariant(QString::fromUtf8(bytes(p), length(p)));
+            case kShortBlob:
             case kBlob:
-                return QVariant(QByteArray(p + 1 + sizeof(qint32), length(p)));
+                return QVariant(QByteArray(bytes(p), length(p)));
             default:
                 return QVariant();
         }
@@ -220,14 +239,29 @@ class RowStore {
     template <class Fallback>
     bool matches(int row, int field, qint64 key, const Fallback& isKey) const {
         const char* p = cell(row, field);
-        if (*p == kInteger) {
-            return number<qint64>(p) == key;
+        if (*p >= kInt8 && *p <= kInteger) {
+            return integer(p) == key;
         }
         return *p != kNull && isKey(value(row, field));
     }
 
   private:
-    enum : char { kNull, kInteger, kReal, kText, kBlob };
+    // Each value in the fewest bytes that keep it exactly: an integer in 1,
+    // 2, 4 or 8, a number that a float holds exactly in 4, a text or blob
+    // shorter than 256 bytes with a one-byte length.
+    enum : char {
+        kNull,
+        kInt8,
+        kInt16,
+        kInt32,
+        kInteger,
+        kReal4,
+        kReal,
+        kShortText,
+        kText,
+        kShortBlob,
+        kBlob
+    };
 
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -256,11 +290,34 @@ class RowStore {
         const auto* b = reinterpret_cast<const char*>(&n);
         m_arena.insert(m_arena.end(), b, b + sizeof n);
     }
+    void putInteger(qint64 n) {
+        if (n == static_cast<qint8>(n)) {
+            putNumber(kInt8, static_cast<qint8>(n));
+        } else if (n == static_cast<qint16>(n)) {
+            putNumber(kInt16, static_cast<qint16>(n));
+        } else if (n == static_cast<qint32>(n)) {
+            putNumber(kInt32, static_cast<qint32>(n));
+        } else {
+            putNumber(kInteger, n);
+        }
+    }
+    void putReal(double d) {
+        if (std::fabs(d) <= std::numeric_limits<float>::max()) {
+            const auto f = static_cast<float>(d);
+            if (static_cast<double>(f) == d) {
+                putNumber(kReal4, f);
+                return;
+            }
+        }
+        putNumber(kReal, d);
+    }
     void putBytes(char type, const void* data, int size) {
-        m_arena.push_back(type);
-        const qint32 n = size;
-        const auto* b = reinterpret_cast<const char*>(&n);
-        m_arena.insert(m_arena.end(), b, b + sizeof n);
+        if (size < 256) {
+            m_arena.push_back(type == kText ? kShortText : kShortBlob);
+            m_arena.push_back(static_cast<char>(static_cast<unsigned char>(size)));
+        } else {
+            putNumber(type, static_cast<qint32>(size));
+        }
         const auto* d = static_cast<const char*>(data);
         m_arena.insert(m_arena.end(), d, d + size);
     }
@@ -270,23 +327,51 @@ class RowStore {
         std::memcpy(&n, p + 1, sizeof n);
         return n;
     }
-    static qint32 length(const char* p) { return number<qint32>(p); }
+    static qint64 integer(const char* p) {
+        switch (*p) {
+            case kInt8:
+                return number<qint8>(p);
+            case kInt16:
+                return number<qint16>(p);
+            case kInt32:
+                return number<qint32>(p);
+            default:
+                return number<qint64>(p);
+        }
+    }
+    static bool shortLength(const char* p) { return *p == kShortText || *p == kShortBlob; }
+    static qint32 length(const char* p) {
+        return shortLength(p) ? static_cast<unsigned char>(p[1]) : number<qint32>(p);
+    }
+    static const char* bytes(const char* p) {
+        return p + 1 + (shortLength(p) ? 1 : sizeof(qint32));
+    }
+    // The size of the cell at P, its type byte included.
+    static std::size_t cellSize(const char* p) {
+        switch (*p) {
+            case kInt8:
+                return 2;
+            case kInt16:
+                return 3;
+            case kInt32:
+            case kReal4:
+                return 5;
+            case kInteger:
+            case kReal:
+                return 9;
+            case kShortText:
+            case kShortBlob:
+            case kText:
+            case kBlob:
+                return static_cast<std::size_t>(bytes(p) - p) + length(p);
+            default:
+                return 1;
+        }
+    }
     const char* cell(int row, int field) const {
         const char* p = m_rows[row];
         for (int i = 0; i < field; ++i) {
-            switch (*p) {
-                case kInteger:
-                case kReal:
-                    p += 1 + 8;
-                    break;
-                case kText:
-                case kBlob:
-                    p += 1 + sizeof(qint32) + length(p);
-                    break;
-                default:
-                    p += 1;
-                    break;
-            }
+            p += cellSize(p);
         }
         return p;
     }
@@ -474,6 +559,9 @@ struct Recordset::Impl {
             while (stmt->step()) {
                 newRows.appendFrom(stmt->get(), n);
             }
+            // The set now holds its rows itself: the pages the engine kept
+            // cached while reading them would only double them.
+            sqlite3_db_release_memory(handle);
         }
         names = shape.names;
         columns = shape.columns;
@@ -816,11 +904,17 @@ QVector<QVector<QVariant>> Recordset::getRows(int n) {
     const int first = qMax(0, d->pos);
     const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
     const int fields = static_cast<int>(d->names.size());
-    QVector<QVector<QVariant>> result(fields, QVector<QVariant>(count));
+    // Each column allocated once on its own (a copied column would be copied
+    // again when written to).
+    QVector<QVector<QVariant>> result(fields);
+    std::vector<QVariant*> columns;
+    for (QVector<QVariant>& column : result) {
+        column.resize(count);
+        columns.push_back(column.data());
+    }
     for (int r = 0; r < count; ++r) {
-        for (int f = 0; f < fields; ++f) {
-            result[f][r] = d->rows.value(first + r, f);
-        }
+        d->rows.forEachValue(first + r, fields,
+                             [&](int f, QVariant&& value) { columns[f][r] = std::move(value); });
     }
     if (!d->rows.isEmpty()) {
         d->pos = first + count;

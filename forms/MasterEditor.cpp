@@ -123,15 +123,23 @@ void MasterEditor::FillList() {
         ClearFields();
         return;
     }
-    QStringList names;
-    names.reserve(rs.recordCount());
-    m_ids.reserve(rs.recordCount());
+    // The keys first, then the names straight into the list, one at a time:
+    // no list of tens of thousands of names is built beside it.
+    const int count = rs.recordCount();
+    m_ids.reserve(count);
     while (!rs.eof()) {
         m_ids.append(rs.field(0).toInt());
-        names.append(rs.field(1).toString());
         rs.moveNext();
     }
-    list->addItems(names, m_ids);
+    rs.moveFirst();
+    list->addItems(
+        count,
+        [&rs](int) {
+            QString name = rs.field(1).toString();
+            rs.moveNext();
+            return name;
+        },
+        m_ids);
     list->setListIndex(entryToSelect());
     for (ui::Button* b : sideButtons()) {
         b->setEnabled(true);
@@ -502,7 +510,7 @@ bool MasterEditor::refillWithout(int index) {
 // the entry that took its place becomes current.
 void MasterEditor::dropDeletedEntry(int index) {
     if (index >= 0 && index < list->listCount()) {
-        delete list->takeItem(index);
+        list->removeEntry(index);
         if (index < m_ids.size()) {
             m_ids.removeAt(index);
         }

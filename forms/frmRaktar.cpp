@@ -1,6 +1,7 @@
 #include "forms/frmRaktar.h"
 
 #include <QFont>
+#include <utility>
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
@@ -106,7 +107,8 @@ bool frmRaktar::load() {
 }
 
 // All rows come from the record set in one call and go into the grid in one
-// pass; only the low-stock cells are touched again, for their colour.
+// pass; only the low-stock cells are touched again, for their colour, the
+// rule reading the texts the cells show.
 void frmRaktar::FillReportGrid() {
     data::Recordset& rs = *m_rs;
     if (rs.recordCount() > 0) {
@@ -137,8 +139,9 @@ void frmRaktar::FillReportGrid() {
     const int stock = app::stockField(m_config.report);
     const int minimum = app::minimumField(m_config.report);
     for (int i = 0; i < rowCount; ++i) {
-        const QVariant min = minimum < 0 ? QVariant() : fields[minimum][i];
-        if (app::isLowStock(m_config.report, fields[stock][i], min)) {
+        const QStringList& shown = std::as_const(cells)[i];
+        if (app::isLowStockText(m_config.report, shown[stock],
+                                minimum < 0 ? QString() : shown[minimum])) {
             for (int col : m_config.redCells) {
                 fxgRaktarA->setCellForeColor(i + 1, col, kLowStockColor);
             }

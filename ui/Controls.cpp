@@ -531,14 +531,150 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------- ListBox
 
-ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
+// The entries of a ListBox, read-only to the view: their texts one after
+// another in one UTF-16 buffer (entry i ends where m_ends[i] says, the next
+// one starts there), and their keys. No string or item is kept an entry.
+class ListBoxModel final : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_keys.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index,
+                        CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return text(index.row());
+            case Qt::UserRole:
+                return QVariant::fromValue<qint32>(m_keys[index.row()]);
+            default:
+                return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                               : Qt::NoItemFlags;
+    }
+
+    bool has(int row) const { return row >= 0 && row < m_keys.size(); }
+    QString text(int row) const {
+        if (!has(row)) {
+            return QString();
+        }
+        const qint32 from = start(row);
+        if (m_ends[row] == from) {
+            return QString(QLatin1String(""));  // an empty entry, not a missing one
+        }
+        return QString(reinterpret_cast<const QChar*>(m_chars.data()) + from, m_ends[row] - from);
+    }
+    qint32 key(int row) const { return has(row) ? m_keys[row] : 0; }
+
+    // Appends COUNT entries, each text given by NEXT in turn; keys missing
+    // from KEYS are 0. A failure in NEXT leaves the entries as they were.
+    void append(int count, const std::function<QStringView(int)>& next,
+                const QVector<qint32>& keys) {
+        if (count <= 0) {
+            return;
+        }
+        // The texts go in before the rows count (rowCount() reads the keys).
+        const std::size_t oldChars = m_chars.size();
+        const qsizetype oldEnds = m_ends.size();
+        if (oldEnds == 0) {
+            m_chars.reserve(std::size_t(count) * 16);
+            m_ends.reserve(count);
+        }
+        try {
+            for (int i = 0; i < count; ++i) {
+                const QStringView text = next(i);
+                const auto* utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+                m_chars.insert(m_chars.end(), utf16, utf16 + text.size());
+                m_ends.append(static_cast<qint32>(m_chars.size()));
+            }
+        } catch (...) {
+            m_chars.resize(oldChars);
+            m_ends.resize(oldEnds);
+            throw;
+        }
+        if (oldEnds == 0 && m_chars.capacity() > m_chars.size() + m_chars.size() / 4) {
+            m_chars.shrink_to_fit();
+        }
+        const int first = rowCount();
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        if (m_keys.isEmpty() && keys.size() == count) {
+            m_keys = keys;  // shared with the caller's
+        } else {
+            m_keys.reserve(m_keys.size() + count);
+            for (int i = 0; i < count; ++i) {
+                m_keys.append(keys.value(i));
+            }
+        }
+        endInsertRows();
+    }
+    void setText(int row, const QString& text) {
+        if (has(row)) {
+            const qint32 from = start(row);
+            const qint32 delta = static_cast<qint32>(text.size()) - (m_ends[row] - from);
+            const auto* utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+            m_chars.erase(m_chars.begin() + from, m_chars.begin() + m_ends[row]);
+            m_chars.insert(m_chars.begin() + from, utf16, utf16 + text.size());
+            for (qsizetype i = row; i < m_ends.size(); ++i) {
+                m_ends[i] += delta;
+            }
+            const QModelIndex at = index(row);
+            emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+        }
+    }
+    void setKey(int row, qint32 key) {
+        if (has(row)) {
+            m_keys[row] = key;
+            const QModelIndex at = index(row);
+            emit dataChanged(at, at, {Qt::UserRole});
+        }
+    }
+    void remove(int row) {
+        if (has(row)) {
+            beginRemoveRows(QModelIndex(), row, row);
+            const qint32 from = start(row);
+            const qint32 length = m_ends[row] - from;
+            m_chars.erase(m_chars.begin() + from, m_chars.begin() + from + length);
+            m_ends.removeAt(row);
+            for (qsizetype i = row; i < m_ends.size(); ++i) {
+                m_ends[i] -= length;
+            }
+            m_keys.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    void clear() {
+        beginResetModel();
+        m_chars = {};
+        m_ends = {};
+        m_keys = {};
+        endResetModel();
+    }
+
+  private:
+    qint32 start(int row) const { return row == 0 ? 0 : m_ends[row - 1]; }
+
+    std::vector<char16_t> m_chars;
+    QVector<qint32> m_ends;
+    QVector<qint32> m_keys;
+};
+
+ListBox::ListBox(QWidget* parent, const QString& name)
+    : QListView(parent), m_model(new ListBoxModel(this)) {
     setObjectName(name);
+    setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_quiet) {
             return;
         }
@@ -552,35 +688,40 @@ ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
 }
 
 int ListBox::addItem(const QString& text) {
-    QListWidget::addItem(text);
-    return count() - 1;
+    m_model->append(1, [&](int) { return QStringView(text); }, {});
+    return m_model->rowCount() - 1;
 }
 
 void ListBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    addItems(
+        static_cast<int>(texts.size()), [&](int i) { return QString(texts[i]); }, data);
+}
+
+void ListBox::addItems(int count, const std::function<QString(int)>& text,
+                       const QVector<qint32>& data) {
     m_quiet = true;
-    const int first = count();
-    QListWidget::addItems(texts);
-    // The new entries are not shown yet and item data changes nothing shown:
-    // one data-changed signal an entry would only cost time.
-    const QSignalBlocker quietModel(model());
-    for (int i = 0; i < texts.size(); ++i) {
-        item(first + i)->setData(Qt::UserRole, QVariant::fromValue<qint32>(data.value(i)));
+    QString current;
+    try {
+        m_model->append(
+            count,
+            [&](int i) {
+                current = text(i);
+                return QStringView(current);
+            },
+            data);
+    } catch (...) {
+        m_quiet = false;
+        throw;
     }
     m_quiet = false;
-    setUpdatesEnabled(updates);
 }
 
 void ListBox::setItemData(int index, qint32 data) {
-    if (QListWidgetItem* entry = item(index)) {
-        entry->setData(Qt::UserRole, QVariant::fromValue<qint32>(data));
-    }
+    m_model->setKey(index, data);
 }
 
 qint32 ListBox::itemData(int index) const {
-    const QListWidgetItem* entry = item(index);
-    return entry != nullptr ? entry->data(Qt::UserRole).value<qint32>() : 0;
+    return m_model->key(index);
 }
 
 int ListBox::listIndex() const {
@@ -592,7 +733,7 @@ int ListBox::listIndex() const {
 }
 
 void ListBox::setListIndex(int index) {
-    if (index < -1 || index >= count()) {
+    if (index < -1 || index >= m_model->rowCount()) {
         return;
     }
     m_quiet = true;
@@ -600,37 +741,39 @@ void ListBox::setListIndex(int index) {
         clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
-        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(m_model->index(index),
+                                          QItemSelectionModel::ClearAndSelect);
     }
     m_quiet = false;
     emit click();
 }
 
 int ListBox::listCount() const {
-    return count();
+    return m_model->rowCount();
 }
 
 QString ListBox::itemText(int index) const {
-    const QListWidgetItem* entry = item(index);
-    return entry != nullptr ? entry->text() : QString();
+    return m_model->text(index);
 }
 
 void ListBox::setItemText(int index, const QString& text) {
-    if (QListWidgetItem* entry = item(index)) {
-        entry->setText(text);
-    }
+    m_model->setText(index, text);
 }
 
 void ListBox::clearList() {
     m_quiet = true;
-    clear();
+    m_model->clear();
     m_quiet = false;
 }
 
 void ListBox::removeEntry(int index) {
     m_quiet = true;
-    delete takeItem(index);
+    m_model->remove(index);
     m_quiet = false;
+}
+
+QRect ListBox::entryRect(int index) const {
+    return m_model->has(index) ? visualRect(m_model->index(index)) : QRect();
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
@@ -638,7 +781,7 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     QPointer<ListBox> self(this);
     m_inMousePress = true;
     m_changedInPress = false;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     if (!self) {
         return;
     }
@@ -649,18 +792,12 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-// The first press of a double click has raised click(); the double click
-// itself raises dblClick() through doubleClicked.
-void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
-}
-
 void ListBox::keyPressEvent(QKeyEvent* event) {
     const int code = event->key() == Qt::Key_Delete ? kDeleteKeyCode : event->key();
     QPointer<ListBox> self(this);
     emit keyDown(code, event->modifiers());
     if (self) {
-        QListWidget::keyPressEvent(event);
+        QListView::keyPressEvent(event);
     }
 }
 
@@ -669,7 +806,7 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     if (!index.isValid()) {
         return QItemSelectionModel::NoUpdate;
     }
-    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     if (flags & QItemSelectionModel::Deselect) {
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     }

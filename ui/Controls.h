@@ -6,11 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // The controls the windows are built from. Every control is created with its
 // objectName (the name the windows use) and placed in twips by the window.
@@ -142,16 +143,23 @@ class MaskedEdit : public QLineEdit {
     bool m_hasFocus = false;  // between gotFocus() and lostFocus()
 };
 
+class ListBoxModel;
+
 // List box with 32-bit item data. click() is raised on every click on an
 // entry (also on the selected one, and before a double click), on selection
-// moves by keys, and whenever code sets the list index.
-class ListBox : public QListWidget {
+// moves by keys, and whenever code sets the list index. Its entries are a
+// compact model of its own (the texts and the keys, nothing per entry
+// beyond them), so that tens of thousands of entries cost little.
+class ListBox : public QListView {
     Q_OBJECT
   public:
     ListBox(QWidget* parent, const QString& name);
     int addItem(const QString& text);  // the new entry's index
-    // Fills in one pass with updates held back.
+    // Fills in one pass; entries beyond DATA get 0.
     void addItems(const QStringList& texts, const QVector<qint32>& data);
+    // The same for COUNT entries whose texts TEXT gives in turn, so that a
+    // long list is filled without a list of its texts beside it.
+    void addItems(int count, const std::function<QString(int)>& text, const QVector<qint32>& data);
     void setItemData(int index, qint32 data);
     qint32 itemData(int index) const;
     int listIndex() const;  // -1 for none
@@ -162,6 +170,8 @@ class ListBox : public QListWidget {
     void clearList();
     // Removes one entry; like clearList, raises no click.
     void removeEntry(int index);
+    // Where the entry is drawn, in the viewport's coordinates.
+    QRect entryRect(int index) const;
 
   signals:
     void click();
@@ -170,7 +180,6 @@ class ListBox : public QListWidget {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The selected entry stays selected: neither a Ctrl-click nor a click
     // beside the entries takes the selection away.
@@ -178,6 +187,7 @@ class ListBox : public QListWidget {
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
   private:
+    ListBoxModel* m_model = nullptr;
     bool m_inMousePress = false;
     bool m_changedInPress = false;
     bool m_quiet = false;  // selection changes made by the list itself raise no click

@@ -17,7 +17,7 @@ namespace zendor::ui {
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_cells.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -28,14 +28,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const Cell& cell = m_cells[index.row()][index.column()];
     switch (role) {
         case Qt::DisplayRole:
-            return cell.text;
+            return m_texts[index.row()][index.column()];
         case Qt::TextAlignmentRole:
             return static_cast<int>(alignment(index.column()) | Qt::AlignVCenter);
-        case Qt::ForegroundRole:
-            return cell.color.isValid() ? QVariant(cell.color) : QVariant();
+        case Qt::ForegroundRole: {
+            const auto color = m_colors.constFind(cellKey(index.row(), index.column()));
+            return color != m_colors.constEnd() ? QVariant(*color) : QVariant();
+        }
         default:
             return {};
     }
@@ -71,26 +72,28 @@ void GridModel::setFormatString(const QString& format) {
         m_headers.append(part);
         m_alignments.append(align);
     }
-    for (QVector<Cell>& row : m_cells) {
+    for (QStringList& row : m_texts) {
         row.resize(m_headers.size());
     }
+    dropColors(static_cast<int>(m_texts.size()), static_cast<int>(m_headers.size()));
     endResetModel();
 }
 
 int GridModel::rows() const {
-    return static_cast<int>(m_cells.size()) + 1;
+    return static_cast<int>(m_texts.size()) + 1;
 }
 
 void GridModel::setRows(int rows) {
     const int dataRows = qMax(1, rows) - 1;
-    const int current = static_cast<int>(m_cells.size());
+    const int current = static_cast<int>(m_texts.size());
     if (dataRows > current) {
         beginInsertRows(QModelIndex(), current, dataRows - 1);
-        m_cells.resize(dataRows, QVector<Cell>(m_headers.size()));
+        m_texts.resize(dataRows, QStringList(m_headers.size()));
         endInsertRows();
     } else if (dataRows < current) {
         beginRemoveRows(QModelIndex(), dataRows, current - 1);
-        m_cells.resize(dataRows);
+        m_texts.resize(dataRows);
+        dropColors(dataRows, cols());
         endRemoveRows();
     }
 }
@@ -109,7 +112,7 @@ QString GridModel::text(int row, int col) const {
     if (row < 1 || row >= rows()) {
         return {};
     }
-    return m_cells[row - 1][col].text;
+    return m_texts[row - 1][col];
 }
 
 void GridModel::setText(int row, int col, const QString& text) {
@@ -124,7 +127,7 @@ void GridModel::setText(int row, int col, const QString& text) {
     if (row < 1 || row >= rows()) {
         return;
     }
-    m_cells[row - 1][col].text = text;
+    m_texts[row - 1][col] = text;
     const QModelIndex cell = index(row - 1, col);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -133,14 +136,18 @@ QColor GridModel::foreColor(int row, int col) const {
     if (row < 1 || row >= rows() || col < 0 || col >= cols()) {
         return {};
     }
-    return m_cells[row - 1][col].color;
+    return m_colors.value(cellKey(row - 1, col));
 }
 
 void GridModel::setForeColor(int row, int col, const QColor& color) {
     if (row < 1 || row >= rows() || col < 0 || col >= cols()) {
         return;
     }
-    m_cells[row - 1][col].color = color;
+    if (color.isValid()) {
+        m_colors.insert(cellKey(row - 1, col), color);
+    } else {
+        m_colors.remove(cellKey(row - 1, col));
+    }
     const QModelIndex cell = index(row - 1, col);
     emit dataChanged(cell, cell, {Qt::ForegroundRole});
 }
@@ -148,15 +155,23 @@ void GridModel::setForeColor(int row, int col, const QColor& color) {
 void GridModel::setAll(const QVector<QStringList>& rows) {
     beginResetModel();
     const qsizetype columns = m_headers.size();
-    m_cells = QVector<QVector<Cell>>(rows.size(), QVector<Cell>(columns));
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList& texts = rows[r];
-        QVector<Cell>& cells = m_cells[r];
-        for (qsizetype c = 0; c < columns && c < texts.size(); ++c) {
-            cells[c].text = texts[c];
+    m_texts = rows;
+    const auto fits = [columns](const QStringList& texts) { return texts.size() == columns; };
+    if (!std::all_of(rows.cbegin(), rows.cend(), fits)) {
+        for (QStringList& texts : m_texts) {
+            texts.resize(columns);
         }
     }
+    m_colors.clear();
     endResetModel();
+}
+
+void GridModel::dropColors(int first, int cols) {
+    for (auto it = m_colors.begin(); it != m_colors.end();) {
+        const int row = static_cast<int>(it.key() >> 32);
+        const int col = static_cast<int>(it.key() & 0xffffffffu);
+        it = row >= first || col >= cols ? m_colors.erase(it) : std::next(it);
+    }
 }
 
 Qt::Alignment GridModel::alignment(int col) const {

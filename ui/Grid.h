@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
+#include <QStringList>
 #include <QTableView>
 #include <QVector>
 
@@ -34,13 +36,19 @@ class GridModel : public QAbstractTableModel {
     void setAll(const QVector<QStringList>& rows);
 
   private:
-    struct Cell {
-        QString text;
-        QColor color;
-    };
+    static quint64 cellKey(int dataRow, int col) {
+        return (static_cast<quint64>(dataRow) << 32) | static_cast<quint32>(col);
+    }
+    // Drops the colours of the data rows from FIRST on and of the columns
+    // from COLS on.
+    void dropColors(int first, int cols);
+
     QVector<QString> m_headers;
     QVector<Qt::Alignment> m_alignments;
-    QVector<QVector<Cell>> m_cells;  // data rows
+    // The data rows' texts, each row exactly one text a column (a filled
+    // grid shares the rows it was given), and the few cells with a colour.
+    QVector<QStringList> m_texts;
+    QHash<quint64, QColor> m_colors;
 };
 
 // Grid with one fixed header row from a format string ("|" between columns,

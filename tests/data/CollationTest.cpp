@@ -62,18 +62,13 @@ TEST(CollationTest, EveryNameColumnSortsInHungarianOrder) {
 // Names with characters of every UTF-8 length (a dash, a euro sign, an emoji)
 // sort exactly as the collation sorts them as text.
 TEST(CollationTest, SortMatchesTheCollatorForCharactersOfEveryLength) {
-    QStringList names = {"Kakaó – 22%",
-                         "Kakaó 20%",
-                         "Díszdoboz €5",
-                         "Díszdoboz 5",
-                         "Mák 😀 kék",
-                         "Mák kék",
-                         "ŐSZI keverék",
-                         "őszi Keverék",
-                         "a",
-                         "Á",
-                         "",
-                         "zz"};
+    QStringList names = {"Kakaó – 22%", "Kakaó 20%", "Díszdoboz €5", "Díszdoboz 5", "Mák 😀 kék",
+                         "Mák kék", "ŐSZI keverék", "őszi Keverék", "a", "Á", "", "zz",
+                         // Digraphs, doubled digraphs, case and a combining accent.
+                         "cukor", "Csoki", "CSOKI", "cz", "kassza", "kasza", "hosszú", "hoszú",
+                         "Nagy", "nagyobb", "Nagyon", "dzsem", "dz", "dió", "öntet",
+                         QString::fromUtf8("o\xcc\x88ntet"), "Ontet", "Tészta 10", "Tészta 9",
+                         "tészta-9"};
     TempDir dir;
     const QString path = makeDatabase(dir);
     data::Workspace ws("ZENDOR", "admin", "");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "data/Database.h"
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
@@ -167,6 +170,77 @@ TEST_F(RecordsetTest, NullIsANullVariantBothWays) {
     EXPECT_EQ(stored("SELECT MEMO IS NULL FROM Alapanyag WHERE A_ID = 5").toInt(), 1);
     EXPECT_EQ(stored("SELECT typeof(EXTRA_ATTR) FROM Alapanyag WHERE A_ID = 5").toString(), "text");
     EXPECT_FALSE(rs->field(8).isValid());
+}
+
+// Rows are packed in as few bytes as hold each value; every value comes back
+// exactly, with its type, and so do the fields after it.
+TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
+    const QString text255(255, QChar(0x61));
+    const QString text256 = QString(127, QChar(0x151)) + "xy";  // 256 bytes in UTF-8
+    const QVariantList values = {127,
+                                 -128,
+                                 128,
+                                 -129,
+                                 32767,
+                                 32768,
+                                 -32769,
+                                 qint64(2147483647),
+                                 qint64(2147483648),
+                                 qint64(-2147483649),
+                                 std::numeric_limits<qint64>::max(),
+                                 std::numeric_limits<qint64>::min(),
+                                 0.25,
+                                 0.1,
+                                 -0.0,
+                                 1e300,
+                                 -1e39,
+                                 3.4028234663852886e38,
+                                 std::numeric_limits<double>::infinity(),
+                                 QString(),
+                                 text255,
+                                 text256,
+                                 QByteArray("\0\xff", 2),
+                                 QByteArray(300, '\x7f'),
+                                 QVariant()};
+    QStringList placeholders;
+    for (int i = 0; i < values.size(); ++i) {
+        placeholders << "?";
+    }
+    const auto rs = db->openRecordset("select " + placeholders.join(", "), values);
+    ASSERT_EQ(rs->fieldCount(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant v = rs->field(i);
+        const QVariant& expected = values[i];
+        if (expected.typeId() == QMetaType::Double) {
+            ASSERT_EQ(v.typeId(), QMetaType::Double);
+            EXPECT_EQ(v.toDouble(), expected.toDouble());
+            EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(expected.toDouble()));
+        } else if (expected.typeId() == QMetaType::Int ||
+                   expected.typeId() == QMetaType::LongLong) {
+            ASSERT_EQ(v.typeId(), QMetaType::LongLong);
+            EXPECT_EQ(v.toLongLong(), expected.toLongLong());
+        } else if (expected.isNull() && expected.typeId() != QMetaType::QString) {
+            EXPECT_FALSE(v.isValid());
+        } else {
+            EXPECT_EQ(v, expected);
+        }
+    }
+
+    // A row written and read back is packed the same way.
+    auto set = byKey();
+    set->edit();
+    set->setField(3, qint64(2147483648));
+    set->setField(4, 0.1);
+    set->setField(5, -1e39);
+    set->setField(8, text256);
+    set->update();
+    EXPECT_EQ(set->field(3).toLongLong(), qint64(2147483648));
+    EXPECT_EQ(set->field(4).toDouble(), 0.1);
+    EXPECT_EQ(set->field(5).toDouble(), -1e39);
+    EXPECT_EQ(set->field(6).toString(), "1701 99 10");
+    EXPECT_EQ(set->field(7).toDouble(), 0.12);
+    EXPECT_EQ(set->field(8).toString(), text256);
 }
 
 TEST_F(RecordsetTest, CancelUpdateDropsTheBufferAndWritesNothing) {

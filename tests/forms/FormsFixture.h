@@ -99,12 +99,12 @@ class FormsTest : public ::testing::Test {
         QTest::keyClick(w, Qt::Key_Tab);
     }
     static void doubleClickEntry(ui::ListBox* list, int index) {
-        const QRect r = list->visualItemRect(list->item(index));
+        const QRect r = list->entryRect(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
     static void clickEntry(ui::ListBox* list, int index) {
-        const QRect r = list->visualItemRect(list->item(index));
+        const QRect r = list->entryRect(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
     // Presses a button that opens a window and leaves that window by its "Kilép".

@@ -242,18 +242,7 @@ TEST_F(GridTest, CtrlCCopiesTheSelectedRowsOrAllWithTheHeadings) {
 }
 
 TEST_F(GridTest, ModelPassesTheModelTester) {
-    std::vector<std::string> failures;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &failures;
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
-            if (sink != nullptr && QByteArray(context.category) == "qt.modeltest") {
-                sink->push_back(message.toStdString());
-            }
-        });
-    {
-        QAbstractItemModelTester tester(grid->gridModel(),
-                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto failures = test::modelTesterFailures(grid->gridModel(), [&] {
         fill(20);
         grid->setRow(4);
         grid->setCellForeColor(Qt::red);
@@ -267,9 +256,7 @@ TEST_F(GridTest, ModelPassesTheModelTester) {
         grid->setCellForeColor(2, 1, Qt::red);
         grid->fill({});
         grid->fill({{"3"}});
-    }
-    qInstallMessageHandler(previous);
-    sink = nullptr;
+    });
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 

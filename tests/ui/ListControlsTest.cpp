@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QTest>
 #include <limits>
+#include <stdexcept>
 
 #include "tests/ui/UiTest.h"
 #include "ui/Controls.h"
@@ -34,7 +35,7 @@ class ListBoxTest : public testing::Test {
         list->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return list->hasFocus(); }));
     }
-    QPoint entry(int row) const { return list->visualItemRect(list->item(row)).center(); }
+    QPoint entry(int row) const { return list->entryRect(row).center(); }
 
     HostWindow host;
     ListBox* list = nullptr;
@@ -172,6 +173,44 @@ TEST_F(ListBoxTest, EntriesCarry32BitItemData) {
     EXPECT_EQ(list->itemText(100), QString());
 }
 
+// Renaming an entry to a longer, a shorter or an empty text, removing one
+// and adding more keep every other entry's text and key.
+TEST_F(ListBoxTest, RenamesAndRemovalsKeepTheOtherEntries) {
+    const auto entries = [this] {
+        QStringList texts;
+        for (int i = 0; i < list->listCount(); ++i) {
+            texts << QString("%1=%2").arg(list->itemText(i)).arg(list->itemData(i));
+        }
+        return texts;
+    };
+    list->setItemText(1, QStringLiteral("Banán érett"));
+    list->setItemText(3, QStringLiteral("D"));
+    list->setItemText(0, QString());
+    EXPECT_EQ(entries(), (QStringList{"=11", "Banán érett=12", "Cukor=13", "D=14", "Eper=15"}));
+    EXPECT_FALSE(list->itemText(0).isNull());
+    list->removeEntry(1);
+    list->removeEntry(3);
+    EXPECT_EQ(entries(), (QStringList{"=11", "Cukor=13", "D=14"}));
+    list->addItems(2, [](int i) { return QStringLiteral("Új %1").arg(i); }, {21, 22});
+    list->addItem(QStringLiteral("Zab"));
+    EXPECT_EQ(entries(), (QStringList{"=11", "Cukor=13", "D=14", "Új 0=21", "Új 1=22", "Zab=0"}));
+    // A text that fails while filling leaves the entries as they were.
+    EXPECT_THROW(list->addItems(3,
+                                [](int i) -> QString {
+                                    if (i == 2) {
+                                        throw std::runtime_error("no text");
+                                    }
+                                    return QStringLiteral("x");
+                                },
+                                {}),
+                 std::runtime_error);
+    EXPECT_EQ(list->listCount(), 6);
+    EXPECT_EQ(list->itemText(5), QStringLiteral("Zab"));
+    list->setItemText(5, QStringLiteral("Zabpehely"));
+    EXPECT_EQ(list->itemText(5), QStringLiteral("Zabpehely"));
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(ListBoxTest, ClearingRaisesNoClick) {
     list->setListIndex(3);
     events.clear();
@@ -196,7 +235,28 @@ TEST_F(ListBoxTest, FiftyThousandEntriesKeepTextAndData) {
     EXPECT_TRUE(events.isEmpty());
     showList();
     list->setListIndex(40000);
-    EXPECT_TRUE(list->visualItemRect(list->item(40000)).intersects(list->viewport()->rect()));
+    EXPECT_TRUE(list->entryRect(40000).intersects(list->viewport()->rect()));
+}
+
+// The entries' own model, through every change the list makes to it.
+TEST_F(ListBoxTest, ModelPassesTheModelTester) {
+    const auto failures = test::modelTesterFailures(list->model(), [&] {
+        list->setListIndex(2);
+        list->addItem(QStringLiteral("Fahéj"));
+        list->addItems({"Ánizs", "Zab"}, {21, 22});
+        list->addItems({}, {});
+        list->setItemText(6, QStringLiteral("Ánizs őrölt"));
+        list->setItemData(6, -5);
+        list->removeEntry(2);
+        list->removeEntry(0);
+        list->removeEntry(99);
+        list->clearList();
+        list->addItems({"Alma"}, {1});
+        list->setListIndex(0);
+    });
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 0)).toString(), QStringLiteral("Alma"));
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 0), Qt::UserRole).toInt(), 1);
 }
 
 class ComboBoxTest : public testing::Test {

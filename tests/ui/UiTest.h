@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -49,6 +53,29 @@ inline void mouseClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = {},
 
 inline void mouseDoubleClick(QWidget* w, QPoint pos) {
     QTest::mouseDClick(windowOf(w), Qt::LeftButton, {}, inWindow(w, pos));
+}
+
+// Runs CHANGES under QAbstractItemModelTester on MODEL and gives what the
+// tester found wrong (nothing for a sound model).
+inline std::vector<std::string> modelTesterFailures(QAbstractItemModel* model,
+                                                    const std::function<void()>& changes) {
+    std::vector<std::string> failures;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &failures;
+    QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (sink != nullptr && QByteArray(context.category) == "qt.modeltest") {
+                sink->push_back(message.toStdString());
+            }
+        });
+    {
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        changes();
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    return failures;
 }
 
 }  // namespace zendor::test
