@@ -39,8 +39,7 @@ void fileOpenFigures(Table& table) {
                     plain.readAll("select count(*) from Alapanyag");
                 });
             });
-        table.add(
-            {"open file", "open the database file, every check included", rows, program, engine});
+        table.add({"file", "open the database file, every check included", rows, program, engine});
     }
 }
 
