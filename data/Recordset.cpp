@@ -115,6 +115,43 @@ Shape shapeOf(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog& log) {
     return shape;
 }
 
+// The last few distinct texts of one column with their UTF-8 bytes (which
+// stay where they are in the packed rows while a read lasts): a column of a
+// few repeated texts (units) then makes each string once. A column whose
+// texts keep differing stops looking after its first misses.
+class TextCache {
+  public:
+    QString text(const char* bytes, qint32 size) {
+        if (!m_off) {
+            for (Entry& e : m_entries) {
+                if (e.size == size && std::memcmp(e.bytes, bytes, size) == 0) {
+                    return e.text;
+                }
+            }
+        }
+        QString t = QString::fromUtf8(bytes, size);
+        if (!m_off) {
+            if (m_entries.size() < kEntries) {
+                m_entries.push_back({bytes, size, t});
+            } else {
+                m_off = true;
+                m_entries.clear();
+            }
+        }
+        return t;
+    }
+
+  private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        const char* bytes;
+        qint32 size;
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+    bool m_off = false;
+};
+
 // The rows of a set, packed: every row one run of cells in blocks of bytes
 // that never move, each cell a type byte and its value (a number in as few
 // bytes as hold it exactly, a length and the UTF-8 bytes for a text). A row written again is stored
@@ -224,6 +261,36 @@ class RowStore {
                 return QVariant(QByteArray(bytes(p), length(p)));
             default:
                 return QVariant();
+        }
+    }
+    // Calls SINK(field, text) for the first FIELDS fields of row ROW: Null
+    // as an empty text, an integer in decimal, a text as stored, any other
+    // value as OTHER gives it. A text equal to one of the last few of its
+    // column (CACHE, one a field) is that column's shared string.
+    template <class Sink>
+    void forEachText(int row, int fields, QString (*other)(const QVariant&),
+                     std::vector<TextCache>& cache, const Sink& sink) const {
+        const char* p = m_rows[row];
+        for (int i = 0; i < fields; ++i) {
+            switch (*p) {
+                case kNull:
+                    sink(i, QString());
+                    break;
+                case kInt8:
+                case kInt16:
+                case kInt32:
+                case kInteger:
+                    sink(i, QString::number(integer(p)));
+                    break;
+                case kShortText:
+                case kText:
+                    sink(i, cache[i].text(bytes(p), length(p)));
+                    break;
+                default:
+                    sink(i, other(decode(p)));
+                    break;
+            }
+            p += cellSize(p);
         }
     }
     QVariantList row(int row, int fields) const {
@@ -893,6 +960,29 @@ void Recordset::close() {
 
 bool Recordset::isOpen() const {
     return d->open && d->connection->open;
+}
+
+QVector<QStringList> Recordset::getRowTexts(int n, ValueText other) {
+    d->requireOpen();
+    if (d->deleted || (d->pos < 0 && !d->rows.isEmpty())) {
+        throw misuse("Nincs aktuális rekord.");
+    }
+    d->endEdit();
+    const int first = qMax(0, d->pos);
+    const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
+    const int fields = static_cast<int>(d->names.size());
+    std::vector<TextCache> cache(fields);
+    QVector<QStringList> result(count);
+    for (int r = 0; r < count; ++r) {
+        QStringList& row = result[r];
+        row.reserve(fields);
+        d->rows.forEachText(first + r, fields, other, cache,
+                            [&](int, QString&& text) { row.append(std::move(text)); });
+    }
+    if (!d->rows.isEmpty()) {
+        d->pos = first + count;
+    }
+    return result;
 }
 
 QVector<QVector<QVariant>> Recordset::getRows(int n) {

@@ -93,6 +93,12 @@ class Recordset {
     // Up to n rows from the current one, as [field][row]; the current row
     // moves past the rows read.
     QVector<QVector<QVariant>> getRows(int n);
+    // The same rows as texts, as [row][field]: Null as an empty text, an
+    // integer in decimal, a text as stored, and any other value (a number
+    // with decimals, a blob) as OTHER gives it. Equal texts of a column of
+    // a few repeated values share one string.
+    using ValueText = QString (*)(const QVariant&);
+    QVector<QStringList> getRowTexts(int n, ValueText other);
 
   private:
     friend class Database;

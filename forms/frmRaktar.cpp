@@ -121,25 +121,17 @@ void frmRaktar::FillReportGrid() {
                    QString());
         return;
     }
-    const QVector<QVector<QVariant>> fields = rs.getRows(count);
+    // Keys, texts and Nulls come straight from the stored rows; a number
+    // with decimals takes the report's own text form.
+    const QVector<QStringList> cells = rs.getRowTexts(count, &app::stockCellText);
     rs.moveFirst();
-
-    const int fieldCount = static_cast<int>(fields.size());
-    const int rowCount = fieldCount > 0 ? static_cast<int>(fields[0].size()) : 0;
-    QVector<QStringList> cells(rowCount);
-    for (int i = 0; i < rowCount; ++i) {
-        QStringList& row = cells[i];
-        row.reserve(fieldCount);
-        for (int j = 0; j < fieldCount; ++j) {
-            row.append(app::stockCellText(fields[j][i]));
-        }
-    }
+    const int rowCount = static_cast<int>(cells.size());
     fxgRaktarA->fill(cells);
 
     const int stock = app::stockField(m_config.report);
     const int minimum = app::minimumField(m_config.report);
     for (int i = 0; i < rowCount; ++i) {
-        const QStringList& shown = std::as_const(cells)[i];
+        const QStringList& shown = cells[i];
         if (app::isLowStockText(m_config.report, shown[stock],
                                 minimum < 0 ? QString() : shown[minimum])) {
             for (int col : m_config.redCells) {

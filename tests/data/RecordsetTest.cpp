@@ -375,6 +375,48 @@ TEST_F(RecordsetTest, GetRowsGivesFieldThenRowAndMovesPastThem) {
     EXPECT_EQ(rs->getRows(10)[0].size(), 0);
 }
 
+// The texts are the values getRows gives, each turned into text: repeated
+// texts, texts that differ in their last byte or length, a column whose
+// texts stop repeating, long texts, Nulls and numbers with decimals.
+TEST_F(RecordsetTest, GetRowTextsAreGetRowsValuesAsTextAndMovePastThem) {
+    const QString longText(300, QChar(u'é'));
+    const QStringList units = {"kg", "kgs", "db", "k", longText};
+    for (int i = 0; i < 24; ++i) {
+        db->execute(
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, KESZLET, MIN_KESZLET, MEMO) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {100 + i, QString("Név %1").arg(i), units[i % units.size()],
+             i % 4 == 0 ? QVariant() : QVariant(i * 0.25 - 2),
+             i == 7 ? QVariant(1e300) : QVariant(i),
+             i < 10 ? QVariant(units[i % 2]) : QVariant(QString("m%1").arg(i))});
+    }
+    const auto other = [](const QVariant& v) { return QString("#") + v.toString(); };
+    const auto values = byKey()->getRows(1000);
+    auto rs = byKey();
+    const auto texts = rs->getRowTexts(1000, other);
+    ASSERT_EQ(texts.size(), 27);
+    for (int r = 0; r < texts.size(); ++r) {
+        ASSERT_EQ(texts[r].size(), 9);
+        for (int f = 0; f < 9; ++f) {
+            const QVariant& v = values[f][r];
+            const QString expected = v.isNull() ? QString()
+                                     : v.typeId() == QMetaType::LongLong
+                                         ? QString::number(v.toLongLong())
+                                     : v.typeId() == QMetaType::QString ? v.toString()
+                                                                        : other(v);
+            EXPECT_EQ(texts[r][f], expected) << "row " << r << " field " << f;
+        }
+    }
+    EXPECT_EQ(texts[3][1], "Név 0");
+    EXPECT_EQ(texts[3][4], "");
+    EXPECT_EQ(texts[4][4], "#-1.75");
+    EXPECT_TRUE(rs->eof());
+
+    auto part = byKey();
+    EXPECT_EQ(part->getRowTexts(2, other).size(), 2);
+    EXPECT_EQ(part->field(0).toInt(), 17);
+}
+
 TEST_F(RecordsetTest, JoinedStatementGivesAReadOnlySet) {
     auto rs = db->openRecordset(
         "SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
