@@ -591,6 +591,22 @@ struct Recordset::Impl {
         buffer.clear();
         changed.clear();
     }
+    // Up to N rows from the current one, for get-rows: READ(first, count,
+    // fields) reads them, then the current row moves past them.
+    template <class Read>
+    void readRows(int n, const Read& read) {
+        requireOpen();
+        if (deleted || (pos < 0 && !rows.isEmpty())) {
+            throw misuse("Nincs aktuális rekord.");
+        }
+        endEdit();
+        const int first = qMax(0, pos);
+        const int count = qBound(0, n, static_cast<int>(rows.size()) - first);
+        read(first, count, static_cast<int>(names.size()));
+        if (!rows.isEmpty()) {
+            pos = first + count;
+        }
+    }
     // Moves to an absolute position, clamped to BOF (-1) and EOF (count).
     void moveTo(qint64 target) {
         endEdit();
@@ -963,52 +979,37 @@ bool Recordset::isOpen() const {
 }
 
 QVector<QStringList> Recordset::getRowTexts(int n, ValueText other) {
-    d->requireOpen();
-    if (d->deleted || (d->pos < 0 && !d->rows.isEmpty())) {
-        throw misuse("Nincs aktuális rekord.");
-    }
-    d->endEdit();
-    const int first = qMax(0, d->pos);
-    const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
-    const int fields = static_cast<int>(d->names.size());
-    std::vector<TextCache> cache(fields);
-    QVector<QStringList> result(count);
-    for (int r = 0; r < count; ++r) {
-        QStringList& row = result[r];
-        row.reserve(fields);
-        d->rows.forEachText(first + r, fields, other, cache,
-                            [&](int, QString&& text) { row.append(std::move(text)); });
-    }
-    if (!d->rows.isEmpty()) {
-        d->pos = first + count;
-    }
+    QVector<QStringList> result;
+    d->readRows(n, [&](int first, int count, int fields) {
+        std::vector<TextCache> cache(fields);
+        result.resize(count);
+        for (int r = 0; r < count; ++r) {
+            QStringList& row = result[r];
+            row.reserve(fields);
+            d->rows.forEachText(first + r, fields, other, cache,
+                                [&](int, QString&& text) { row.append(std::move(text)); });
+        }
+    });
     return result;
 }
 
 QVector<QVector<QVariant>> Recordset::getRows(int n) {
-    d->requireOpen();
-    if (d->deleted || (d->pos < 0 && !d->rows.isEmpty())) {
-        throw misuse("Nincs aktuális rekord.");
-    }
-    d->endEdit();
-    const int first = qMax(0, d->pos);
-    const int count = qBound(0, n, static_cast<int>(d->rows.size()) - first);
-    const int fields = static_cast<int>(d->names.size());
-    // Each column allocated once on its own (a copied column would be copied
-    // again when written to).
-    QVector<QVector<QVariant>> result(fields);
-    std::vector<QVariant*> columns;
-    for (QVector<QVariant>& column : result) {
-        column.resize(count);
-        columns.push_back(column.data());
-    }
-    for (int r = 0; r < count; ++r) {
-        d->rows.forEachValue(first + r, fields,
-                             [&](int f, QVariant&& value) { columns[f][r] = std::move(value); });
-    }
-    if (!d->rows.isEmpty()) {
-        d->pos = first + count;
-    }
+    QVector<QVector<QVariant>> result;
+    d->readRows(n, [&](int first, int count, int fields) {
+        // Each column allocated once on its own (a copied column would be
+        // copied again when written to).
+        result.resize(fields);
+        std::vector<QVariant*> columns;
+        for (QVector<QVariant>& column : result) {
+            column.resize(count);
+            columns.push_back(column.data());
+        }
+        for (int r = 0; r < count; ++r) {
+            d->rows.forEachValue(first + r, fields, [&](int f, QVariant&& value) {
+                columns[f][r] = std::move(value);
+            });
+        }
+    });
     return result;
 }
 
