@@ -43,4 +43,9 @@ inline constexpr int kAuth = 23;        // SQLITE_AUTH: workspace login refused
 inline constexpr int kNotADb = 26;      // SQLITE_NOTADB
 }  // namespace errc
 
+// The Hungarian description of a failure of the file itself (locked, read
+// only, damaged, missing, full disk...) for SQLite's result code, naming the
+// file; empty for a code that is not about the file.
+QString fileErrorDescription(int code, const QString& path);
+
 }  // namespace zendor::data

@@ -44,40 +44,11 @@ DbError toDbError(const QSqlError& error, const QString& path, Op op) {
         return DbError(errc::kReferenced, fkDescription(op));
     }
     const int primary = native & 0xff;
-    const QString file = QDir::toNativeSeparators(path);
-    QString text;
+    QString text = fileErrorDescription(primary, path);
+    if (!text.isEmpty()) {
+        return DbError(primary, text);
+    }
     switch (primary) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            text = "Az adatbázisfájlt egy másik program zárolja: " + file;
-            break;
-        case SQLITE_READONLY:
-            text = "Az adatbázisfájl csak olvasható, a módosítás nem menthető: " + file;
-            break;
-        case SQLITE_IOERR:
-            text = "Olvasási vagy írási hiba történt az adatbázisfájlban: " + file;
-            break;
-        case SQLITE_CORRUPT:
-            text = "Az adatbázisfájl sérült: " + file;
-            break;
-        case SQLITE_FULL:
-            text = "Megtelt a lemez, az adatbázisfájlba nem írható több adat: " + file;
-            break;
-        case SQLITE_CANTOPEN:
-            if (QFileInfo(path).isDir()) {
-                text = "Az adatbázisfájl helyén egy mappa van: " + file;
-            } else {
-                text = QFileInfo::exists(path) ? "Az adatbázisfájl nem nyitható meg: " + file
-                                               : "Az adatbázisfájl nem található: " + file;
-            }
-            break;
-        case SQLITE_NOTADB:
-            text = "A fájl nem adatbázisfájl: " + file;
-            break;
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            text = "Nincs jogosultság az adatbázisfájl használatára: " + file;
-            break;
         case SQLITE_CONSTRAINT:
             if (native == SQLITE_CONSTRAINT_PRIMARYKEY || native == SQLITE_CONSTRAINT_UNIQUE) {
                 text = "Már létezik rekord ezzel az azonosítóval.";
@@ -95,3 +66,37 @@ DbError toDbError(const QSqlError& error, const QString& path, Op op) {
 }
 
 }  // namespace zendor::data::detail
+
+namespace zendor::data {
+
+QString fileErrorDescription(int code, const QString& path) {
+    const QString file = QDir::toNativeSeparators(path);
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "Az adatbázisfájlt egy másik program zárolja: " + file;
+        case SQLITE_READONLY:
+            return "Az adatbázisfájl csak olvasható, a módosítás nem menthető: " + file;
+        case SQLITE_IOERR:
+            return "Olvasási vagy írási hiba történt az adatbázisfájlban: " + file;
+        case SQLITE_CORRUPT:
+            return "Az adatbázisfájl sérült: " + file;
+        case SQLITE_FULL:
+            return "Megtelt a lemez, az adatbázisfájlba nem írható több adat: " + file;
+        case SQLITE_CANTOPEN:
+            if (QFileInfo(path).isDir()) {
+                return "Az adatbázisfájl helyén egy mappa van: " + file;
+            }
+            return QFileInfo::exists(path) ? "Az adatbázisfájl nem nyitható meg: " + file
+                                           : "Az adatbázisfájl nem található: " + file;
+        case SQLITE_NOTADB:
+            return "A fájl nem adatbázisfájl: " + file;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "Nincs jogosultság az adatbázisfájl használatára: " + file;
+        default:
+            return QString();
+    }
+}
+
+}  // namespace zendor::data

@@ -29,30 +29,27 @@ Form::~Form() {
 
 void Form::Show(QWidget* owner) {
     release();
-    m_window = new ui::Window(owner, m_design.name, m_design.caption, m_design.widthTwips,
-                              m_design.heightTwips, m_design.style);
-    build(m_window);
-    bool loaded = false;
-    app::guarded([&] { loaded = load(); });
-    if (loaded && m_window) {
+    if (open(owner)) {
         m_window->showModal();
     }
     release();
 }
 
 void Form::ShowModeless() {
-    if (!m_window) {
-        m_window = new ui::Window(nullptr, m_design.name, m_design.caption, m_design.widthTwips,
-                                  m_design.heightTwips, m_design.style);
-        build(m_window);
-        bool loaded = false;
-        app::guarded([&] { loaded = load(); });
-        if (!loaded) {
-            release();
-            return;
-        }
+    if (!m_window && !open(nullptr)) {
+        release();
+        return;
     }
     m_window->showModeless();
+}
+
+bool Form::open(QWidget* owner) {
+    m_window = new ui::Window(owner, m_design.name, m_design.caption, m_design.widthTwips,
+                              m_design.heightTwips, m_design.style);
+    build(m_window);
+    bool loaded = false;
+    app::guarded([&] { loaded = load(); });
+    return loaded && m_window;
 }
 
 void Form::closeWindow() {

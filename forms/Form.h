@@ -81,6 +81,8 @@ class Form {
 
   private:
     friend class FormRecordset;
+    // Builds the window over owner and runs its load; true when it loaded.
+    bool open(QWidget* owner);
     void release();
 
     Forms& m_forms;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "data/DbError.h"
 #include "data/JetFile.h"
 #include "data/Schema.h"
 #include "tools/ToolError.h"
@@ -144,33 +145,14 @@ SqlFile::~SqlFile() {
 }
 
 QString SqlFile::describe(int code) const {
-    const QString file = nativePath(m_path);
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return "Az adatbázisfájlt egy másik program zárolja: " + file;
-        case SQLITE_READONLY:
-            return "Az adatbázisfájl csak olvasható: " + file;
-        case SQLITE_IOERR:
-            return "Olvasási vagy írási hiba történt az adatbázisfájlban: " + file;
-        case SQLITE_CORRUPT:
-            return "Az adatbázisfájl sérült: " + file;
-        case SQLITE_FULL:
-            return "Megtelt a lemez, az adatbázisfájlba nem írható több adat: " + file;
-        case SQLITE_CANTOPEN:
-            return QFileInfo::exists(m_path) ? "Az adatbázisfájl nem nyitható meg: " + file
-                                             : "Az adatbázisfájl nem található: " + file;
-        case SQLITE_NOTADB:
-            return "A fájl nem adatbázisfájl: " + file;
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return "Nincs jogosultság az adatbázisfájl használatára: " + file;
-        default:
-            break;
+    const QString text = data::fileErrorDescription(code, m_path);
+    if (!text.isEmpty()) {
+        return text;
     }
     const QString engine =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    return "Adatbázishiba (" + QString::number(code) + "): " + engine + " (" + file + ")";
+    return "Adatbázishiba (" + QString::number(code) + "): " + engine + " (" + nativePath(m_path) +
+           ")";
 }
 
 QList<Row> SqlFile::rows(const QString& sql, const QVariantList& params) const {
