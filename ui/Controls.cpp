@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -666,10 +667,31 @@ class ListBoxModel final : public QAbstractListModel {
     QVector<qint32> m_keys;
 };
 
+namespace {
+
+// The entries ask for no width of their own: the list lays each one out as
+// wide as its visible area, so that a name too long for the list ends in "…"
+// at its edge in every list alike, whichever entry comes first (the entries'
+// common size is taken from the first) and with or without a scroll bar.
+class FullWidthEntries : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(1);
+        return size;
+    }
+};
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent, const QString& name)
     : QListView(parent), m_model(new ListBoxModel(this)) {
     setObjectName(name);
     setModel(m_model);
+    setItemDelegate(new FullWidthEntries(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <limits>
 #include <stdexcept>
@@ -209,6 +211,32 @@ TEST_F(ListBoxTest, RenamesAndRemovalsKeepTheOtherEntries) {
     list->setItemText(5, QStringLiteral("Zabpehely"));
     EXPECT_EQ(list->itemText(5), QStringLiteral("Zabpehely"));
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A name too long for the list ends at its edge in every list alike: the
+// entries span the visible width, with or without a vertical scroll bar,
+// whether the first entry is short or long, and nothing scrolls sideways.
+TEST_F(ListBoxTest, LongNamesEndAtTheListsEdgeWhateverComesFirst) {
+    const QString longName(200, QChar(u'W'));
+    for (const bool longFirst : {false, true}) {
+        SCOPED_TRACE(longFirst);
+        list->clearList();
+        QStringList names;
+        QVector<qint32> keys;
+        for (int i = 0; i < 60; ++i) {
+            names << ((i == 0) == longFirst ? longName : QStringLiteral("Só %1").arg(i));
+            keys << i;
+        }
+        names[1] = longName;
+        list->addItems(names, keys);
+        showList();
+        QApplication::processEvents();
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        for (int row : {0, 1, 2}) {
+            EXPECT_EQ(list->entryRect(row).width(), list->viewport()->width()) << row;
+        }
+    }
 }
 
 TEST_F(ListBoxTest, ClearingRaisesNoClick) {
