@@ -14,6 +14,8 @@ double ParseNumber(const QString& text);
 // True when text begins with a number too large for a double (1e309), which
 // ParseNumber reads as 0: a box must not take it for 0.
 bool NumberTooLarge(const QString& text);
+// What a window says when OK finds such a number in a box.
+inline const QString kNumberTooLarge = QStringLiteral("A megadott szám túl nagy, nem tárolható!");
 
 // Shortest form with at most 15 significant digits, a leading blank when not
 // negative, no zero before the point below 1, exponent form from 1E+15 up and

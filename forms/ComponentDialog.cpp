@@ -131,7 +131,10 @@ qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quan
     });
 }
 
-// An engine failure leaves the dialog open with what was typed.
+// A write the engine refuses leaves the dialog open with what was typed.
+// Once the write is stored the dialog closes, even when the window below
+// cannot be refilled: that failure is shown, and a second OK would only
+// meet the stored row.
 void ComponentDialog::okClick() {
     const double quantity = app::ParseNumber(mebMennyiseg->text());
     if (RunMode) {
@@ -140,16 +143,16 @@ void ComponentDialog::okClick() {
         if (ComponentExists(product, item)) {
             ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
                        QString());
-        } else {
-            insertComponent(product, item, quantity);
-            (forms().kOsszetevok().*m_config.refill)();
+            closeWindow();
+            return;
         }
+        insertComponent(product, item, quantity);
     } else {
         app::AppDatabase->execute(m_config.updateStatement, {quantity, ComponentId},
                                   data::Operation::Update);
-        (forms().kOsszetevok().*m_config.refill)();
     }
     closeWindow();
+    (forms().kOsszetevok().*m_config.refill)();
 }
 
 }  // namespace zendor::forms

@@ -20,8 +20,6 @@ const QString kRefusedDeleteMessage =
 
 constexpr int kDeleteKey = 46;
 
-const QString kNumberTooLarge = "A megadott szám túl nagy, nem tárolható!";
-
 }  // namespace
 
 MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
@@ -222,7 +220,7 @@ void MasterEditor::okClick() {
     // would read it as 0 too.
     for (const NumericBox& n : m_numeric) {
         if (app::NumberTooLarge(n.box->text())) {
-            fail(kNumberTooLarge, n.box);
+            fail(app::kNumberTooLarge, n.box);
             return;
         }
     }

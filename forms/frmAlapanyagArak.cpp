@@ -111,6 +111,8 @@ void frmAlapanyagArak::supplierDblClick() {
     }
     mebAR->setEnabled(true);
     mebAR->setFocus();
+    // OK follows the price shown, as it follows a typed one: the "0" of a
+    // pair without a price row is never stored by OK alone.
     cmdHozzarendel->setEnabled(app::ParseNumber(mebAR->text()) != 0);
     cmdMegsem->setEnabled(true);
     cmdKilep->setEnabled(false);

@@ -3,8 +3,10 @@
 #include "app/Guard.h"
 #include "forms/Forms.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
 #include "ui/Twips.h"
 
@@ -83,8 +85,11 @@ void frmKeret::build(ui::Window* w) {
 
 void frmKeret::buildMenus(ui::Window* w) {
     mnuPartners = new ui::PopupMenu(w, "mnuPartners", "Partnerek");
-    mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", false);
-    mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", false);
+    // Disabled in the reduced mode; each opens its editor once enabled.
+    QAction* megrendelok = mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", false);
+    QAction* beszallitok = mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", false);
+    on(megrendelok, &QAction::triggered, [this] { forms().megrendelok().Show(window()); });
+    on(beszallitok, &QAction::triggered, [this] { forms().beszallitok().Show(window()); });
 
     mnuRaktar = new ui::PopupMenu(w, "mnuRaktar", "Raktar");
     QAction* csom = mnuRaktar->addEntry("mnuCsom", "Csomagoló anyagok");

@@ -4,6 +4,7 @@
 #include "app/NumberText.h"
 #include "forms/Forms.h"
 #include "forms/frmKesztermekek.h"
+#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -42,8 +43,12 @@ void frmKesztermekArak::build(ui::Window* w) {
             box->setSelStart(0);
             box->setSelLength(box->text().size());
         });
-        on(box, &ui::MaskedEdit::lostFocus,
-           [box] { box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text()))); });
+        // A number too large to read stays as typed, for OK to refuse.
+        on(box, &ui::MaskedEdit::lostFocus, [box] {
+            if (!app::NumberTooLarge(box->text())) {
+                box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text())));
+            }
+        });
     }
     cmdModosit = new ui::Button(w, "cmdModosit", "Módosít");
     ui::placeTwips(cmdModosit, 2520, 270, 825, 285);
@@ -97,6 +102,13 @@ void frmKesztermekArak::setModifying(bool modifying) {
 // A refused save keeps the typed prices and modify mode, and leaves the row
 // as stored.
 void frmKesztermekArak::okClick() {
+    for (ui::MaskedEdit* box : boxes()) {
+        if (app::NumberTooLarge(box->text())) {
+            ui::msgBox(app::kNumberTooLarge);
+            box->setFocus();
+            return;
+        }
+    }
     data::Recordset& rs = *forms().kesztermekek().rsKesztermekek();
     rs.edit();
     try {

@@ -1,6 +1,7 @@
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmKOsszetevok.h"
 #include "tests/forms/BomFixture.h"
+#include "tests/forms/FailAfter.h"
 
 using namespace zendor;
 
@@ -99,7 +100,8 @@ TEST_F(AddKAlapanyagTest, EmptyItemTableLeavesOnlyCancel) {
 }
 
 // Méz is a component of the second product, but the combo cannot show it:
-// OK stays disabled until a quantity is typed, so no zero is stored.
+// OK stays disabled whatever is typed, so no zero is stored through a
+// dialog that shows another item.
 TEST_F(AddKAlapanyagTest, ChangeOfAnItemMissingFromTheComboStoresNoZero) {
     withBom(1, [&] {
         inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
@@ -137,6 +139,25 @@ TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
     EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 3 and K_ID = 1"),
               QStringList({"5|1|3|2"}));
     EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 5);
+}
+
+// The insert is stored, then the window below cannot be refilled: the
+// failure is shown, the dialog closes (a second OK would only meet the
+// stored row), and the grid below shows no row it no longer holds.
+TEST_F(AddKAlapanyagTest, StoredInsertWhoseRefillFailsClosesTheDialog) {
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "2");
+        {
+            test::FailAfterNext failing("COMMIT");
+            click(dialog.cmdOK);
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("9:   "))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList());
+    });
+    EXPECT_EQ(rows("select * from KésztermékAlapanyag where KA_ID = 5"), QStringList({"5|1|3|2"}));
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ TEST_F(AlapanyagArakTest, FirstPriceOfAPairInsertsThenUpdatesTheSameRow) {
         EXPECT_FALSE(prices.cmdKilep->isEnabled());
         EXPECT_FALSE(prices.lstSzallitok->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), prices.mebAR);
+        // The "0" of a pair without a price is no price to store: OK waits
+        // for one, as it does when 0 is typed.
+        EXPECT_FALSE(prices.cmdHozzarendel->isEnabled());
         type(prices.mebAR, "12.5");
         click(prices.cmdHozzarendel);
         EXPECT_TRUE(browsing());

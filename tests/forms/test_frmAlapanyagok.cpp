@@ -1,12 +1,9 @@
-#include <sqlite3.h>
-
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QTest>
 
 #include "app/Global.h"
 
 #include "forms/frmAlapanyagok.h"
+#include "tests/forms/FailAfter.h"
 #include "tests/forms/FormsFixture.h"
 
 using namespace zendor;
@@ -17,42 +14,6 @@ namespace {
 const QString kRefused =
     "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
     "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
-
-// The program's own connection, for faults no statement of a test can cause.
-sqlite3* programHandle() {
-    const QVariant handle =
-        QSqlDatabase::database(app::AppDatabase->connectionName(), false).driver()->handle();
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-// Interrupts every statement that starts after the next DELETE statement:
-// the delete goes through, whatever reads after it fails.
-class FailAfterNextDelete {
-  public:
-    FailAfterNextDelete() {
-        sqlite3_trace_v2(programHandle(), SQLITE_TRACE_STMT, started, this);
-        sqlite3_progress_handler(programHandle(), 1, interrupt, this);
-    }
-    ~FailAfterNextDelete() {
-        sqlite3_trace_v2(programHandle(), 0, nullptr, nullptr);
-        sqlite3_progress_handler(programHandle(), 0, nullptr, nullptr);
-    }
-
-  private:
-    static int started(unsigned, void* self, void* stmt, void*) {
-        auto* me = static_cast<FailAfterNextDelete*>(self);
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
-        if (me->m_deleted) {
-            me->m_failing = true;
-        } else if (sql != nullptr && qstrnicmp(sql, "DELETE", 6) == 0) {
-            me->m_deleted = true;
-        }
-        return 0;
-    }
-    static int interrupt(void* self) { return static_cast<FailAfterNextDelete*>(self)->m_failing; }
-    bool m_deleted = false;
-    bool m_failing = false;
-};
 
 class AlapanyagokTest : public test::FormsTest {
   protected:
@@ -410,7 +371,7 @@ TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEn
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
         {
-            FailAfterNextDelete failing;
+            test::FailAfterNext failing("DELETE");
             boxes.answer(ui::MsgAnswer::Yes);
             pressDelete(ed.list);
         }

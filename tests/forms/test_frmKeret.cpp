@@ -3,9 +3,11 @@
 
 #include "app/Global.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
 #include "tests/forms/FormsFixture.h"
 #include "ui/Twips.h"
 
@@ -122,6 +124,27 @@ TEST_F(KeretTest, StockMenuOpensEachEditorModallyAndWorksAgainAfterIt) {
         EXPECT_TRUE(keret.window()->isVisible());
     }
     EXPECT_EQ(shutdowns, 0);
+}
+
+// The partner entries are disabled in the reduced mode; enabled, each opens
+// its editor as the stock entries do.
+TEST_F(KeretTest, PartnerEntriesOpenTheirEditorsOnceEnabled) {
+    const std::pair<const char*, forms::MasterEditor*> cases[] = {
+        {"mnuMegrendelok", &windows->megrendelok()}, {"mnuBeszallitok", &windows->beszallitok()}};
+    for (const auto& [name, editor] : cases) {
+        SCOPED_TRACE(name);
+        entry(keret.mnuPartners, name)->setEnabled(true);
+        bool opened = false;
+        test::onNextModal([&, editor = editor](QWidget* w) {
+            opened = true;
+            EXPECT_EQ(w->objectName(), editor->config().formName);
+            EXPECT_EQ(editor->window(), w);
+            QTest::mouseClick(editor->cmdKilep, Qt::LeftButton);
+        });
+        click(keret.cmdPartners);
+        entry(keret.mnuPartners, name)->trigger();
+        EXPECT_TRUE(opened);
+    }
 }
 
 TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {

@@ -104,4 +104,26 @@ TEST_F(KesztermekArakTest, FailedSaveKeepsTypedPricesAndModifyMode) {
     EXPECT_EQ(stored(1), QStringList({"489|469|449.5|10|0"}));
 }
 
+// A price too large to read is not taken for 0: it stays as typed, OK
+// refuses it with the box focused and modify mode kept, and nothing is
+// written until it is mended.
+TEST_F(KesztermekArakTest, PriceTooLargeIsRefusedAndKeptAsTyped) {
+    withTiers(0, [&] {
+        click(tiers.cmdModosit);
+        selectAndType(tiers.mebAR2, "1e309");
+        selectAndType(tiers.mebAR4, "12");
+        EXPECT_EQ(tiers.mebAR2->text(), "1e309");
+        click(tiers.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_EQ(QApplication::focusWidget(), tiers.mebAR2);
+        EXPECT_TRUE(modifying());
+        EXPECT_EQ(stored(1), QStringList({"489|469|449.5|0|0"}));
+        boxes.clear();
+        selectAndType(tiers.mebAR2, "470");
+        click(tiers.cmdOK);
+        EXPECT_TRUE(messages().isEmpty());
+    });
+    EXPECT_EQ(stored(1), QStringList({"489|470|449.5|12|0"}));
+}
+
 }  // namespace
