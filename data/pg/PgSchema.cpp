@@ -1,0 +1,180 @@
+#include "data/pg/PgSchema.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "data/pg/PgConnection.h"
+#include "data/pg/PgSql.h"
+
+namespace zendor::data::pg {
+
+namespace {
+
+// The file's table names, folded and joined by commas (no name holds one),
+// to go to the server as one parameter.
+QString tableList() {
+    QStringList names;
+    for (const TableDef& t : schemaTables()) {
+        names << foldedName(t.name);
+    }
+    return names.join(',');
+}
+
+QString displayName(const QString& folded) {
+    for (const TableDef& t : schemaTables()) {
+        if (foldedName(t.name) == folded) {
+            return t.name;
+        }
+    }
+    return folded;
+}
+
+}  // namespace
+
+QString serverColumnType(const QString& fileType) {
+    static const QList<QPair<QString, QString>> plain = {
+        {"INTEGER PRIMARY KEY", "INTEGER PRIMARY KEY"},
+        {"TEXT PRIMARY KEY", "TEXT PRIMARY KEY"},
+        {"TEXT COLLATE NOCASE", QString("TEXT COLLATE ") + quotedName(kCollation)},
+        {"TEXT", "TEXT"},
+        {"INTEGER", "INTEGER"},
+        {"REAL", "DOUBLE PRECISION"},
+    };
+    for (const auto& [file, server] : plain) {
+        if (fileType == file) {
+            return server;
+        }
+    }
+    static const QRegularExpression reference(
+        "^INTEGER REFERENCES \"([^\"]+)\"\\(\"([^\"]+)\"\\)$");
+    const auto match = reference.match(fileType);
+    if (match.hasMatch()) {
+        return "INTEGER REFERENCES " + quotedName(match.captured(1)) + " (" +
+               quotedName(match.captured(2)) + ")";
+    }
+    throw DbError(data::errc::kMisuse,
+                  "Ismeretlen oszloptípus, a kiszolgálón nem hozható létre: " + fileType);
+}
+
+QStringList createStatements() {
+    QStringList statements;
+    statements << QString(
+                      "CREATE COLLATION %1 (provider = icu, locale = 'hu-HU-u-ks-level2', "
+                      "deterministic = false)")
+                      .arg(quotedName(kCollation));
+    for (const TableDef& t : schemaTables()) {
+        QStringList columns;
+        for (const ColumnDef& c : t.columns) {
+            columns << quotedName(c.name) + ' ' + serverColumnType(c.type);
+        }
+        statements << "CREATE TABLE " + quotedName(t.name) + " (" + columns.join(", ") + ")";
+    }
+    return statements;
+}
+
+QString grantStatement(const QString& quotedRole) {
+    QStringList tables;
+    for (const TableDef& t : schemaTables()) {
+        tables << quotedName(t.name);
+    }
+    return "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLE " + tables.join(", ") + " TO " +
+           quotedRole;
+}
+
+bool holdsRelations(PgConnection& db) {
+    return db.executeOnce(
+                 "SELECT count(*) FROM pg_class WHERE relnamespace = "
+                 "current_schema()::regnamespace AND relkind IN "
+                 "('r', 'p', 'v', 'm', 'f', 'S')")
+               .integer(0, 0) > 0;
+}
+
+QStringList serverColumns(PgConnection& db, const QString& table) {
+    const PgResult r = db.executeOnce(
+        "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(quote_ident(?)) AND "
+        "attnum > 0 AND NOT attisdropped ORDER BY attnum",
+        {foldedName(table)}, Operation::Read);
+    QStringList names;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        names << r.value(i, 0).toString();
+    }
+    return names;
+}
+
+QList<Reference> serverReferences(PgConnection& db, const QString& table) {
+    const PgResult r = db.executeOnce(
+        "SELECT fa.attname, ft.relname, ta.attname FROM pg_constraint c "
+        "JOIN pg_attribute fa ON fa.attrelid = c.conrelid AND fa.attnum = c.conkey[1] "
+        "JOIN pg_class ft ON ft.oid = c.confrelid "
+        "JOIN pg_attribute ta ON ta.attrelid = c.confrelid AND ta.attnum = c.confkey[1] "
+        "WHERE c.contype = 'f' AND cardinality(c.conkey) = 1 AND "
+        "c.conrelid = to_regclass(quote_ident(?)) ORDER BY fa.attnum",
+        {foldedName(table)}, Operation::Read);
+    QList<Reference> references;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        references << Reference{r.value(i, 0).toString(), r.value(i, 1).toString(),
+                                r.value(i, 2).toString()};
+    }
+    return references;
+}
+
+QStringList missingRights(PgConnection& db) {
+    QStringList missing;
+    if (db.executeOnce("SELECT coalesce(has_schema_privilege(current_schema(), 'USAGE'), false)")
+            .integer(0, 0) == 0) {
+        missing << "USAGE a tábláit tartalmazó sémán";
+    }
+    const PgResult r = db.executeOnce(
+        "SELECT t.name, p.privilege FROM "
+        "unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n) CROSS JOIN "
+        "unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) WITH ORDINALITY AS "
+        "p(privilege, m) "
+        "WHERE to_regclass(quote_ident(t.name)) IS NOT NULL AND "
+        "NOT has_table_privilege(to_regclass(quote_ident(t.name)), p.privilege) "
+        "ORDER BY t.n, p.m",
+        {tableList()}, Operation::Read);
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString table = displayName(r.value(i, 0).toString());
+        missing << QString("%1 a(z) '%2' táblán").arg(r.value(i, 1).toString(), table);
+    }
+    return missing;
+}
+
+QString collationProblem(PgConnection& db) {
+    const QString name = quotedName(kCollation);
+    if (db.executeOnce("SELECT count(*) FROM pg_collation WHERE collname = ? AND "
+                       "collnamespace = ANY (current_schemas(true))",
+                       {foldedName(kCollation)})
+            .integer(0, 0) == 0) {
+        return QString("Hiányzik a(z) '%1' rendezés (a magyar ábécérend) az adatbázisból.")
+            .arg(kCollation);
+    }
+    // The collation's own name is the program's, not a value: it stands in
+    // the text, the samples go as parameters.
+    const PgResult r = db.executeOnce(
+        QString("SELECT (?::text = ?::text COLLATE %1) AND (?::text < ?::text COLLATE %1) "
+                "AND (?::text < ?::text COLLATE %1) AND (?::text < ?::text COLLATE %1)")
+            .arg(name),
+        {"cukor", "CUKOR", "Cz", "cs", "Ánizs", "Babér", "Olaj", "Öntet"});
+    if (r.integer(0, 0) == 0) {
+        return QString(
+                   "A(z) '%1' rendezés nem a magyar ábécérendet követi, vagy "
+                   "megkülönbözteti a kis- és nagybetűket.")
+            .arg(kCollation);
+    }
+    return {};
+}
+
+QString nextKeyStatement(const TableDef& table) {
+    const TableDef& seq = *std::find_if(schemaTables().begin(), schemaTables().end(),
+                                        [](const TableDef& t) { return t.name == "Seq"; });
+    const QString largest = QString("(SELECT coalesce(max(%1), 0) FROM %2)")
+                                .arg(quotedName(table.columns[0].name), quotedName(table.name));
+    const QString counter = quotedName(seq.columns[1].name);
+    return QString(
+               "UPDATE %1 SET %2 = greatest(%2, %3) + 1 WHERE %4 = ? AND %2 IS NOT NULL AND "
+               "greatest(%2, %3) < 2147483647 RETURNING %2")
+        .arg(quotedName(seq.name), counter, largest, quotedName(seq.columns[0].name));
+}
+
+}  // namespace zendor::data::pg
