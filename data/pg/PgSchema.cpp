@@ -142,10 +142,7 @@ QStringList missingRights(PgConnection& db) {
 
 QString collationProblem(PgConnection& db) {
     const QString name = quotedName(kCollation);
-    if (db.executeOnce("SELECT count(*) FROM pg_collation WHERE collname = ? AND "
-                       "collnamespace = ANY (current_schemas(true))",
-                       {foldedName(kCollation)})
-            .integer(0, 0) == 0) {
+    if (db.executeOnce("SELECT to_regcollation(?) IS NOT NULL", {name}).integer(0, 0) == 0) {
         return QString("Hiányzik a(z) '%1' rendezés (a magyar ábécérend) az adatbázisból.")
             .arg(kCollation);
     }
@@ -161,6 +158,29 @@ QString collationProblem(PgConnection& db) {
                    "A(z) '%1' rendezés nem a magyar ábécérendet követi, vagy "
                    "megkülönbözteti a kis- és nagybetűket.")
             .arg(kCollation);
+    }
+    QStringList nameColumns;
+    for (const TableDef& t : schemaTables()) {
+        for (const ColumnDef& c : t.columns) {
+            if (c.type.contains("COLLATE NOCASE")) {
+                nameColumns << foldedName(t.name) + '.' + foldedName(c.name);
+            }
+        }
+    }
+    const PgResult other = db.executeOnce(
+        "SELECT x FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS n(x, i) WHERE "
+        "to_regclass(quote_ident(split_part(x, '.', 1))) IS NOT NULL AND NOT EXISTS (SELECT 1 "
+        "FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(split_part(x, '.', 1))) "
+        "AND a.attname = split_part(x, '.', 2) AND a.attcollation = to_regcollation(?)) "
+        "ORDER BY i",
+        {nameColumns.join(','), name});
+    if (other.rowCount() > 0) {
+        const QString column = other.value(0, 0).toString();
+        return QString(
+                   "A(z) '%1' tábla '%2' oszlopa nem a(z) '%3' rendezést használja, így a "
+                   "nevek nem magyar ábécérendben állnak.")
+            .arg(displayName(column.section('.', 0, 0)), column.section('.', 1).toUpper(),
+                 kCollation);
     }
     return {};
 }

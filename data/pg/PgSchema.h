@@ -51,8 +51,8 @@ QList<Reference> serverReferences(PgConnection& db, const QString& table);
 // ("SELECT a(z) 'Alapanyag' táblán"); tables that are missing are left out.
 QStringList missingRights(PgConnection& db);
 
-// A problem with the Hungarian collation (missing, or sorting otherwise
-// than Hungarian with case ignored), or an empty text.
+// A problem with the Hungarian collation (missing, sorting otherwise than
+// Hungarian with case ignored, or a name column not in it), or an empty text.
 QString collationProblem(PgConnection& db);
 
 // The statement that takes the next key of TABLE in one step: the counter
