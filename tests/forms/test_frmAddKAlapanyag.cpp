@@ -68,6 +68,70 @@ TEST_F(AddKAlapanyagTest, QuantityBoxRewritesOnBothFocusChanges) {
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
 }
 
+// A stored quantity nobody typed is shown whole, padded to two decimals
+// where it has fewer, and OK writes it back unchanged; what is typed is
+// written in the two-decimal form.
+TEST_F(AddKAlapanyagTest, StoredQuantityNobodyTypedIsNeverRounded) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"0.125", "0.125"}, {"2.5", "2.50"}, {"0.1 + 0.2", "0.30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db.exec(
+            QString("update KésztermékAlapanyag set MENNYISEG = %1 where KA_ID = 2").arg(c.stored));
+        withBom(0, [&] {
+            inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
+                    [&](QWidget* w) {
+                        EXPECT_EQ(dialog.mebMennyiseg->text(), c.shown);
+                        EXPECT_EQ(dialog.mebMennyiseg->selectedText(), c.shown);
+                        click(dialog.cmdOK);
+                        EXPECT_FALSE(w->isVisible());
+                    });
+        });
+        EXPECT_EQ(scalar(QString("select count(*) from KésztermékAlapanyag where KA_ID = 2 and "
+                                 "MENNYISEG = %1")
+                             .arg(c.stored))
+                      .toInt(),
+                  1);
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A quantity too large to store is refused, not stored as 0: the dialog
+// stays open with the typed text, and nothing is written.
+TEST_F(AddKAlapanyagTest, QuantityTooLargeIsRefusedAndKeptAsTyped) {
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "1e309");
+        EXPECT_TRUE(dialog.cmdOK->isEnabled());
+        click(dialog.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
+        EXPECT_EQ(dialog.mebMennyiseg->text(), "1e309");
+        click(dialog.cmdMegsem);
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+TEST_F(AddKAlapanyagTest, NewComponentWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec("delete from Seq where \"TABLE\" = 'KésztermékAlapanyag'");
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "2");
+        click(dialog.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"Az új sor nem menthető: a 'Seq' táblából hiányzik a "
+                                           "'KésztermékAlapanyag' számláló sora.\rHelyreállítás: "
+                                           "zendor-db check --repair"}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dialog.mebMennyiseg->text(), "2.00");
+        click(dialog.cmdMegsem);
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(),
+              0);
+}
+
 TEST_F(AddKAlapanyagTest, DuplicateIsRefusedAndTheDialogCloses) {
     withAdd(0, [&](QWidget* w) {
         pick(dialog.cmbAlapanyagok, 3);  // Zab, already a component

@@ -50,6 +50,24 @@ TEST_F(AddKCsomagoloTest, FocusSelectsWithoutRewriting) {
     });
 }
 
+// The packaging dialog's box shows a stored quantity as stored and keeps
+// every decimal on leaving; OK writes it back unchanged.
+TEST_F(AddKCsomagoloTest, StoredQuantityNobodyTypedIsNeverRounded) {
+    db.exec("update KésztermékCsomagoló set MENNYISEG = 0.125 where KCS_ID = 1");
+    withBom(0, [&] {
+        bom.sstKOsszetevok->setCurrentIndex(1);
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokCs, 1); },
+                [&](QWidget*) {
+                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0.125");
+                    leave(dialog.mebMennyiseg);
+                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0.125");
+                    click(dialog.cmdOK);
+                });
+    });
+    EXPECT_EQ(rows("select * from KésztermékCsomagoló where KCS_ID = 1"),
+              QStringList({"1|1|1|0.125"}));
+}
+
 TEST_F(AddKCsomagoloTest, DuplicateAndEmptyTableHaveTheirOwnNotices) {
     withAdd(0, [&](QWidget*) {
         selectAndType(dialog.mebMennyiseg, "1");

@@ -147,6 +147,60 @@ TEST_F(AlapanyagokTest, LongestMinimumStockSurvivesShowingAndSaving) {
     EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 11").toDouble(), 0.1234567);
 }
 
+// A minimum stock nobody typed goes back to the file as it was stored, even
+// one whose digits the box cannot all show, and a Null stays Null; leaving
+// the box without typing only rewrites its text.
+TEST_F(AlapanyagokTest, StoredMinimumStockNobodyTypedIsSavedBackUnchanged) {
+    db.exec("update Alapanyag set MIN_KESZLET = 0.1 + 0.2 where A_ID = 10");
+    db.exec("update Alapanyag set MIN_KESZLET = null where A_ID = 12");
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 3);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.3");
+        doubleClickEntry(ed.list, 3);
+        leave(ed.mebMIN_KESZLET);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), ".3");
+        type(ed.txtMEMO, "!");
+        click(ed.cmdOK);
+
+        clickEntry(ed.list, 1);
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0");
+        doubleClickEntry(ed.list, 1);
+        leave(ed.mebMIN_KESZLET);
+        click(ed.cmdMegsem);
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.txtVTSZ, "1701 91");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag where A_ID = 10 and MIN_KESZLET = 0.1 + 0.2 "
+                     "and MEMO = '!'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(rows("select typeof(MIN_KESZLET), VTSZ from Alapanyag where A_ID = 12"),
+              QStringList({"null|1701 91"}));
+}
+
+// A new key of 0 (the counter row is missing) is never used: the save is
+// refused and nothing is written, the typed values and the edit mode stay.
+TEST_F(AlapanyagokTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec("delete from Seq where \"TABLE\" = 'Alapanyag'");
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Méz");
+        type(ed.txtVTSZ, "0409");
+        selectAndType(ed.mebMIN_KESZLET, "12.5");
+        click(ed.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"Az új sor nem menthető: a 'Seq' táblából hiányzik az "
+                                           "'Alapanyag' számláló sora.\rHelyreállítás: "
+                                           "zendor-db check --repair"}));
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.txtNEV->text(), "Méz");
+        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "12.5");
+        EXPECT_EQ(ed.list->listCount(), 4);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 4);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 0);
+}
+
 TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
     struct Case {
         QString name;

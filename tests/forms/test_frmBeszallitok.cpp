@@ -238,6 +238,74 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A box the user typed, pasted or cut in is stored as it then stands, even
+// where it ends as it was shown; only a box nobody touched keeps the stored
+// value that did not fit its mask.
+TEST_P(PartnerTest, ABoxTheUserEditedIsStoredAsItStandsEvenWhenItReadsAsShown) {
+    db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = '11876543021', "
+                    "B_IRSZAM2 = 'H-12', B_BANKSZAMLASZAM = '10402085-12345678-00000000' "
+                    "where %2 = 5")
+                .arg(table, p.key));
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        selectAndType(ed.mebB_IRSZAM, "6000");
+        ed.mebB_ADOSZAM->setFocus();
+        QTest::keyClick(ed.mebB_ADOSZAM, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_ADOSZAM, Qt::Key_Delete);
+        type(ed.mebB_ADOSZAM, "1187654302");
+        // Cut and pasted back: the same digits, yet the user's.
+        ed.mebB_BANKSZAMLASZAM->setFocus();
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ed.mebB_BANKSZAMLASZAM->text(), "104020851234567800000000");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(row(5), QStringList({"Malom Kft.|6000|Kecskemét, Malom u. 3.|H-12||1187654302|"
+                                       "K&H|104020851234567800000000|76 555||Nagy Lajos"}));
+        // Cancel gives the boxes back as they were, typed ones included: a
+        // later save keeps what the user typed.
+        doubleClickEntry(ed.list, 0);
+        click(ed.cmdMegsem);
+        doubleClickEntry(ed.list, 0);
+        selectAndType(ed.txtB_FAX, "76 557");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(row(5), QStringList({"Malom Kft.|6000|Kecskemét, Malom u. 3.|H-12||1187654302|K&H|"
+                                   "104020851234567800000000|76 555|76 557|Nagy Lajos"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// Without its counter row a new key would be 0 (the own company's): the
+// save is refused, the typed values and the edit mode are kept, and nothing
+// is written.
+TEST_P(PartnerTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec(QString("delete from Seq where \"TABLE\" = '%1'").arg(table));
+    const QStringList before = rows(QString("select * from %1 order by 1").arg(table));
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        typeValidPartner();
+        const QStringList typed = shown();
+        click(ed.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QString("Az új sor nem menthető: a 'Seq' táblából hiányzik a '%1' számláló "
+                          "sora.\rHelyreállítás: zendor-db check --repair")
+                      .arg(table));
+        EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
+        EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::Ok);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.cmdOK->tag(), "U");
+        EXPECT_EQ(shown(), typed);
+        EXPECT_EQ(entries(ed.list), QStringList({"Malom Kft.", "Méhes Bt."}));
+        click(ed.cmdMegsem);
+        EXPECT_TRUE(browsing());
+    });
+    EXPECT_EQ(rows(QString("select * from %1 order by 1").arg(table)), before);
+    EXPECT_EQ(scalar(QString("select count(*) from Seq where \"TABLE\" = '%1'").arg(table)).toInt(),
+              0);
+}
+
 TEST_P(PartnerTest, DeleteAsksAndRemovesTheRowUntilTheTableIsEmpty) {
     withEditor(ed, [&] {
         boxes.answer(ui::MsgAnswer::No);

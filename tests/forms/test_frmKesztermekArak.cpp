@@ -72,6 +72,26 @@ TEST_F(KesztermekArakTest, ModifyTypeAndOkStoresTheShownNumbers) {
     EXPECT_EQ(stored(2), QStringList({"12.35|0|7|1234|-5"}));
 }
 
+// Prices nobody typed are shown with every decimal they have (two at least)
+// and stored back unchanged, also after the focus has passed through them.
+TEST_F(KesztermekArakTest, StoredPricesNobodyTypedAreNeverRounded) {
+    db.exec("update Késztermék set AR = 489.125, AR4 = 0.1 + 0.2 where K_ID = 1");
+    withTiers(0, [&] {
+        EXPECT_EQ(shown(), QStringList({"489.125", "469.00", "449.50", "0.30", "0.00"}));
+        click(tiers.cmdModosit);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(shown(), QStringList({"489.125", "469.00", "449.50", "0.30", "0.00"}));
+        click(tiers.cmdOK);
+        EXPECT_FALSE(modifying());
+    });
+    EXPECT_EQ(scalar("select count(*) from Késztermék where K_ID = 1 and AR = 489.125 and "
+                     "AR2 = 469 and AR3 = 449.5 and AR4 = 0.1 + 0.2 and AR5 = 0")
+                  .toInt(),
+              1);
+}
+
 TEST_F(KesztermekArakTest, CancelKeepsTheTypedTextsAndWritesNothing) {
     withTiers(0, [&] {
         click(tiers.cmdModosit);
