@@ -56,12 +56,12 @@ TEST_F(AddKAlapanyagTest, QuantityBoxRewritesOnBothFocusChanges) {
     withAdd(0, [&](QWidget*) {
         selectAndType(dialog.mebMennyiseg, "1234.5x");
         leave(dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "1234.50");
-        dialog.mebMennyiseg->setText("3");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "1234.50");
+        dialog.mebMennyiseg->setValue("3");
         dialog.cmbAlapanyagok->setFocus();
         QTest::keyClick(dialog.cmbAlapanyagok, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3.00");
         EXPECT_EQ(dialog.mebMennyiseg->selectedText(), "3.00");
         click(dialog.cmdMegsem);
     });
@@ -84,7 +84,7 @@ TEST_F(AddKAlapanyagTest, StoredQuantityNobodyTypedIsNeverRounded) {
         withBom(0, [&] {
             inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
                     [&](QWidget* w) {
-                        EXPECT_EQ(dialog.mebMennyiseg->text(), c.shown);
+                        EXPECT_EQ(dialog.mebMennyiseg->value(), c.shown);
                         EXPECT_EQ(dialog.mebMennyiseg->selectedText(), c.shown);
                         click(dialog.cmdOK);
                         EXPECT_FALSE(w->isVisible());
@@ -109,7 +109,7 @@ TEST_F(AddKAlapanyagTest, QuantityTooLargeIsRefusedAndKeptAsTyped) {
         EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "1e309");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "1e309");
         click(dialog.cmdMegsem);
     });
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
@@ -124,7 +124,7 @@ TEST_F(AddKAlapanyagTest, NewComponentWithoutItsCounterIsRefusedAndNothingIsWrit
                                            "'KésztermékAlapanyag' számláló sora.\rHelyreállítás: "
                                            "zendor-db check --repair"}));
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "2.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "2.00");
         click(dialog.cmdMegsem);
     });
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
@@ -172,7 +172,7 @@ TEST_F(AddKAlapanyagTest, ChangeOfAnItemMissingFromTheComboStoresNoZero) {
                 [&](QWidget*) {
                     EXPECT_EQ(dialog.KAlap_ID, 4);
                     EXPECT_TRUE(dialog.cmbAlapanyagok->isEnabled());
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "");
                     EXPECT_FALSE(dialog.cmdOK->isEnabled());
                     click(dialog.cmdOK);
                     type(dialog.mebMennyiseg, "1.5");
@@ -194,7 +194,7 @@ TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
             << boxes.shown()[0].text.toStdString();
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "2.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "2.00");
         db.exec("drop trigger tele");
         click(dialog.cmdOK);
         EXPECT_FALSE(w->isVisible());

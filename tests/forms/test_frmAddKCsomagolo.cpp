@@ -40,13 +40,13 @@ TEST_F(AddKCsomagoloTest, AddsAPackagingMaterialInEngineOrder) {
 // Getting the focus selects the text as it stands; losing it rewrites it.
 TEST_F(AddKCsomagoloTest, FocusSelectsWithoutRewriting) {
     withAdd(0, [&](QWidget*) {
-        dialog.mebMennyiseg->setText("3");
+        dialog.mebMennyiseg->setValue("3");
         dialog.cmbCsomagolok->setFocus();
         QTest::keyClick(dialog.cmbCsomagolok, Qt::Key_Tab);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3");
         EXPECT_EQ(dialog.mebMennyiseg->selectedText(), "3");
         leave(dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3.00");
     });
 }
 
@@ -58,9 +58,9 @@ TEST_F(AddKCsomagoloTest, StoredQuantityNobodyTypedIsNeverRounded) {
         bom.sstKOsszetevok->setCurrentIndex(1);
         inModal([&] { doubleClickRow(bom.fxgOsszetevokCs, 1); },
                 [&](QWidget*) {
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0.125");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "0.125");
                     leave(dialog.mebMennyiseg);
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0.125");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "0.125");
                     click(dialog.cmdOK);
                 });
     });

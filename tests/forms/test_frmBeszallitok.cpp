@@ -54,10 +54,12 @@ class PartnerTest : public test::FormsTest, public ::testing::WithParamInterface
             QString("select %1 from %2 where %3 = %4").arg(kColumns, table, p.key).arg(key));
     }
     QStringList shown() const {
-        return {ed.txtB_NEV->text(),     ed.mebB_IRSZAM->text(),         ed.txtB_CIM->text(),
-                ed.mebB_IRSZAM2->text(), ed.txtB_CIM2->text(),           ed.mebB_ADOSZAM->text(),
-                ed.txtB_BANK->text(),    ed.mebB_BANKSZAMLASZAM->text(), ed.txtB_TELEFON->text(),
-                ed.txtB_FAX->text(),     ed.txtB_KAPCSOLATTARTO->text()};
+        return {ed.txtB_NEV->text(),           ed.mebB_IRSZAM->value(),
+                ed.txtB_CIM->text(),           ed.mebB_IRSZAM2->value(),
+                ed.txtB_CIM2->text(),          ed.mebB_ADOSZAM->value(),
+                ed.txtB_BANK->text(),          ed.mebB_BANKSZAMLASZAM->value(),
+                ed.txtB_TELEFON->text(),       ed.txtB_FAX->text(),
+                ed.txtB_KAPCSOLATTARTO->text()};
     }
     bool editing() const {
         return ed.cmdOK->isVisible() && ed.cmdMegsem->isVisible() && !ed.cmdUj->isVisible() &&
@@ -140,13 +142,13 @@ TEST_P(PartnerTest, ChecksRunInOrderAndTheFirstFailureKeepsTheFocusThere) {
     const Case cases[] = {
         {[&] { selectAndType(ed.txtB_NEV, "   "); }, "A név megadása kötelező!",
          [&] { return ed.txtB_NEV.data(); }},
-        {[&] { ed.mebB_IRSZAM->setText("109"); }, "A postacím nincs kitöltve helyesen!",
+        {[&] { ed.mebB_IRSZAM->setValue("109"); }, "A postacím nincs kitöltve helyesen!",
          [&] { return ed.mebB_IRSZAM.data(); }},
         {[&] { selectAndType(ed.txtB_CIM, "  "); }, "A postacím nincs kitöltve helyesen!",
          [&] { return ed.txtB_CIM.data(); }},
-        {[&] { ed.mebB_ADOSZAM->setText("239876514"); }, "Az adószám nincs kitöltve helyesen!",
+        {[&] { ed.mebB_ADOSZAM->setValue("239876514"); }, "Az adószám nincs kitöltve helyesen!",
          [&] { return ed.mebB_ADOSZAM.data(); }},
-        {[&] { ed.mebB_BANKSZAMLASZAM->setText("11705008203456781234567"); },
+        {[&] { ed.mebB_BANKSZAMLASZAM->setValue("11705008203456781234567"); },
          "A bankszámlaszám nincs kitöltve helyesen!",
          [&] { return ed.mebB_BANKSZAMLASZAM.data(); }},
         {[&] { selectAndType(ed.txtB_KAPCSOLATTARTO, " "); },
@@ -211,7 +213,7 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
                     "where %2 = 5")
                 .arg(table, p.key));
     withEditor(ed, [&] {
-        EXPECT_EQ(ed.mebB_IRSZAM->text(), "6000");
+        EXPECT_EQ(ed.mebB_IRSZAM->value(), "6000");
         doubleClickEntry(ed.list, 0);
         selectAndType(ed.txtB_TELEFON, "76 556");
         click(ed.cmdOK);
@@ -221,13 +223,13 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
                                        "Nagy Lajos"}));
 
         doubleClickEntry(ed.list, 0);
-        ed.mebB_ADOSZAM->setText(QString());
+        ed.mebB_ADOSZAM->setValue(QString());
         type(ed.mebB_ADOSZAM, "1187654322");
         click(ed.cmdOK);
         // A new row never takes a value of the row shown before it.
         click(ed.cmdUj);
         typeValidPartner();
-        ed.mebB_IRSZAM->setText(QString());
+        ed.mebB_IRSZAM->setValue(QString());
         type(ed.mebB_IRSZAM, "6000");
         click(ed.cmdOK);
     });
@@ -258,7 +260,7 @@ TEST_P(PartnerTest, ABoxTheUserEditedIsStoredAsItStandsEvenWhenItReadsAsShown) {
         QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_X, Qt::ControlModifier);
         QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(ed.mebB_BANKSZAMLASZAM->text(), "104020851234567800000000");
+        EXPECT_EQ(ed.mebB_BANKSZAMLASZAM->value(), "104020851234567800000000");
         click(ed.cmdOK);
         EXPECT_TRUE(browsing());
         EXPECT_EQ(row(5), QStringList({"Malom Kft.|6000|Kecskemét, Malom u. 3.|H-12||1187654302|"
