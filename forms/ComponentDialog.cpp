@@ -128,8 +128,8 @@ qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quan
 // A write the engine refuses leaves the dialog open with what was typed.
 // Once the write is stored the dialog closes, even when the window below
 // cannot be refilled: that failure is shown, and a second OK would only
-// meet the stored row.
-// A stored quantity nobody typed is written back as stored.
+// meet the stored row. A stored quantity nobody typed is written back as
+// stored.
 void ComponentDialog::okClick() {
     if (mebMennyiseg->refuseTooLarge()) {
         return;

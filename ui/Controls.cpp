@@ -521,6 +521,7 @@ void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly()) {
         return;
     }
+    m_rejected = false;
     if (!pasteLine(this, clipboardText(mode), limit(), m_mask.isEmpty())) {
         msgBox(QString("A beillesztett szöveg nem fér el a mezőben: legfeljebb %1 karakter "
                        "írható bele.")
@@ -529,12 +530,14 @@ void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+    m_rejected = false;
     if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
         QLineEdit::keyPressEvent(event);
     }
 }
 
 void MaskedEdit::dropEvent(QDropEvent* event) {
+    m_rejected = false;
     dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
 }
 

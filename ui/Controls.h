@@ -181,7 +181,7 @@ class MaskedEdit : public QLineEdit {
     bool m_hasFocus = false;  // between gotFocus() and lostFocus()
     std::optional<QVariant> m_stored;
     bool m_edited = false;
-    bool m_rejected = false;  // the user's last key or paste found no place
+    bool m_rejected = false;  // the key, paste or drop being handled found no place
     QString m_lastText;       // the text before the user's change
 };
 

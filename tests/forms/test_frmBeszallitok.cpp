@@ -71,6 +71,13 @@ class PartnerTest : public test::FormsTest, public ::testing::WithParamInterface
                ed.list->isEnabled() && ed.cmdKilep->isEnabled() && !ed.txtB_NEV->isEnabled() &&
                !ed.mebB_IRSZAM->isEnabled();
     }
+    // Row 5 as another program may store it: texts that do not fit the masks.
+    void storeValuesThatDoNotFitTheirMasks(const QString& taxNumber) {
+        db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = ?, B_IRSZAM2 = 'H-12', "
+                        "B_BANKSZAMLASZAM = '10402085-12345678-00000000' where %2 = 5")
+                    .arg(table, p.key),
+                {taxNumber});
+    }
     // A complete, valid partner typed into the cleared boxes.
     void typeValidPartner() {
         type(ed.txtB_NEV, "  Új Partner  ");
@@ -208,10 +215,7 @@ TEST_P(PartnerTest, AnEditRenamesTheEntryInPlaceAndCancelUndoesTheTyping) {
 // A value another program stored that does not fit its mask stays as stored
 // while its box is left as shown; typing into the box writes what is typed.
 TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemAlone) {
-    db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = '11876543-2-02', "
-                    "B_BANKSZAMLASZAM = '10402085-12345678-00000000', B_IRSZAM2 = 'H-12' "
-                    "where %2 = 5")
-                .arg(table, p.key));
+    storeValuesThatDoNotFitTheirMasks("11876543-2-02");
     withEditor(ed, [&] {
         EXPECT_EQ(ed.mebB_IRSZAM->value(), "6000");
         doubleClickEntry(ed.list, 0);
@@ -244,10 +248,7 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
 // where it ends as it was shown; only a box nobody touched keeps the stored
 // value that did not fit its mask.
 TEST_P(PartnerTest, ABoxTheUserEditedIsStoredAsItStandsEvenWhenItReadsAsShown) {
-    db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = '11876543021', "
-                    "B_IRSZAM2 = 'H-12', B_BANKSZAMLASZAM = '10402085-12345678-00000000' "
-                    "where %2 = 5")
-                .arg(table, p.key));
+    storeValuesThatDoNotFitTheirMasks("11876543021");
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 0);
         selectAndType(ed.mebB_IRSZAM, "6000");
