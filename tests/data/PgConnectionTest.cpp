@@ -11,9 +11,9 @@
 #include <limits>
 #include <optional>
 
-#include "data/pg/PgConnection.h"
-#include "data/pg/PgErrors.h"
-#include "data/pg/PgSql.h"
+#include "data/postgres/PgConnection.h"
+#include "data/postgres/PgErrors.h"
+#include "data/postgres/PgSql.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 using data::DbError;
 using data::Operation;
-using data::pg::PgConnection;
+using data::postgres::PgConnection;
 
 const QString kLost =
     "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért a művelet nem fejeződött be. A "
@@ -199,7 +199,7 @@ TEST(PgConnectionTest, PlaceholdersAreNumberedOutsideLiteralsNamesAndComments) {
     };
     for (const auto& c : cases) {
         int count = -1;
-        EXPECT_EQ(data::pg::numberedPlaceholders(c.sql, &count), c.expected);
+        EXPECT_EQ(data::postgres::numberedPlaceholders(c.sql, &count), c.expected);
         EXPECT_EQ(count, c.count) << c.sql.toStdString();
     }
 }
@@ -224,7 +224,7 @@ TEST(PgConnectionTest, ValuesGoAsParametersAndComeBackAsTheFileGivesThem) {
             c.execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, Operation::Insert).changedRows(),
             1);
     }
-    const data::pg::PgResult r = c.execute("SELECT * FROM v ORDER BY id");
+    const data::postgres::PgResult r = c.execute("SELECT * FROM v ORDER BY id");
     ASSERT_EQ(r.rowCount(), 5);
     const QList<QVariantList> expected = {
         {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
@@ -320,12 +320,12 @@ TEST(PgConnectionTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescript
         {"UPDATE k SET id = ? WHERE id = 1",
          {"egy"},
          Operation::Update,
-         data::pg::errc::kMismatch,
+         data::postgres::errc::kMismatch,
          "Egy érték nem tárolható a mezőjében: a típusa vagy a nagysága nem megfelelő\\. \\(.+\\)"},
         {"UPDATE k SET id = ? WHERE id = 1",
          {qint64(1) << 40},
          Operation::Update,
-         data::pg::errc::kMismatch,
+         data::postgres::errc::kMismatch,
          "Egy érték nem tárolható a mezőjében: .+"},
         {"SELECT * FROM nincs_ilyen_tabla",
          {},
@@ -394,7 +394,7 @@ TEST(PgConnectionTest, AnEndedSessionIsReportedOnceAndTheNextActionReconnects) {
     c.execute(insert, {1, "egy"}, Operation::Insert);
     endSession(backendPid(c));
     const DbError e = failureOf([&] { c.execute(insert, {2, "kettő"}, Operation::Insert); });
-    EXPECT_EQ(e.number(), data::pg::errc::kConnectionLost);
+    EXPECT_EQ(e.number(), data::postgres::errc::kConnectionLost);
     EXPECT_EQ(e.description(), kLost);
     // The same statement, prepared again on the new connection.
     c.execute(insert, {2, "kettő"}, Operation::Insert);
@@ -432,7 +432,7 @@ TEST(PgConnectionTest, AStoppedServerIsReportedUntilItIsBackAndThenTheActionSucc
     // The session the server ended, then a server that is not there.
     EXPECT_EQ(failureOf([&] { c.execute(insert, {2}); }).description(), kLost);
     const DbError away = failureOf([&] { c.execute(insert, {2}); });
-    EXPECT_EQ(away.number(), data::pg::errc::kConnectionLost);
+    EXPECT_EQ(away.number(), data::postgres::errc::kConnectionLost);
     EXPECT_TRUE(away.description().startsWith(
         "A kapcsolat megszakadt az adatbázis-kiszolgálóval, és újra kapcsolódni sem sikerült: Az "
         "adatbázis-kiszolgáló nem érhető el ("))

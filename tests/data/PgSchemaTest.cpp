@@ -12,9 +12,9 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/pg/PgConnection.h"
-#include "data/pg/PgSchema.h"
-#include "data/pg/PgSql.h"
+#include "data/postgres/PgConnection.h"
+#include "data/postgres/PgSchema.h"
+#include "data/postgres/PgSql.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,10 +22,10 @@ namespace zendor::test {
 namespace {
 
 using data::DbError;
-using data::pg::PgConnection;
+using data::postgres::PgConnection;
 
 void createTables(PgConnection& c) {
-    for (const QString& statement : data::pg::createStatements()) {
+    for (const QString& statement : data::postgres::createStatements()) {
         c.executeOnce(statement);
     }
 }
@@ -73,14 +73,14 @@ TEST(PgSchemaTest, NamesResolveTheSameOnTheFileAndOnTheServer) {
     // The server keeps the names as an unquoted name folds: ASCII letters only.
     QStringList expected;
     for (const data::TableDef& t : data::schemaTables()) {
-        expected << data::pg::foldedName(t.name);
+        expected << data::postgres::foldedName(t.name);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
                       "'public'::regnamespace ORDER BY relname COLLATE \"C\""),
               expected);
     EXPECT_TRUE(expected.contains("alapanyagÁrak"));
-    EXPECT_EQ(data::pg::serverColumns(server, "Seq"), (QStringList{"table", "last_id"}));
+    EXPECT_EQ(data::postgres::serverColumns(server, "Seq"), (QStringList{"table", "last_id"}));
     // What the rule rules out: a quoted name in the schema's own spelling
     // resolves on the file and not on the server.
     EXPECT_NO_THROW(file->openRecordset("select * from \"Késztermék\"")->close());
@@ -91,9 +91,9 @@ TEST(PgSchemaTest, NamesResolveTheSameOnTheFileAndOnTheServer) {
 TEST(PgSchemaTest, ColumnsHaveTheTypesTheProgramsValuesNeed) {
     PgDatabase db;
     PgConnection server(db.address());
-    EXPECT_FALSE(data::pg::holdsRelations(server));
+    EXPECT_FALSE(data::postgres::holdsRelations(server));
     createTables(server);
-    EXPECT_TRUE(data::pg::holdsRelations(server));
+    EXPECT_TRUE(data::postgres::holdsRelations(server));
     const QString partner =
         "text magyar,b_irszam text,b_cim text,b_irszam2 text,b_cim2 text,b_adoszam text,b_bank "
         "text,b_bankszamlaszam text,b_telefon text,b_fax text,b_kapcsolattarto text";
@@ -120,14 +120,14 @@ TEST(PgSchemaTest, ColumnsHaveTheTypesTheProgramsValuesNeed) {
     QStringList described;
     for (const data::TableDef& t : data::schemaTables()) {
         // Only the keys are NOT NULL, as on the file.
-        described << data::pg::foldedName(t.name) + ": " +
+        described << data::postgres::foldedName(t.name) + ": " +
                          db.rows(
                                "SELECT c.column_name || ' ' || c.data_type || CASE WHEN "
                                "c.collation_name IS NOT NULL THEN ' ' || c.collation_name "
                                "ELSE '' END || CASE WHEN c.is_nullable = 'NO' THEN ' key' "
                                "ELSE '' END FROM information_schema.columns c WHERE "
                                "c.table_name = $1 ORDER BY c.ordinal_position",
-                               {data::pg::foldedName(t.name)})
+                               {data::postgres::foldedName(t.name)})
                              .join(',');
     }
     EXPECT_EQ(described, expected);
@@ -142,19 +142,19 @@ TEST(PgSchemaTest, ColumnsHaveTheTypesTheProgramsValuesNeed) {
                            "késztermékalapanyag.k_id -> késztermék a",
                            "késztermékcsomagoló.cs_id -> csomagoló a",
                            "késztermékcsomagoló.k_id -> késztermék a"}));
-    const auto bom = data::pg::serverReferences(server, "KésztermékAlapanyag");
+    const auto bom = data::postgres::serverReferences(server, "KésztermékAlapanyag");
     ASSERT_EQ(bom.size(), 2);
     EXPECT_EQ(bom[1].column + ">" + bom[1].table + "." + bom[1].targetColumn,
               "a_id>alapanyag.a_id");
     // A definition the server has no counterpart for is refused, not guessed.
-    EXPECT_THROW(data::pg::serverColumnType("NUMERIC(10,2)"), DbError);
+    EXPECT_THROW(data::postgres::serverColumnType("NUMERIC(10,2)"), DbError);
 }
 
 TEST(PgSchemaTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
     PgDatabase db;
     PgConnection server(db.address());
     createTables(server);
-    EXPECT_EQ(data::pg::collationProblem(server), "");
+    EXPECT_EQ(data::postgres::collationProblem(server), "");
     TempDir dir;
     const QString path = makeDatabase(dir);
     data::Workspace ws("ZENDOR", "admin", "");
@@ -179,7 +179,7 @@ TEST(PgSchemaTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
     };
     const QString byName = "select nev from Alapanyag order by nev";
     QStringList onServer, onFile;
-    const data::pg::PgResult r = server.execute(byName);
+    const data::postgres::PgResult r = server.execute(byName);
     for (int i = 0; i < r.rowCount(); ++i) {
         onServer << r.value(i, 0).toString();
     }
@@ -197,7 +197,7 @@ TEST(PgSchemaTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
     // A name column in another collation, and a collation that tells case
     // apart, are found out.
     db.rows("ALTER TABLE csomagoló ALTER description TYPE text COLLATE \"C\"");
-    EXPECT_EQ(data::pg::collationProblem(server),
+    EXPECT_EQ(data::postgres::collationProblem(server),
               "A(z) 'Csomagoló' tábla 'DESCRIPTION' oszlopa nem a(z) 'magyar' rendezést "
               "használja, így a nevek nem magyar ábécérendben állnak.");
     db.rows("CREATE COLLATION kemeny (provider = icu, locale = 'hu-HU')");
@@ -207,11 +207,11 @@ TEST(PgSchemaTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
         "késztermékcsomagoló");
     db.rows("DROP COLLATION magyar");
     db.rows("ALTER COLLATION kemeny RENAME TO magyar");
-    EXPECT_EQ(data::pg::collationProblem(server),
+    EXPECT_EQ(data::postgres::collationProblem(server),
               "A(z) 'magyar' rendezés nem a magyar ábécérendet követi, vagy megkülönbözteti a "
               "kis- és nagybetűket.");
     db.rows("DROP COLLATION magyar");
-    EXPECT_EQ(data::pg::collationProblem(server),
+    EXPECT_EQ(data::postgres::collationProblem(server),
               "Hiányzik a(z) 'magyar' rendezés (a magyar ábécérend) az adatbázisból.");
 }
 
@@ -221,7 +221,7 @@ TEST(PgSchemaTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
     createTables(owner);
     const QString office = db.createRole("iroda");
     const QString stranger = db.createRole("idegen");
-    owner.executeOnce(data::pg::grantStatement(owner.quotedIdentifier(office)));
+    owner.executeOnce(data::postgres::grantStatement(owner.quotedIdentifier(office)));
     QStringList rights;
     for (const data::TableDef& t : data::schemaTables()) {
         rights << db.scalar(
@@ -229,19 +229,19 @@ TEST(PgSchemaTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
             "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
             "'TRIGGER']) WITH ORDINALITY AS x(p, n) WHERE "
             "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
-            {office, data::pg::foldedName(t.name)});
+            {office, data::postgres::foldedName(t.name)});
     }
     EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE"));
     PgConnection asOffice(db.address(office));
-    EXPECT_EQ(data::pg::missingRights(asOffice), QStringList());
+    EXPECT_EQ(data::postgres::missingRights(asOffice), QStringList());
     PgConnection asStranger(db.address(stranger));
-    const QStringList missing = data::pg::missingRights(asStranger);
+    const QStringList missing = data::postgres::missingRights(asStranger);
     ASSERT_EQ(missing.size(), 40);
     EXPECT_EQ(missing.first(), "SELECT a(z) 'Alapegységek' táblán");
     EXPECT_EQ(missing.last(), "DELETE a(z) 'Seq' táblán");
     // A role's name goes into GRANT quoted as a name, never as statement text.
     const QString hostile = "x\", PUBLIC; DROP TABLE alapanyag; --";
-    EXPECT_THROW(owner.executeOnce(data::pg::grantStatement(owner.quotedIdentifier(hostile))),
+    EXPECT_THROW(owner.executeOnce(data::postgres::grantStatement(owner.quotedIdentifier(hostile))),
                  DbError);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM alapanyag"), "0");
     EXPECT_EQ(db.scalar("SELECT has_table_privilege('public', 'alapanyag', 'SELECT')"), "f");
@@ -251,7 +251,7 @@ TEST(PgSchemaTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
 void addRows(const QString& address, int count, QStringList* failures) {
     try {
         PgConnection c(address);
-        const QString next = data::pg::nextKeyStatement(table("Alapanyag"));
+        const QString next = data::postgres::nextKeyStatement(table("Alapanyag"));
         for (int i = 0; i < count; ++i) {
             c.begin();
             const qint64 key = c.execute(next, {"Alapanyag"}).integer(0, 0);
@@ -292,9 +292,9 @@ TEST(PgSchemaTest, TheNextKeyPassesTheLargestKeyAndIsNoneWithoutAUsableCounter) 
     PgDatabase db;
     PgConnection c(db.address());
     createTables(c);
-    const QString next = data::pg::nextKeyStatement(table("Csomagoló"));
+    const QString next = data::postgres::nextKeyStatement(table("Csomagoló"));
     const auto take = [&](const QString& key) {
-        const data::pg::PgResult r = c.execute(next, {key});
+        const data::postgres::PgResult r = c.execute(next, {key});
         return r.rowCount() == 0 ? QString("none") : r.value(0, 0).toString();
     };
     c.execute("INSERT INTO Csomagoló (CS_ID) VALUES (?)", {41});

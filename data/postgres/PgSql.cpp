@@ -1,6 +1,6 @@
-#include "data/pg/PgSql.h"
+#include "data/postgres/PgSql.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 QString numberedPlaceholders(const QString& sql, int* count) {
     QString out;
@@ -66,4 +66,4 @@ QString quotedName(const QString& name) {
     return '"' + foldedName(name).replace('"', "\"\"") + '"';
 }
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

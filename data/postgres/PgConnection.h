@@ -19,7 +19,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 // What a result's cell holds, as the record set's rows keep it.
 enum class Cell { Null, Integer, Real, Text, Blob };
@@ -127,4 +127,4 @@ class PgConnection {
     bool m_lost = false;
 };
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

@@ -1,6 +1,6 @@
-#include "data/pg/PgErrors.h"
+#include "data/postgres/PgErrors.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 namespace {
 
@@ -107,4 +107,4 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
                                                            : "Adatbázishiba: " + message);
 }
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

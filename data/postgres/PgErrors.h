@@ -8,7 +8,7 @@
 
 #include "data/DbError.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 namespace errc {
 // The connection to the server was lost (or could not be made again): the
@@ -37,4 +37,4 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
 // made either.
 DbError connectionLost(const QString& reason = QString());
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

@@ -1,4 +1,4 @@
-#include "data/pg/PgConnection.h"
+#include "data/postgres/PgConnection.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "data/pg/PgErrors.h"
-#include "data/pg/PgSql.h"
+#include "data/postgres/PgErrors.h"
+#include "data/postgres/PgSql.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 namespace {
 
@@ -634,4 +634,4 @@ void PgConnection::rollback() noexcept {
     PQclear(result);
 }
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

@@ -9,7 +9,7 @@
 
 #include "data/Schema.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 class PgConnection;
 
@@ -63,4 +63,4 @@ QString collationProblem(PgConnection& db);
 // transaction ends.
 QString nextKeyStatement(const TableDef& table);
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

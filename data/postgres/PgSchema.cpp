@@ -1,12 +1,12 @@
-#include "data/pg/PgSchema.h"
+#include "data/postgres/PgSchema.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "data/pg/PgConnection.h"
-#include "data/pg/PgSql.h"
+#include "data/postgres/PgConnection.h"
+#include "data/postgres/PgSql.h"
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 namespace {
 
@@ -197,4 +197,4 @@ QString nextKeyStatement(const TableDef& table) {
         .arg(quotedName(seq.name), counter, largest, quotedName(seq.columns[0].name));
 }
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres

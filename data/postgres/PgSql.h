@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace zendor::data::pg {
+namespace zendor::data::postgres {
 
 // SQL with its "?" placeholders numbered as the server numbers them ($1,
 // $2, ...), in order; a "?" in a string literal, a quoted name or a comment
@@ -21,4 +21,4 @@ QString foldedName(const QString& name);
 // quoted, such as Seq's TABLE, a reserved word on both stores.
 QString quotedName(const QString& name);
 
-}  // namespace zendor::data::pg
+}  // namespace zendor::data::postgres
