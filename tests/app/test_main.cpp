@@ -92,6 +92,18 @@ TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
     app::Settings s = app::Settings::load(dir.path());
     EXPECT_EQ(s.workspaceName, "Gyar");
     EXPECT_EQ(s.databaseFile, dir.path() + "/adat/ZENDOR teszt.mdb");
+    EXPECT_EQ(s.server, "");
+    // A libpq connection string as it stands, its host list's commas too.
+    for (const QByteArray& server :
+         {QByteArray("host=db.iroda.local dbname=zendor user=iroda sslmode=verify-full"),
+          QByteArray("host=db1,db2 target_session_attrs=read-write dbname=zendor"),
+          QByteArray("\"host=db1,db2 target_session_attrs=read-write dbname=zendor\""),
+          QByteArray("service=zendor")}) {
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Connection]\nServer=" + server + "\n");
+        ini.close();
+        EXPECT_EQ(app::Settings::load(dir.path()).server, QString(server).remove('"'));
+    }
 }
 
 // The error exit: one box with the engine's number and description, no main
