@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -552,35 +553,99 @@ PgResult PgConnection::check(pg_result* result, Operation op) {
     throw statementError(error, op, user());
 }
 
+// The statement SQL prepared on the server under a name of its own, for
+// as long as the connection lasts.
+const PgConnection::Prepared& PgConnection::prepared(const QString& sql, Operation op) {
+    requireUsable();
+    auto found = m_prepared.find(sql);
+    if (found != m_prepared.end()) {
+        return *found;
+    }
+    if (m_prepared.size() >= kMaxPrepared) {
+        check(PQexec(m_conn, "DEALLOCATE ALL"), op);
+        m_prepared.clear();
+    }
+    Prepared p;
+    p.name = "zendor_" + QByteArray::number(++m_nextStatement);
+    const QByteArray text = numberedPlaceholders(sql, &p.parameters).toUtf8();
+    check(PQprepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr), op);
+    return *m_prepared.insert(sql, p);
+}
+
 PgResult PgConnection::run(const QString& sql, const QVariantList& params, Operation op,
                            bool keep) {
     requireUsable();
     int count = 0;
-    const QByteArray text = numberedPlaceholders(sql, &count).toUtf8();
+    const QByteArray text = keep ? QByteArray() : numberedPlaceholders(sql, &count).toUtf8();
+    const Prepared* p = keep ? &prepared(sql, op) : nullptr;
+    if (p != nullptr) {
+        count = p->parameters;
+    }
     if (count != params.size()) {
         throw DbError(
-            data::errc::kMisuse,
+            data::errc::kGeneric,
             QString("Az utasítás %1 paramétert vár, %2 érkezett.").arg(count).arg(params.size()));
     }
     const Bound bound(params);
-    if (!keep) {
+    if (p == nullptr) {
         return check(PQexecParams(m_conn, text.constData(), bound.count(), nullptr, bound.values(),
                                   bound.lengths(), bound.formats(), 0),
                      op);
     }
-    auto found = m_prepared.constFind(sql);
-    if (found == m_prepared.constEnd()) {
-        if (m_prepared.size() >= kMaxPrepared) {
-            check(PQexec(m_conn, "DEALLOCATE ALL"), op);
-            m_prepared.clear();
-        }
-        const QByteArray name = "zendor_" + QByteArray::number(++m_nextStatement);
-        check(PQprepare(m_conn, name.constData(), text.constData(), count, nullptr), op);
-        found = m_prepared.insert(sql, name);
-    }
-    return check(PQexecPrepared(m_conn, found->constData(), bound.count(), bound.values(),
+    return check(PQexecPrepared(m_conn, p->name.constData(), bound.count(), bound.values(),
                                 bound.lengths(), bound.formats(), 0),
                  op);
+}
+
+const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {
+    const Prepared& p = prepared(sql, op);
+    if (!p.shape) {
+        const PgResult d = check(PQdescribePrepared(m_conn, p.name.constData()), op);
+        Shape shape;
+        shape.parameters = p.parameters;
+        for (int i = 0; i < d.columnCount(); ++i) {
+            shape.names << d.columnName(i);
+            shape.tables << d.columnTable(i);
+            shape.positions << d.columnTablePosition(i);
+        }
+        m_prepared[sql].shape = shape;
+    }
+    return *m_prepared[sql].shape;
+}
+
+QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
+    const Prepared& p = prepared(sql, op);
+    // A plan made for the parameters' values would drop what a Null makes
+    // needless; the generic plan keeps every table the statement reads.
+    QStringList nulls;
+    for (int i = 0; i < p.parameters; ++i) {
+        nulls << "NULL";
+    }
+    const QString name = QString::fromLatin1(p.name);
+    const QString mode =
+        executeOnce("SELECT current_setting('plan_cache_mode')").value(0, 0).toString();
+    executeOnce("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)");
+    const QByteArray explain =
+        QString("EXPLAIN (FORMAT JSON, VERBOSE) EXECUTE %1%2")
+            .arg(name, nulls.isEmpty() ? QString() : '(' + nulls.join(", ") + ')')
+            .toUtf8();
+    const auto restore = [&] {
+        executeOnce("SELECT set_config('plan_cache_mode', ?, false)", {mode});
+    };
+    PgResult result;
+    try {
+        result = check(PQexec(m_conn, explain.constData()), op);
+    } catch (const DbError&) {
+        try {
+            restore();
+        } catch (const DbError&) {
+            // a lost connection or a spoiled transaction: the first failure tells
+        }
+        throw;
+    }
+    restore();
+    const QByteArrayView text = result.text(0, 0);
+    return QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
 }
 
 PgResult PgConnection::execute(const QString& sql, const QVariantList& params, Operation op) {

@@ -8,11 +8,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QJsonDocument>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 #include "data/DbError.h"
 
@@ -86,6 +89,20 @@ class PgConnection {
     PgResult executeOnce(const QString& sql, const QVariantList& params = {},
                          Operation op = Operation::Execute);
 
+    // The parameters and fields of SQL as the server prepared it: each
+    // field's name, and the table (OID, 0 for none) and the position there
+    // of a field that comes straight from a table's column.
+    struct Shape {
+        int parameters = 0;
+        QStringList names;
+        QVector<unsigned> tables;
+        QVector<int> positions;
+    };
+    const Shape& shape(const QString& sql, Operation op = Operation::Read);
+    // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
+    // every table it reads and every subquery, whatever the parameters.
+    QJsonDocument genericPlan(const QString& sql, Operation op = Operation::Read);
+
     // A transaction: after a lost connection inside one, every statement is
     // refused until it is rolled back, so nothing runs on a new connection
     // as if it were still part of the lost transaction.
@@ -108,6 +125,12 @@ class PgConnection {
     int connectionCount() const { return m_connections; }
 
   private:
+    struct Prepared {
+        QByteArray name;
+        int parameters = 0;
+        std::optional<Shape> shape;
+    };
+    const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
     PgResult check(pg_result* result, Operation op);
     void requireUsable();
@@ -118,7 +141,7 @@ class PgConnection {
         QVector<QByteArray> keywords, values;
     } m_params;
     pg_conn* m_conn = nullptr;
-    QHash<QString, QByteArray> m_prepared;  // statement text -> its name on the server
+    QHash<QString, Prepared> m_prepared;  // by statement text
     int m_nextStatement = 0;
     int m_connections = 0;
     int m_lockTimeoutMs = 750;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
 #include <functional>
@@ -271,9 +273,75 @@ TEST(PgConnectionTest, ValuesGoAsParametersAndComeBackAsTheFileGivesThem) {
     // A "?" in a literal is no parameter; a count that does not match is refused.
     EXPECT_EQ(c.execute("SELECT '?' || ?", {"!"}).value(0, 0).toString(), "?!");
     const DbError e = failureOf([&] { c.execute("SELECT ?, ?", {1}); });
-    EXPECT_EQ(e.number(), data::errc::kMisuse);
+    EXPECT_EQ(e.number(), data::errc::kGeneric);
     EXPECT_EQ(e.description(), "Az utasítás 2 paramétert vár, 1 érkezett.");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM v"), "5");
+}
+
+// The tables a plan reads and whether it holds a subplan.
+void collectReads(const QJsonObject& node, QStringList& tables, bool& subplan) {
+    if (node.contains("Relation Name")) {
+        tables << node["Relation Name"].toString();
+    }
+    subplan = subplan || node.contains("Subplan Name");
+    for (const QJsonValue& child : node["Plans"].toArray()) {
+        collectReads(child.toObject(), tables, subplan);
+    }
+}
+
+QString reads(PgConnection& c, const QString& sql) {
+    QStringList tables;
+    bool subplan = false;
+    collectReads(c.genericPlan(sql).array().first().toObject()["Plan"].toObject(), tables, subplan);
+    tables.sort();
+    return tables.join(',') + (subplan ? " +subplan" : "");
+}
+
+TEST(PgConnectionTest, AStatementsShapeAndPlanTellWhereEachFieldComesFrom) {
+    PgDatabase db;
+    PgConnection c(db.address());
+    c.executeOnce("CREATE TABLE k (id integer PRIMARY KEY, nev text)");
+    c.executeOnce("CREATE TABLE r (id integer PRIMARY KEY, k_id integer REFERENCES k (id))");
+    const unsigned k = db.scalar("SELECT 'k'::regclass::oid").toUInt();
+    const unsigned r = db.scalar("SELECT 'r'::regclass::oid").toUInt();
+    const struct {
+        QString sql;
+        int parameters;
+        QString names;
+        QVector<unsigned> tables;
+        QVector<int> positions;
+        QString reads;
+    } cases[] = {
+        {"select * from k where id = ? order by nev", 1, "id,nev", {k, k}, {1, 2}, "k"},
+        {"select nev, id from k", 0, "nev,id", {k, k}, {2, 1}, "k"},
+        {"select r.id, k.nev from k, r where k.id = r.k_id", 0, "id,nev", {r, k}, {1, 2}, "k,r"},
+        {"select count(*) AS N from k", 0, "n", {0}, {0}, "k"},
+        {"select * from k where id in (select k_id from r where id = ?)",
+         1,
+         "id,nev",
+         {k, k},
+         {1, 2},
+         "k,r"},
+        {"select * from k where id = (select max(k_id) from r)",
+         0,
+         "id,nev",
+         {k, k},
+         {1, 2},
+         "k,r +subplan"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.sql.toStdString());
+        const PgConnection::Shape& s = c.shape(t.sql);
+        EXPECT_EQ(s.parameters, t.parameters);
+        EXPECT_EQ(s.names.join(','), t.names);
+        EXPECT_EQ(s.tables, t.tables);
+        EXPECT_EQ(s.positions, t.positions);
+        EXPECT_EQ(reads(c, t.sql), t.reads);
+    }
+    // The generic plan is for the statement, not for the Nulls it was shown.
+    EXPECT_EQ(c.execute("select * from k where id = ? order by nev", {QVariant()}).rowCount(), 0);
+    EXPECT_EQ(c.execute("SELECT current_setting('plan_cache_mode')").value(0, 0).toString(),
+              "auto");
 }
 
 TEST(PgConnectionTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescriptions) {
