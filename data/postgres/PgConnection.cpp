@@ -470,10 +470,20 @@ void PgConnection::prepareSession() {
     // The settings go as parameters, as every value does.
     const char* sql =
         "SELECT set_config('extra_float_digits', '3', false), "
-        "set_config('lock_timeout', $1, false)";
+        "set_config('lock_timeout', $1, false), "
+        "set_config('default_transaction_read_only', $2, false)";
     const QByteArray timeout = QByteArray::number(m_lockTimeoutMs) + "ms";
-    const char* values[] = {timeout.constData()};
-    check(PQexecParams(m_conn, sql, 1, nullptr, values, nullptr, nullptr, 0), Operation::Open);
+    const char* values[] = {timeout.constData(), m_readOnly ? "on" : "off"};
+    check(PQexecParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0), Operation::Open);
+}
+
+void PgConnection::setReadOnly() {
+    m_readOnly = true;
+    executeOnce("SELECT set_config('default_transaction_read_only', 'on', false)");
+}
+
+QString PgConnection::serverPlace() const {
+    return postgres::serverPlace(m_conn);
 }
 
 void PgConnection::setLockTimeoutMs(int ms) {
@@ -656,12 +666,13 @@ PgResult PgConnection::executeOnce(const QString& sql, const QVariantList& param
     return run(sql, params, op, false);
 }
 
-void PgConnection::begin() {
+void PgConnection::begin(bool snapshot) {
     if (m_inTransaction) {
         throw DbError(data::errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
     }
     requireUsable();
-    check(PQexec(m_conn, "BEGIN"), Operation::Execute);
+    check(PQexec(m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN"),
+          Operation::Execute);
     m_inTransaction = true;
 }
 

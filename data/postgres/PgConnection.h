@@ -106,7 +106,9 @@ class PgConnection {
     // A transaction: after a lost connection inside one, every statement is
     // refused until it is rolled back, so nothing runs on a new connection
     // as if it were still part of the lost transaction.
-    void begin();
+    // SNAPSHOT: a read-only transaction that sees the database as it was at
+    // its first statement, whatever other workstations commit meanwhile.
+    void begin(bool snapshot = false);
     void commit();
     void rollback() noexcept;  // never throws; a lost transaction ends here
     bool inTransaction() const { return m_inTransaction; }
@@ -114,9 +116,13 @@ class PgConnection {
     // How long a statement waits for a row another workstation has locked
     // before it is refused (kBusy); 0 waits without limit.
     void setLockTimeoutMs(int ms);
+    // Every transaction read-only from now on, also after a reconnection.
+    void setReadOnly();
 
     QString user() const;
     QString database() const;
+    // The server's hosts (or socket folder) and port, for messages.
+    QString serverPlace() const;
     // NAME quoted as an SQL identifier by libpq, for the few statements that
     // take no parameter where a name goes (a role in GRANT).
     QString quotedIdentifier(const QString& name) const;
@@ -145,6 +151,7 @@ class PgConnection {
     int m_nextStatement = 0;
     int m_connections = 0;
     int m_lockTimeoutMs = 750;
+    bool m_readOnly = false;
     bool m_inTransaction = false;
     bool m_transactionLost = false;
     bool m_lost = false;

@@ -438,6 +438,31 @@ TEST(PgConnectionTest, ARowAnotherWorkstationLocksIsRefusedAfterTheWait) {
     EXPECT_EQ(db.scalar("SELECT n FROM k"), "2");
 }
 
+TEST(PgConnectionTest, AReadOnlyConnectionWritesNothingAndItsSnapshotStandsStill) {
+    PgDatabase db;
+    PgConnection writer(db.address());
+    writer.executeOnce("CREATE TABLE k (id integer PRIMARY KEY)");
+    writer.execute("INSERT INTO k VALUES (?)", {1});
+    PgConnection reader(db.address());
+    reader.setReadOnly();
+    const DbError e = failureOf([&] { reader.execute("INSERT INTO k VALUES (?)", {2}); });
+    EXPECT_EQ(e.number(), data::errc::kReadOnly);
+    EXPECT_EQ(e.description(),
+              "Az adatbázis-kiszolgáló csak olvasható (például tartalék kiszolgáló), a módosítás "
+              "nem menthető.");
+    reader.begin(true);
+    EXPECT_EQ(reader.execute("SELECT count(*) FROM k").integer(0, 0), 1);
+    writer.execute("INSERT INTO k VALUES (?)", {3});
+    EXPECT_EQ(reader.execute("SELECT count(*) FROM k").integer(0, 0), 1);
+    reader.commit();
+    EXPECT_EQ(reader.execute("SELECT count(*) FROM k").integer(0, 0), 2);
+    // Still read-only on a new connection.
+    endSession(backendPid(reader));
+    failureOf([&] { reader.execute("SELECT 1"); });
+    EXPECT_EQ(failureOf([&] { reader.execute("INSERT INTO k VALUES (?)", {4}); }).number(),
+              data::errc::kReadOnly);
+}
+
 TEST(PgConnectionTest, ACommitAfterAFailedStatementIsRefusedAndSavesNothing) {
     PgDatabase db;
     PgConnection c(db.address());
