@@ -87,10 +87,11 @@ QStringList componentCells(ComponentKind kind, const QVariant& item, const QVari
 ui::Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,
                                      const QVector<QStringList>& rawMaterials,
                                      const QVector<QStringList>& packaging, const QDate& date) {
-    ui::Printout printout{QString::fromUtf8(kBillOfMaterialsCaption),
-                          date,
-                          {QString("Késztermék: %1 (azonosító: %2)").arg(productName).arg(productId)},
-                          {}};
+    ui::Printout printout{
+        QString::fromUtf8(kBillOfMaterialsCaption),
+        date,
+        {QString("Késztermék: %1 (azonosító: %2)").arg(productName).arg(productId)},
+        {}};
     for (const auto& [kind, rows] : {std::pair{ComponentKind::RawMaterial, &rawMaterials},
                                      std::pair{ComponentKind::Packaging, &packaging}}) {
         const ComponentListLayout& layout = componentListLayout(kind);

@@ -16,9 +16,9 @@
 namespace zendor::app {
 
 struct StockReportLayout {
-    QString caption;  // the window's title and the printout's heading
-    QString title;    // the label above the grid
-    QString format;   // the grid's header format string
+    QString caption;                // the window's title and the printout's heading
+    QString title;                  // the label above the grid
+    QString format;                 // the grid's header format string
     QVector<int> colWidths;         // twips, from column 0
     std::array<int, 2> redCells{};  // the cells of a low-stock row drawn in red
     QString emptyTableMessage;

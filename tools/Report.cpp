@@ -58,8 +58,8 @@ QByteArray reportPdf(const QString& path, const QString& what,
             continue;
         }
         if (product) {
-            throw ToolError("A --product csak az " + kBillOfMaterials + " nyomtatásához adható meg.",
-                            2);
+            throw ToolError(
+                "A --product csak az " + kBillOfMaterials + " nyomtatásához adható meg.", 2);
         }
         const SqlFile db = SqlFile::openReadOnly(path);
         db.requireTables({s.table, "Alapegységek"});
@@ -74,8 +74,8 @@ QByteArray reportPdf(const QString& path, const QString& what,
         return ui::printoutPdf(app::stockReportPrintout(s.report, rows, date));
     }
     if (what != kBillOfMaterials) {
-        throw ToolError("Ismeretlen jelentés: " + what + ". Lehetséges: " + reportNames().join(", "),
-                        2);
+        throw ToolError(
+            "Ismeretlen jelentés: " + what + ". Lehetséges: " + reportNames().join(", "), 2);
     }
     if (!product) {
         throw ToolError("Az " + kBillOfMaterials +
@@ -84,8 +84,8 @@ QByteArray reportPdf(const QString& path, const QString& what,
                         2);
     }
     const SqlFile db = SqlFile::openReadOnly(path);
-    db.requireTables({"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
-                      "Csomagoló"});
+    db.requireTables(
+        {"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag", "Csomagoló"});
     const QList<Row> names = db.rows("SELECT NEV FROM Késztermék WHERE K_ID = ?", {*product});
     if (names.isEmpty()) {
         throw ToolError(QString("Nincs %1 azonosítójú késztermék a fájlban: %2")

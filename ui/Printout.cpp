@@ -236,7 +236,9 @@ class PageLayout {
         }
     }
 
-    qreal bodyBottom() const { return m_page.height() - QFontMetricsF(m_footer, &m_device).height() - 3 * m_mm; }
+    qreal bodyBottom() const {
+        return m_page.height() - QFontMetricsF(m_footer, &m_device).height() - 3 * m_mm;
+    }
 
     // The heading of a page: the title at the left, the date at the right,
     // the notes on the first page, a rule under them.
