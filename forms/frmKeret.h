@@ -19,7 +19,7 @@ class frmKeret : public Form {
     explicit frmKeret(Forms& forms);
 
     // "Partner adataok nyílvántartása..." and its two entries enabled
-    // (zendor.ini: [Keret] Partnerek=igen); read at every show.
+    // (zendor.ini: [Keret] Partnerek=igen); read when the window is built.
     bool partnersEnabled = false;
 
     // Builds and shows the window without waiting.
