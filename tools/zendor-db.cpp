@@ -34,10 +34,11 @@ QString usageText() {
     return "Használat:\n"
            "  zendor-db init FÁJL [--demo] [--config]\n"
            "      új adatbázisfájl a táblákkal, a mértékegységekkel, a számlálókkal és a saját\n"
-           "      cég sorával; --demo: bemutató adatokkal; --config: a felhasználó zendor.ini\n"
-           "      fájlja is elkészül (" +
+           "      cég sorával; --demo: bemutató adatokkal; --config: a programot az új fájlra\n"
+           "      irányító felhasználói zendor.ini is elkészül:\n"
+           "      " +
            QDir::toNativeSeparators(zendor::tools::userConfigFile()) +
-           "), amely a programot erre a fájlra irányítja\n"
+           "\n"
            "  zendor-db check FÁJL\n"
            "      az adatbázisfájl ellenőrzése\n"
            "  zendor-db backup FÁJL CÉL\n"

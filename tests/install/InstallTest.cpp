@@ -105,8 +105,8 @@ TEST_F(InstallTest, InstallsBothProgramsTheMenuEntryTheIconsAndTheReadme) {
 TEST_F(InstallTest, TheInstalledProgramStartsOnTheFileTheUsersZendorIniNames) {
     const QProcessEnvironment env = userEnvironment();
     ASSERT_TRUE(QDir().mkpath(home + "/adat"));
-    const Ran init = run(prefix + "/bin/zendor-db", {"init", "adat/ZENDOR.mdb", "--demo", "--config"},
-                         env, home);
+    const Ran init = run(prefix + "/bin/zendor-db",
+                         {"init", "adat/ZENDOR.mdb", "--demo", "--config"}, env, home);
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
     const QString ini = home + "/.config/zendor/zendor.ini";
     QSettings settings(ini, QSettings::IniFormat);

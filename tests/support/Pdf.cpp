@@ -35,8 +35,8 @@ PdfFile::PdfFile(QString path) : m_path(std::move(path)) {
                            QRegularExpression::MultilineOption)
             .match(info);
     m_pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
-    m_pageTexts = QString::fromUtf8(runPoppler("pdftotext", {"-layout", m_path, "-"}))
-                      .split(QChar('\f'));
+    m_pageTexts =
+        QString::fromUtf8(runPoppler("pdftotext", {"-layout", m_path, "-"})).split(QChar('\f'));
     if (m_pageTexts.size() > m_pages) {
         m_pageTexts.removeLast();  // after the last page's form feed
     }

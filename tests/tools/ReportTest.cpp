@@ -37,8 +37,9 @@ class ReportTest : public testing::Test {
   protected:
     void SetUp() override {
         path = makeDatabase(dir, true);
-        runSql(path, "INSERT INTO Késztermék VALUES (50, 'Üres', '', 1, 0, '1905', 0.27, NULL, "
-                     "0, 0, 0, 0, 0)");
+        runSql(path,
+               "INSERT INTO Késztermék VALUES (50, 'Üres', '', 1, 0, '1905', 0.27, NULL, "
+               "0, 0, 0, 0, 0)");
     }
     TempDir dir;
     QString path;
@@ -113,6 +114,11 @@ TEST_F(ReportTest, RefusalsWriteNothing) {
     EXPECT_EQ(existing.exitCode, 1);
     EXPECT_EQ(existing.err, "Hiba: A fájl már létezik, nem írom felül: " + out + "\n");
     EXPECT_EQ(fileBytes(out), QByteArray("régi tartalom"));
+
+    const QString help = zendorDb({"--help"}).out();
+    EXPECT_TRUE(help.contains("report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]"));
+    EXPECT_TRUE(help.contains("raktar-alapanyag, raktar-csomagolo, raktar-kesztermek, osszetevok"));
+    EXPECT_TRUE(help.contains("init FÁJL [--demo] [--config]"));
 }
 
 // The file is named by its absolute path, whatever it holds, and the program

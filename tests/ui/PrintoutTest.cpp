@@ -27,7 +27,8 @@ QString itemName(int i) {
 // 130 items, every seventh low on stock: more than two pages.
 ui::Printout stockLikePrintout() {
     ui::PrintTable table;
-    table.columns = ui::printColumns(">Azonosító|<Megnevezés|>Készlet|<Egység", {800, 3000, 1000, 800});
+    table.columns =
+        ui::printColumns(">Azonosító|<Megnevezés|>Készlet|<Egység", {800, 3000, 1000, 800});
     for (int i = 1; i <= 130; ++i) {
         table.rows << QStringList{QString::number(i), itemName(i), QString::number(i * 1.5), "kg"};
         table.red << (i % 7 == 0);
@@ -142,8 +143,8 @@ TEST(PrintoutTest, LongTextsWrapAndTablesFollowEachOtherUnderTheirHeadings) {
     empty.emptyText = "Nincs ilyen sor!";
 
     TempDir dir;
-    const PdfFile pdf(
-        writePdf(dir, {"Összetevők", kDate, {"Késztermék: Keksz (azonosító: 1)"}, {first, second, empty}}));
+    const PdfFile pdf(writePdf(
+        dir, {"Összetevők", kDate, {"Késztermék: Keksz (azonosító: 1)"}, {first, second, empty}}));
     ASSERT_GE(pdf.pages(), 3);
     expectInsideMargins(pdf);
 
