@@ -4,9 +4,16 @@
 
 namespace zendor::app {
 
-// The connection settings; each may be overridden in zendor.ini beside the
-// program (section [Connection]: Workspace, User, Password, Database,
-// Server). A relative database path is taken from the program's folder.
+// The program's settings, from zendor.ini: the one beside the program, or
+// when there is none, the user's (userIniFile()). Without either, every
+// setting keeps its default.
+//
+//     [Connection]            the connection: Workspace, User, Password,
+//     Database=ZENDOR.mdb     and the database file, absolute or relative
+//                             to the folder of the zendor.ini naming it;
+//     Server=service=zendor   or a PostgreSQL server instead of the file
+//     [Keret]
+//     Partnerek=igen          the main window's partner editors enabled
 struct Settings {
     QString workspaceName = "ZENDOR";
     QString userName = "admin";
@@ -16,8 +23,14 @@ struct Settings {
     // string or service=NAME, without a password (libpq finds that in
     // ~/.pgpass, PGPASSFILE, the service file or PGPASSWORD). Empty: the file.
     QString server;
+    bool partners = false;
+    QString iniFile;  // the zendor.ini read; empty when none was
 
-    static Settings load(const QString& programDir);
+    static Settings load(const QString& programDir, const QString& userIni = userIniFile());
+
+    // The user's zendor.ini: $XDG_CONFIG_HOME/zendor/zendor.ini, by default
+    // ~/.config/zendor/zendor.ini.
+    static QString userIniFile();
 };
 
 }  // namespace zendor::app
