@@ -244,7 +244,7 @@ TEST(PgSchemaTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
     EXPECT_THROW(owner.executeOnce(data::postgres::grantStatement(owner.quotedIdentifier(hostile))),
                  DbError);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM alapanyag"), "0");
-    EXPECT_EQ(db.scalar("SELECT has_table_privilege('public', 'alapanyag', 'SELECT')"), "f");
+    EXPECT_EQ(db.scalar("SELECT has_table_privilege('public', 'alapanyag', 'SELECT')"), "0");
 }
 
 // Takes COUNT keys of Alapanyag, each with its row in the same transaction.

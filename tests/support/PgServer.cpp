@@ -69,13 +69,54 @@ QString testServer() {
     return own.address;
 }
 
-QStringList serverRows(const QString& address, const QString& sql, const QVariantList& params) {
+namespace {
+
+// The value of a result's cell as a file's plain connection types it.
+QVariant typed(PGresult* r, int row, int column) {
+    if (PQgetisnull(r, row, column)) {
+        return QVariant();
+    }
+    const QByteArray text(PQgetvalue(r, row, column), PQgetlength(r, row, column));
+    switch (PQftype(r, column)) {
+        case 16:  // bool
+            return QVariant(qlonglong(text == "t" ? 1 : 0));
+        case 20:  // int8
+        case 21:  // int2
+        case 23:  // int4
+            return QVariant(text.toLongLong());
+        case 1700:  // numeric: an integer when it is whole, as a sum is on a file
+            if (!text.contains('.')) {
+                return QVariant(text.toLongLong());
+            }
+            return QVariant(text.toDouble());
+        case 700:  // float4
+        case 701:  // float8
+            return QVariant(text.toDouble());
+        case 17: {  // bytea
+            size_t length = 0;
+            unsigned char* bytes =
+                PQunescapeBytea(reinterpret_cast<const unsigned char*>(text.constData()), &length);
+            const QByteArray b(reinterpret_cast<const char*>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return QVariant(b);
+        }
+        default:
+            return QVariant(QString::fromUtf8(text));
+    }
+}
+
+}  // namespace
+
+QList<QVariantList> serverValues(const QString& address, const QString& sql,
+                                 const QVariantList& params) {
     Connection conn(PQconnectdb(address.toUtf8().constData()), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         ADD_FAILURE() << "no connection to " << address.toStdString() << ": "
                       << PQerrorMessage(conn.get());
-        return {QString::fromUtf8(PQerrorMessage(conn.get()))};
+        return {{QString::fromUtf8(PQerrorMessage(conn.get()))}};
     }
+    // Doubles in their shortest exact digits, as the program's sessions read them.
+    PQclear(PQexec(conn.get(), "SET extra_float_digits = 3"));
     QVector<QByteArray> bytes;
     QVector<const char*> values;
     for (const QVariant& p : params) {
@@ -87,21 +128,32 @@ QStringList serverRows(const QString& address, const QString& sql, const QVarian
     PGresult* r =
         PQexecParams(conn.get(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr,
                      values.data(), nullptr, nullptr, 0);
-    QStringList rows;
+    QList<QVariantList> rows;
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         ADD_FAILURE() << sql.toStdString() << ": " << PQresultErrorMessage(r);
-        rows << QString::fromUtf8(PQresultErrorMessage(r));
+        rows << QVariantList{QString::fromUtf8(PQresultErrorMessage(r))};
     }
     for (int i = 0; i < PQntuples(r); ++i) {
-        QStringList cells;
+        QVariantList cells;
         for (int j = 0; j < PQnfields(r); ++j) {
-            cells << (PQgetisnull(r, i, j) ? QString("NULL")
-                                           : QString::fromUtf8(PQgetvalue(r, i, j)));
+            cells << typed(r, i, j);
+        }
+        rows << cells;
+    }
+    PQclear(r);
+    return rows;
+}
+
+QStringList serverRows(const QString& address, const QString& sql, const QVariantList& params) {
+    QStringList rows;
+    for (const QVariantList& row : serverValues(address, sql, params)) {
+        QStringList cells;
+        for (const QVariant& v : row) {
+            cells << (v.isNull() ? QString("NULL") : v.toString());
         }
         rows << cells.join('|');
     }
-    PQclear(r);
     return rows;
 }
 
