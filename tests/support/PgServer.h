@@ -20,6 +20,10 @@ QString testServer();
 // gives its rows, each row's values joined by "|" (Null as "NULL"); a
 // failure fails the test and gives the server's message as the only row.
 QStringList serverRows(const QString& address, const QString& sql, const QVariantList& params = {});
+// The same rows as values, typed as a file's plain connection gives them:
+// qlonglong, double, QString, QByteArray, a null QVariant for Null.
+QList<QVariantList> serverValues(const QString& address, const QString& sql,
+                                 const QVariantList& params = {});
 
 // A fresh, empty database on the test cluster, and the roles a test makes
 // in it; all dropped again with the object.
