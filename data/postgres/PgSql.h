@@ -11,6 +11,10 @@ namespace zendor::data::postgres {
 // stays as it is. COUNT, when given, receives the number of placeholders.
 QString numberedPlaceholders(const QString& sql, int* count = nullptr);
 
+// True when SQL orders its rows itself (ORDER BY outside any parentheses,
+// string literal, quoted name or comment).
+bool ordersItsRows(const QString& sql);
+
 // A table or column name as both stores resolve it: ASCII letters in lower
 // case, every other character as it is ("Késztermék" -> "késztermék",
 // "AlapanyagÁrak" -> "alapanyagÁrak"). The server stores the tables and

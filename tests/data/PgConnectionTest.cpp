@@ -204,6 +204,21 @@ TEST(PgConnectionTest, PlaceholdersAreNumberedOutsideLiteralsNamesAndComments) {
         EXPECT_EQ(data::postgres::numberedPlaceholders(c.sql, &count), c.expected);
         EXPECT_EQ(count, c.count) << c.sql.toStdString();
     }
+    // Whether a statement orders its rows: its own ORDER BY only.
+    const struct {
+        QString sql;
+        bool orders;
+    } orders[] = {
+        {"select * from Alapanyag order by nev", true},
+        {"SELECT * FROM t ORDER\n  BY 1", true},
+        {"select * from Csomagoló", false},
+        {"select * from t where x in (select y from u order by y)", false},
+        {"select 'order by' from t -- order by x", false},
+        {"select \"order\" by_x from t", false},
+    };
+    for (const auto& o : orders) {
+        EXPECT_EQ(data::postgres::ordersItsRows(o.sql), o.orders) << o.sql.toStdString();
+    }
 }
 
 TEST(PgConnectionTest, ValuesGoAsParametersAndComeBackAsTheFileGivesThem) {
