@@ -3,9 +3,11 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -474,7 +476,8 @@ void PgConnection::prepareSession() {
         "set_config('default_transaction_read_only', $2, false)";
     const QByteArray timeout = QByteArray::number(m_lockTimeoutMs) + "ms";
     const char* values[] = {timeout.constData(), m_readOnly ? "on" : "off"};
-    check(PQexecParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0), Operation::Open);
+    check(await(PQsendQueryParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0)),
+          Operation::Open);
 }
 
 void PgConnection::setReadOnly() {
@@ -532,6 +535,39 @@ void PgConnection::reconnect() {
     ++m_connections;
 }
 
+// The result of the command just sent (SENT: whether libpq could send it).
+// While the server works, or waits for a row another workstation holds, the
+// program's windows keep repainting; input waits, so nothing the user does
+// runs in the middle of a statement.
+pg_result* PgConnection::await(int sent) {
+    if (sent == 0) {
+        return nullptr;  // check() reads the connection's own message
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool gui = app != nullptr && QThread::currentThread() == app->thread();
+    while (PQisBusy(m_conn) != 0) {
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        poll(&p, 1, gui ? 10 : 1000);
+        if (PQconsumeInput(m_conn) == 0) {
+            break;  // the connection is gone: PQgetResult says so
+        }
+        if (gui) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        }
+    }
+    // One command, one result; an error wins over what follows it.
+    PGresult* kept = nullptr;
+    while (PGresult* next = PQgetResult(m_conn)) {
+        if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(kept);
+        kept = next;
+    }
+    return kept;
+}
+
 PgResult PgConnection::check(pg_result* result, Operation op) {
     const ExecStatusType status = PQresultStatus(result);
     if (result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
@@ -572,13 +608,14 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& sql, Operati
         return *found;
     }
     if (m_prepared.size() >= kMaxPrepared) {
-        check(PQexec(m_conn, "DEALLOCATE ALL"), op);
+        check(await(PQsendQuery(m_conn, "DEALLOCATE ALL")), op);
         m_prepared.clear();
     }
     Prepared p;
     p.name = "zendor_" + QByteArray::number(++m_nextStatement);
     const QByteArray text = numberedPlaceholders(sql, &p.parameters).toUtf8();
-    check(PQprepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr), op);
+    check(await(PQsendPrepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr)),
+          op);
     return *m_prepared.insert(sql, p);
 }
 
@@ -598,19 +635,19 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
     }
     const Bound bound(params);
     if (p == nullptr) {
-        return check(PQexecParams(m_conn, text.constData(), bound.count(), nullptr, bound.values(),
-                                  bound.lengths(), bound.formats(), 0),
+        return check(await(PQsendQueryParams(m_conn, text.constData(), bound.count(), nullptr,
+                                             bound.values(), bound.lengths(), bound.formats(), 0)),
                      op);
     }
-    return check(PQexecPrepared(m_conn, p->name.constData(), bound.count(), bound.values(),
-                                bound.lengths(), bound.formats(), 0),
+    return check(await(PQsendQueryPrepared(m_conn, p->name.constData(), bound.count(),
+                                           bound.values(), bound.lengths(), bound.formats(), 0)),
                  op);
 }
 
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {
     const Prepared& p = prepared(sql, op);
     if (!p.shape) {
-        const PgResult d = check(PQdescribePrepared(m_conn, p.name.constData()), op);
+        const PgResult d = check(await(PQsendDescribePrepared(m_conn, p.name.constData())), op);
         Shape shape;
         shape.parameters = p.parameters;
         for (int i = 0; i < d.columnCount(); ++i) {
@@ -644,7 +681,7 @@ QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     };
     PgResult result;
     try {
-        result = check(PQexec(m_conn, explain.constData()), op);
+        result = check(await(PQsendQuery(m_conn, explain.constData())), op);
     } catch (const DbError&) {
         try {
             restore();
@@ -671,7 +708,8 @@ void PgConnection::begin(bool snapshot) {
         throw DbError(data::errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
     }
     requireUsable();
-    check(PQexec(m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN"),
+    check(await(PQsendQuery(
+              m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN")),
           Operation::Execute);
     m_inTransaction = true;
 }
@@ -686,7 +724,7 @@ void PgConnection::commit() {
     }
     // Whatever COMMIT answers, the transaction is over on the server.
     m_inTransaction = false;
-    const PgResult result = check(PQexec(m_conn, "COMMIT"), Operation::Execute);
+    const PgResult result = check(await(PQsendQuery(m_conn, "COMMIT")), Operation::Execute);
     // The server ends a transaction that a failed statement spoiled with a
     // rollback, and says so only in the command tag.
     if (result.commandTag() != "COMMIT") {
@@ -703,7 +741,7 @@ void PgConnection::rollback() noexcept {
     if (lost || PQstatus(m_conn) != CONNECTION_OK) {
         return;  // the server has rolled it back when the connection went
     }
-    PGresult* result = PQexec(m_conn, "ROLLBACK");
+    PGresult* result = await(PQsendQuery(m_conn, "ROLLBACK"));
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
         m_lost = PQstatus(m_conn) != CONNECTION_OK;
     }

@@ -138,6 +138,7 @@ class PgConnection {
     };
     const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
+    pg_result* await(int sent);
     PgResult check(pg_result* result, Operation op);
     void requireUsable();
     void reconnect();
