@@ -157,6 +157,23 @@ QStringList serverRows(const QString& address, const QString& sql, const QVarian
     return rows;
 }
 
+ServerSession::ServerSession(const QString& address)
+    : m_conn(PQconnectdb(address.toUtf8().constData())) {
+    EXPECT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
+}
+
+ServerSession::~ServerSession() {
+    PQfinish(m_conn);
+}
+
+void ServerSession::run(const QString& sql) {
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        << sql.toStdString() << ": " << PQresultErrorMessage(r);
+    PQclear(r);
+}
+
 PgDatabase::PgDatabase() {
     static std::atomic<int> counter{0};
     m_name = QString("zt_%1_%2").arg(getpid()).arg(++counter);

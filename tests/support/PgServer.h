@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct pg_conn;
+
 namespace zendor::test {
 
 // The libpq connection string of the test cluster's maintenance database.
@@ -24,6 +26,21 @@ QStringList serverRows(const QString& address, const QString& sql, const QVarian
 // qlonglong, double, QString, QByteArray, a null QVariant for Null.
 QList<QVariantList> serverValues(const QString& address, const QString& sql,
                                  const QVariantList& params = {});
+
+// A connection of its own to a server database, kept open across
+// statements, as another workstation holds one (inside a transaction, say).
+class ServerSession {
+  public:
+    explicit ServerSession(const QString& address);
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+    // Runs SQL; a failure fails the test.
+    void run(const QString& sql);
+
+  private:
+    ::pg_conn* m_conn = nullptr;
+};
 
 // A fresh, empty database on the test cluster, and the roles a test makes
 // in it; all dropped again with the object.
