@@ -26,20 +26,27 @@ class Database {
                                              RecordsetMode mode = RecordsetMode::ReadRows);
     // A data-changing statement; PARAMS bind to "?" placeholders in order.
     // OP says what it does (a deletion, an insert...) so that a refusal is
-    // worded for it; the statement's text is not read for it.
-    void execute(const QString& sql, const QVariantList& params = {},
-                 Operation op = Operation::Execute);
+    // worded for it; the statement's text is not read for it. Gives the rows
+    // it inserted, changed or deleted.
+    qint64 execute(const QString& sql, const QVariantList& params = {},
+                   Operation op = Operation::Execute);
+    // A statement that writes one stored row named by its key (an UPDATE or
+    // a DELETE): when it changes no row, because another program deleted
+    // the row meanwhile, it is refused (errc::kRowChanged), never reported
+    // done.
+    void writeRow(const QString& sql, const QVariantList& params, Operation op);
     void close();
     bool isOpen() const;
     // True between a BEGIN and its COMMIT or ROLLBACK (Transaction).
     bool inTransaction() const;
     QString path() const;
-    QString connectionName() const;
 
   private:
     friend class Workspace;
-    explicit Database(std::shared_ptr<Connection> connection);
-    std::shared_ptr<Connection> m_connection;
+    friend class Transaction;
+    friend class FailAfterNext;
+    explicit Database(std::shared_ptr<Session> session);
+    std::shared_ptr<Session> m_session;
 };
 
 }  // namespace zendor::data

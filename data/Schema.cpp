@@ -4,19 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "data/DbError.h"
-#include "data/DemoData.h"
-#include "data/Internal.h"
+#include "data/engine/Session.h"
+#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
 
 using detail::article;
 using detail::insertRow;
-using detail::Op;
 using detail::quoted;
+using engine::Connection;
+using engine::rowsOf;
 
 namespace {
 
@@ -114,16 +113,6 @@ QString createStatement(const TableDef& table) {
     return "CREATE TABLE " + quoted(table.name) + " (" + columns.join(", ") + ")";
 }
 
-// Closes a connection opened by openConnection when the scope ends.
-struct ConnectionGuard {
-    QString name;
-    ~ConnectionGuard() {
-        if (!name.isEmpty()) {
-            detail::closeConnection(name);
-        }
-    }
-};
-
 QString capitalized(QString text) {
     if (!text.isEmpty()) {
         text[0] = text[0].toUpper();
@@ -131,24 +120,9 @@ QString capitalized(QString text) {
     return text;
 }
 
-QStringList columnNames(const QSqlDatabase& db, const QString& table) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid");
-    q.addBindValue(table);
-    if (!q.exec()) {
-        throw detail::toDbError(q.lastError(), detail::pathOf(db), Op::Read);
-    }
-    QStringList names;
-    while (q.next()) {
-        names << q.value(0).toString();
-    }
-    return names;
-}
-
 // The problem of one table's columns, or an empty text.
-QString tableProblem(const QSqlDatabase& db, const TableDef& table) {
-    const QStringList found = columnNames(db, table.name);
+QString tableProblem(Connection& db, const TableDef& table) {
+    const QStringList found = db.columnNames(table.name);
     if (found.isEmpty()) {
         return QString("A fájl nem ZENDOR adatbázis: hiányzik %1 '%2' tábla.")
             .arg(article(table.name), table.name);
@@ -169,7 +143,7 @@ QString tableProblem(const QSqlDatabase& db, const TableDef& table) {
 // The two rules that keep a bill of materials whole: a raw material or a
 // packaging material in use cannot be deleted. A file without them would let
 // the editors delete what a product still uses.
-QString referenceProblem(const QSqlDatabase& db) {
+QString referenceProblem(Connection& db) {
     const struct {
         const char* table;
         const char* column;
@@ -178,23 +152,12 @@ QString referenceProblem(const QSqlDatabase& db) {
     } rules[] = {{"KésztermékAlapanyag", "A_ID", "Alapanyag", "A_ID"},
                  {"KésztermékCsomagoló", "CS_ID", "Csomagoló", "CS_ID"}};
     for (const auto& rule : rules) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(
-            "SELECT \"table\", \"to\" FROM pragma_foreign_key_list(?) WHERE \"from\" = ? "
-            "COLLATE NOCASE");
-        q.addBindValue(QString(rule.table));
-        q.addBindValue(QString(rule.column));
-        if (!q.exec()) {
-            throw detail::toDbError(q.lastError(), detail::pathOf(db), Op::Read);
-        }
         bool found = false;
-        while (q.next()) {
-            const bool toTable =
-                q.value(0).toString().compare(rule.target, Qt::CaseInsensitive) == 0;
-            const bool toKey = q.value(1).isNull() || q.value(1).toString().compare(
-                                                          rule.targetKey, Qt::CaseInsensitive) == 0;
-            found = found || (toTable && toKey);
+        for (const engine::Reference& r : db.references(rule.table)) {
+            found = found ||
+                    (r.column.compare(rule.column, Qt::CaseInsensitive) == 0 &&
+                     r.table.compare(rule.target, Qt::CaseInsensitive) == 0 &&
+                     (r.key.isEmpty() || r.key.compare(rule.targetKey, Qt::CaseInsensitive) == 0));
         }
         if (!found) {
             return capitalized(QString("%1 '%2' tábla '%3' oszlopa nem hivatkozik %4 '%5' "
@@ -204,27 +167,6 @@ QString referenceProblem(const QSqlDatabase& db) {
         }
     }
     return {};
-}
-
-// Runs a query and gives its rows as lists of values; throws DbError.
-QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& path, const QString& sql) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        throw detail::toDbError(q.lastError(), path, Op::Read);
-    }
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i) {
-            row << q.value(i);
-        }
-        rows << row;
-    }
-    if (q.lastError().isValid()) {
-        throw detail::toDbError(q.lastError(), path, Op::Read);
-    }
-    return rows;
 }
 
 constexpr int kMaxLinesPerKind = 20;
@@ -247,16 +189,13 @@ const TableDef* findTable(const QString& name) {
     return nullptr;
 }
 
-void checkSeq(const QSqlDatabase& db, const QString& path, const QSet<QString>& sound,
-              QStringList& problems) {
+void checkSeq(Connection& db, const QSet<QString>& sound, QStringList& problems) {
     if (!sound.contains("Seq")) {
         return;
     }
     for (const QString& key : seqKeys()) {
         const QList<QVariantList> rows =
-            rowsOf(db, path,
-                   "SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = '" +
-                       QString(key).replace('\'', "''") + "'");
+            rowsOf(db, "SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
         if (rows.isEmpty()) {
             problems << QString("A 'Seq' táblából hiányzik %1 '%2' számláló sora.")
                             .arg(article(key), key);
@@ -269,8 +208,7 @@ void checkSeq(const QSqlDatabase& db, const QString& path, const QSet<QString>& 
         }
         const QVariant last = rows.first().value(0);
         const QVariant highest =
-            rowsOf(db, path,
-                   "SELECT max(" + quoted(def->columns[0].name) + ") FROM " + quoted(table))
+            rowsOf(db, "SELECT max(" + quoted(def->columns[0].name) + ") FROM " + quoted(table))
                 .first()
                 .value(0);
         if (last.isNull()) {
@@ -288,12 +226,11 @@ void checkSeq(const QSqlDatabase& db, const QString& path, const QSet<QString>& 
 }
 
 // Every EGYSEG and T_EGYSEG names an existing unit.
-void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>& sound,
-                QStringList& problems) {
+void checkUnits(Connection& db, const QSet<QString>& sound, QStringList& problems) {
     if (!sound.contains("Alapegységek")) {
         return;
     }
-    if (rowsOf(db, path, "SELECT count(*) FROM \"Alapegységek\"").first().value(0).toInt() == 0) {
+    if (rowsOf(db, "SELECT count(*) FROM \"Alapegységek\"").first().value(0).toInt() == 0) {
         problems << "Az 'Alapegységek' tábla üres: a készletelemek szerkesztői nem nyílnak meg.";
     }
     struct UnitColumn {
@@ -310,9 +247,8 @@ void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>
         }
         const QString t = quoted(u.table), k = quoted(u.key), c = quoted(u.column);
         const auto rows =
-            rowsOf(db, path,
-                   "SELECT " + k + ", " + c + " FROM " + t + " WHERE " + c + " IS NULL OR " + c +
-                       " NOT IN (SELECT \"E_ID\" FROM \"Alapegységek\") ORDER BY " + k);
+            rowsOf(db, "SELECT " + k + ", " + c + " FROM " + t + " WHERE " + c + " IS NULL OR " +
+                           c + " NOT IN (SELECT \"E_ID\" FROM \"Alapegységek\") ORDER BY " + k);
         for (const QVariantList& row : rows) {
             lines << capitalized(QString("%1 '%2' tábla %3 kulcsú sorának %4 oszlopa (%5) nem "
                                          "létező mértékegységre mutat.")
@@ -323,47 +259,36 @@ void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>
     appendCapped(problems, lines);
 }
 
-// An index ordered by NOCASE (the name columns' own collation, or one named
-// in the index) is built by one NOCASE and read by the other: to our
-// connections an index that another tool built looks corrupt, and one that
-// we built looks corrupt to other tools.
-QStringList nameIndexProblems(const QSqlDatabase& db, const QString& path) {
+// An index ordered by the collation our connections replace is built by one
+// order and read by the other: to our connections an index that another tool
+// built looks corrupt, and one that we built looks corrupt to other tools.
+QStringList nameIndexProblems(Connection& db) {
     QStringList problems;
-    const auto rows = rowsOf(db, path,
-                             "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, "
-                             "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key "
-                             "AND i.name IS NOT NULL AND upper(i.coll) = 'NOCASE' "
-                             "ORDER BY m.tbl_name, m.name, i.seqno");
-    for (const QVariantList& row : rows) {
+    for (const engine::FoldedIndex& i : db.foldedIndexes()) {
         problems << capitalized(
             QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
                     "a program magyar ábécérendben rendez, ezért az index sérültnek "
                     "látszik.")
-                .arg(article(row[0].toString()), row[0].toString(), row[2].toString(),
-                     row[1].toString()));
+                .arg(article(i.table), i.table, i.column, i.index));
     }
     return problems;
 }
 
-void checkIntegrity(const QSqlDatabase& db, const QString& path, const QSet<QString>& sound,
-                    QStringList& problems) {
+void checkIntegrity(Connection& db, const QSet<QString>& sound, QStringList& problems) {
     QStringList lines;
-    for (const QVariantList& row : rowsOf(db, path, "PRAGMA integrity_check")) {
-        if (row.value(0).toString() != "ok") {
-            lines << "Az adatbázis sérült: " + row.value(0).toString();
-        }
+    for (const QString& line : db.damage(engine::StructureCheck::Full)) {
+        lines << "Az adatbázis sérült: " + line;
     }
     appendCapped(problems, lines);
     lines.clear();
-    // table, rowid, parent, fkid; a missing parent table is reported already.
-    for (const QVariantList& row : rowsOf(db, path, "PRAGMA foreign_key_check")) {
-        if (!sound.contains(row[2].toString())) {
+    // A missing parent table is reported already.
+    for (const engine::BrokenReference& r : db.brokenReferences()) {
+        if (!sound.contains(r.target)) {
             continue;
         }
         lines << capitalized(
             QString("%1 '%2' tábla %3 kulcsú sora nem létező '%4' rekordra hivatkozik.")
-                .arg(article(row[0].toString()), row[0].toString(), row[1].toString(),
-                     row[2].toString()));
+                .arg(article(r.table), r.table, r.row, r.target));
     }
     appendCapped(problems, lines);
 }
@@ -414,33 +339,29 @@ void createDatabaseFile(const QString& path, bool demo) {
         }
     }
     try {
-        ConnectionGuard guard{detail::openConnection(absolute, "rw", 2000)};
-        const QSqlDatabase db = QSqlDatabase::database(guard.name, false);
-        detail::exec(db, "BEGIN", absolute, Op::Execute);
+        const auto db = sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
+        db->begin();
         for (const TableDef& t : schemaTables()) {
-            detail::exec(db, createStatement(t), absolute, Op::Execute);
+            detail::execute(*db, createStatement(t), {}, Operation::Execute);
         }
         const QStringList& units = detail::unitsOfMeasure();
         for (int i = 0; i < units.size(); ++i) {
-            insertRow(db, absolute, "Alapegységek", {i + 1, units[i]});
+            insertRow(*db, "Alapegységek", {i + 1, units[i]});
         }
-        insertRow(db, absolute, "Beszállítók", kOwnCompany);
+        insertRow(*db, "Beszállítók", kOwnCompany);
         if (demo) {
-            insertDemoData(db, absolute);
+            detail::insertDemoData(*db);
         }
         for (const QString& key : seqKeys()) {
             const TableDef* t = findTable(seqKeyTable(key));
-            insertRow(db, absolute, "Seq", {key, 0});
-            QSqlQuery q(db);
-            q.prepare("UPDATE \"Seq\" SET \"LAST_ID\" = (SELECT coalesce(max(" +
-                      quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
-                      ") WHERE \"TABLE\" = ?");
-            q.addBindValue(key);
-            if (!q.exec()) {
-                throw detail::toDbError(q.lastError(), absolute, Op::Update);
-            }
+            insertRow(*db, "Seq", {key, 0});
+            detail::execute(*db,
+                            "UPDATE \"Seq\" SET \"LAST_ID\" = (SELECT coalesce(max(" +
+                                quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
+                                ") WHERE \"TABLE\" = ?",
+                            {key}, Operation::Update);
         }
-        detail::exec(db, "COMMIT", absolute, Op::Execute);
+        db->commit();
     } catch (...) {
         QFile::remove(absolute);
         QFile::remove(absolute + "-journal");
@@ -461,7 +382,7 @@ QStringList checkDatabaseFile(const QString& path) {
     const bool interrupted = QFileInfo(absolute + "-journal").size() > 0;
     if (interrupted) {
         try {
-            ConnectionGuard rollback{detail::openConnection(absolute, "rw", 2000)};
+            sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
         } catch (const DbError& e) {
             return {QString("Az adatbázisfájl utolsó mentése félbeszakadt (a napló: %1). A "
                             "program a következő megnyitáskor visszavonja a félbehagyott "
@@ -470,8 +391,8 @@ QStringList checkDatabaseFile(const QString& path) {
         }
     }
     try {
-        ConnectionGuard guard{detail::openConnection(absolute, "ro", 2000)};
-        const QSqlDatabase db = QSqlDatabase::database(guard.name, false);
+        const auto connection = sqlite::openFile(absolute, engine::Access::ReadOnly, 2000);
+        Connection& db = *connection;
         QSet<QString> sound;
         for (const TableDef& t : schemaTables()) {
             const QString problem = tableProblem(db, t);
@@ -487,18 +408,19 @@ QStringList checkDatabaseFile(const QString& path) {
                 problems << problem;
             }
         }
-        checkSeq(db, absolute, sound, problems);
-        checkUnits(db, absolute, sound, problems);
-        problems << nameIndexProblems(db, absolute);
-        checkIntegrity(db, absolute, sound, problems);
+        checkSeq(db, sound, problems);
+        checkUnits(db, sound, problems);
+        problems << nameIndexProblems(db);
+        checkIntegrity(db, sound, problems);
     } catch (const DbError& e) {
         problems << e.description();
     }
     return problems;
 }
 
-QString schemaProblem(const QString& connectionName) {
-    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+namespace detail {
+
+QString schemaProblem(Connection& db) {
     try {
         for (const TableDef& t : schemaTables()) {
             const QString problem = tableProblem(db, t);
@@ -510,10 +432,12 @@ QString schemaProblem(const QString& connectionName) {
         if (!problem.isEmpty()) {
             return problem;
         }
-        return nameIndexProblems(db, detail::pathOf(db)).value(0);
+        return nameIndexProblems(db).value(0);
     } catch (const DbError& e) {
         return e.description();
     }
 }
+
+}  // namespace detail
 
 }  // namespace zendor::data

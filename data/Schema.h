@@ -33,10 +33,4 @@ void createDatabaseFile(const QString& path, bool demo);
 // file is sound.
 QStringList checkDatabaseFile(const QString& path);
 
-// Checks, on an open SQLite connection, that every table exists with its
-// columns in order, that the bill of materials keeps its references and that
-// no index is ordered by NOCASE; the first problem as text (worded as
-// checkDatabaseFile words it), or an empty text.
-QString schemaProblem(const QString& connectionName);
-
 }  // namespace zendor::data
