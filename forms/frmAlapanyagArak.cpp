@@ -17,6 +17,7 @@ frmAlapanyagArak::frmAlapanyagArak(Forms& forms)
 
 void frmAlapanyagArak::build(ui::Window* w) {
     m_priceLoaded = false;
+    m_rereadOnCancel = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 4965, 1905);
     Label1 = new ui::Label(w, "Label1", "Szállítók:");
@@ -53,7 +54,7 @@ void frmAlapanyagArak::build(ui::Window* w) {
     on(mebAR, &ui::MaskedEdit::lostFocus,
        [this] { mebAR->setText(app::FixedTwoDecimals(app::ParseNumber(mebAR->text()))); });
     on(cmdHozzarendel, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { browse(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
 }
 
@@ -128,6 +129,16 @@ void frmAlapanyagArak::browse() {
     lstSzallitok->setFocus();
 }
 
+// After a price refused over a price row another program deleted, the
+// pair's price is read again.
+void frmAlapanyagArak::cancelClick() {
+    browse();
+    if (m_rereadOnCancel) {
+        m_rereadOnCancel = false;
+        supplierClick();
+    }
+}
+
 qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, double price) const {
     // The key and its row are saved together or not at all.
     return app::InsertWithNewKey("AlapanyagÁrak", [&](qint32 key) {
@@ -146,8 +157,12 @@ void frmAlapanyagArak::okClick() {
     const double price = app::ParseNumber(mebAR->text());
     const QString tag = mebAR->tag();
     if (!tag.isEmpty()) {
-        app::AppDatabase->execute("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
-                                  {price, tag.toInt()}, data::Operation::Update);
+        app::writeShownRow(
+            [&] {
+                app::AppDatabase->writeRow("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
+                                           {price, tag.toInt()}, data::Operation::Update);
+            },
+            m_rereadOnCancel);
     } else {
         insertPrice(forms().alapanyagok().A_ID, lstSzallitok->itemData(lstSzallitok->listIndex()),
                     price);

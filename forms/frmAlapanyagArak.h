@@ -34,12 +34,14 @@ class frmAlapanyagArak : public Form {
     void supplierDblClick();
     void okClick();
     void browse();
+    void cancelClick();
     // Takes the row's key from the counter and inserts the pair's row.
     qint32 insertPrice(qint32 material, qint32 supplier, double price) const;
 
     FormRecordset m_rsSzallitok{*this};
     // True while the box shows the selected pair's stored price.
     bool m_priceLoaded = false;
+    bool m_rereadOnCancel = false;  // a price was refused over a row gone meanwhile
 };
 
 }  // namespace zendor::forms
