@@ -168,9 +168,8 @@ TEST_F(TwoProgramsTest, PriceTiersOverAProductTheOtherProgramChangedAreRefused) 
                     EXPECT_FALSE(tiers.cmdOK->isVisible());
                 }
             });
-            EXPECT_EQ(entries(products.list),
-                      field >= 0 ? QStringList({"Keksz", "Szelet", "Üres"})
-                                 : QStringList({"Keksz", "Szelet"}));
+            EXPECT_EQ(entries(products.list), field >= 0 ? QStringList({"Keksz", "Szelet", "Üres"})
+                                                         : QStringList({"Keksz", "Szelet"}));
         });
         EXPECT_TRUE(messages().isEmpty());
     }
