@@ -161,7 +161,7 @@ TEST(ImportTest, RefusesWhatItCannotCarryOverAndWritesNothing) {
 TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
     const QString path = jetFile("fruit.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(),
               (QStringList{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
     const QList<SourceColumn> columns = jet->columns("Fruit");
@@ -188,7 +188,7 @@ TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
 TEST(JetReaderTest, ReadsTextBeyondAsciiDatesAndBooleans) {
     const QString path = jetFile("node-adodb.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(), QStringList{"Users"});
     QStringList names;
     QList<ValueKind> kinds;
