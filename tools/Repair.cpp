@@ -27,8 +27,9 @@ QString keyColumn(const QString& table) {
 qlonglong highestKey(const SqlFile& db, const QString& seqKey) {
     const QString table = data::seqKeyTable(seqKey);
     try {
-        return db.rows("SELECT coalesce(max(" + quotedName(keyColumn(table)) + "), 0) FROM " +
-                       quotedName(table))
+        return db
+            .rows("SELECT coalesce(max(" + quotedName(keyColumn(table)) + "), 0) FROM " +
+                  quotedName(table))
             .first()
             .value(0)
             .toLongLong();

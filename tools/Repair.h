@@ -23,8 +23,8 @@ struct RepairPlan {
 RepairPlan findRepairs(const SqlFile& db);
 
 struct RepairResult {
-    QString backup;      // the copy of the file as it was; empty when nothing was repaired
-    QStringList done;    // one line per repair
+    QString backup;    // the copy of the file as it was; empty when nothing was repaired
+    QStringList done;  // one line per repair
 };
 
 // Repairs what findRepairs names, and nothing else, in one transaction,

@@ -28,7 +28,9 @@ TEST(CsvTest, FieldsAreQuotedByRfc4180WhereNeeded) {
         {"első sor\nmásodik", "\"első sor\nmásodik\""},
         {"sor\r\nvég", "\"sor\r\nvég\""},
         {" szóközzel", "\" szóközzel\""},
-        {"1,5", "1,5"},
+        {"1,5", "\"1,5\""},
+        {"Hajtogatott doboz, 200 g-os", "\"Hajtogatott doboz, 200 g-os\""},
+        {QString("NUL") + QChar(0) + "kar", "NUL\uFFFDkar"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(csvField(c.in), c.out);
@@ -37,7 +39,7 @@ TEST(CsvTest, FieldsAreQuotedByRfc4180WhereNeeded) {
 
 TEST(CsvTest, DocumentHasByteOrderMarkSemicolonsAndCrlf) {
     const QByteArray doc = tools::csvDocument({"Név", "Ár"}, {{"Méz; akác", "2450,00"}, {"", ""}});
-    EXPECT_EQ(doc, QByteArray("\xEF\xBB\xBF") + "Név;Ár\r\n\"Méz; akác\";2450,00\r\n;\r\n");
+    EXPECT_EQ(doc, QByteArray("\xEF\xBB\xBF") + "Név;Ár\r\n\"Méz; akác\";\"2450,00\"\r\n;\r\n");
 }
 
 TEST(CsvTest, NumbersIgnoreTheLocale) {

@@ -44,7 +44,7 @@ TEST_F(ExportCostTest, StockReportsMarkLowStockAsTheWindowsDo) {
     EXPECT_EQ(raw.outBytes,
               kBom +
                   "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\r\n"
-                  "1;Porcukor;1701;4,5;kg;5;kg;igen\r\n"
+                  "1;Porcukor;1701;\"4,5\";kg;5;kg;igen\r\n"
                   "2;\"Liszt; BL 55\";1101;5;kg;5;kg;nem\r\n"
                   "3;Só;2501;0;kg;;kg;nem\r\n");
     const ToolRun finished = zendorDb({"export", path, "raktar-kesztermek", "--decimal-point"});
@@ -63,15 +63,15 @@ TEST_F(ExportCostTest, MasterDataCarryNamesAndUnits) {
     EXPECT_EQ(raw.outBytes,
               kBom +
                   "Azonosító;Név;Egyéb;Egység;Készlet;Min. készlet;VTSZ;ÁFA-kulcs;Megjegyzés\r\n"
-                  "1;Porcukor;;kg;4,5;5;1701;0,27;\r\n"
-                  "2;\"Liszt; BL 55\";finom;kg;5;5;1101;0,27;\"két\nsor\"\r\n"
-                  "3;Só;;kg;0;;2501;0,27;\r\n"
-                  "4;Árva;;;-1;0;0000;0,27;\r\n");
+                  "1;Porcukor;;kg;\"4,5\";5;1701;\"0,27\";\r\n"
+                  "2;\"Liszt; BL 55\";finom;kg;5;5;1101;\"0,27\";\"két\nsor\"\r\n"
+                  "3;Só;;kg;0;;2501;\"0,27\";\r\n"
+                  "4;Árva;;;-1;0;0000;\"0,27\";\r\n");
     const ToolRun prices = zendorDb({"export", path, "arak"});
     EXPECT_EQ(prices.outBytes, kBom +
                                    "Azonosító;Alapanyag azonosító;Alapanyag;Egység;Beszállító "
                                    "azonosító;Beszállító;Ár (Ft)\r\n"
-                                   "2;1;Porcukor;kg;2;\"\"\"Cukor\"\" Kft.\";389,5\r\n"
+                                   "2;1;Porcukor;kg;2;\"\"\"Cukor\"\" Kft.\";\"389,5\"\r\n"
                                    "1;1;Porcukor;kg;1;Malom Zrt.;400\r\n"
                                    "3;2;\"Liszt; BL 55\";kg;1;Malom Zrt.;185\r\n"
                                    "4;2;\"Liszt; BL 55\";kg;2;\"\"\"Cukor\"\" Kft.\";185\r\n");
@@ -80,8 +80,8 @@ TEST_F(ExportCostTest, MasterDataCarryNamesAndUnits) {
                                 "Késztermék azonosító;Késztermék;Fajta;Összetevő azonosító;"
                                 "Összetevő;Mennyiség 1000 dobozra;Egység\r\n"
                                 "1;Keksz;Alapanyag;1;Porcukor;30;kg\r\n"
-                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";95,5;kg\r\n"
-                                "1;Keksz;Alapanyag;3;Só;0,4;kg\r\n"
+                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";\"95,5\";kg\r\n"
+                                "1;Keksz;Alapanyag;3;Só;\"0,4\";kg\r\n"
                                 "1;Keksz;Csomagoló;1;Doboz;1000;db\r\n");
     for (const QString what : {"csomagolok", "kesztermekek", "beszallitok", "megrendelok"}) {
         const ToolRun run = zendorDb({"export", path, what});

@@ -12,6 +12,11 @@
 
 #include "tests/data/SqliteFile.h"
 
+// GoogleTest prints QByteArrays (CSV documents, mostly) as text.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+
 namespace zendor::test {
 
 struct ToolRun {
