@@ -20,7 +20,7 @@ namespace zendor::test {
 namespace {
 
 struct Cell {
-    QString type;  // "float", "string" or "" (empty)
+    QString type;   // "float", "string" or "" (empty)
     QString value;  // the number as Calc stores it, for a float
     QString text;
     bool formula = false;
@@ -61,8 +61,10 @@ Sheet readSheet(const QString& path) {
         } else if (xml.isStartElement() &&
                    (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
             const auto a = xml.attributes();
-            Cell c{a.value("office:value-type").toString(), a.value("office:value").toString(),
-                   {}, a.hasAttribute("table:formula")};
+            Cell c{a.value("office:value-type").toString(),
+                   a.value("office:value").toString(),
+                   {},
+                   a.hasAttribute("table:formula")};
             const int repeat = qMax(1, a.value("table:number-columns-repeated").toInt());
             for (int i = 0; i < repeat; ++i) {
                 sheet.last().append(c);
@@ -124,9 +126,8 @@ class SpreadsheetTest : public testing::Test {
         QProcess calc;
         calc.start(soffice,
                    {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(),
-                    "--headless", "--infilter=CSV:" + separators + ",34,76,1,,1038",
-                    "--convert-to", "fods", "--outdir", out, dir.file("alapanyagok.csv"),
-                    dir.file("koltseg.csv")});
+                    "--headless", "--infilter=CSV:" + separators + ",34,76,1,,1038", "--convert-to",
+                    "fods", "--outdir", out, dir.file("alapanyagok.csv"), dir.file("koltseg.csv")});
         EXPECT_TRUE(calc.waitForFinished(120000));
         EXPECT_EQ(calc.exitCode(), 0) << calc.readAllStandardError().toStdString();
         return {{"alapanyagok", readSheet(out + "/alapanyagok.fods")},
@@ -146,19 +147,18 @@ TEST_F(SpreadsheetTest, CalcReadsEveryNumberAsANumberAndEveryTextWhole) {
     EXPECT_EQ(raw[1], (QList<Cell>{number("1"), text("Hajtogatott doboz, 200 g-os"), text("a, b"),
                                    text("kg"), number("85.5"), number("-5"), number("1701"),
                                    number("0.27")}));
-    EXPECT_EQ(raw[2],
-              (QList<Cell>{number("2"), text("'=HYPERLINK(\"http://x\";\"katt\")"), Cell{},
-                           text("kg"), number("1234567.25"), number("0"), number("1101"),
-                           number("0.05"), text("'-5 fokon, szárazon")}));
+    EXPECT_EQ(raw[2], (QList<Cell>{number("2"), text("'=HYPERLINK(\"http://x\";\"katt\")"), Cell{},
+                                   text("kg"), number("1234567.25"), number("0"), number("1101"),
+                                   number("0.05"), text("'-5 fokon, szárazon")}));
     EXPECT_EQ(raw[3], (QList<Cell>{number("3"), text("'+36 62 555 0140"), text("'@SUM(1)"),
                                    text("kg"), number("-0.5"), Cell{}, number("2501"),
                                    number("0.18"), text("két\nsor")}));
     const Sheet& cost = shipped["koltseg"];
     ASSERT_EQ(cost.size(), 3);
-    EXPECT_EQ(cost[1], (QList<Cell>{number("1"), text("'-Keksz, 100%"), text("Alapanyag"),
-                                    number("1"), text("Hajtogatott doboz, 200 g-os"),
-                                    number("95.5"), text("kg"), number("185.5"),
-                                    text("Malom, Zrt."), number("17715.25")}));
+    EXPECT_EQ(cost[1],
+              (QList<Cell>{number("1"), text("'-Keksz, 100%"), text("Alapanyag"), number("1"),
+                           text("Hajtogatott doboz, 200 g-os"), number("95.5"), text("kg"),
+                           number("185.5"), text("Malom, Zrt."), number("17715.25")}));
     EXPECT_EQ(cost[2], (QList<Cell>{number("1"), text("'-Keksz, 100%"), text("Összesen"), Cell{},
                                     Cell{}, Cell{}, Cell{}, Cell{}, Cell{}, number("17715.25")}));
     // Nothing was run as a formula.

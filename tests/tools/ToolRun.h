@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,10 @@ struct ToolRun {
     QString out() const { return QString::fromUtf8(outBytes); }
 };
 
-inline ToolRun zendorDb(const QStringList& args) {
+inline ToolRun zendorDb(const QStringList& args,
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(ZENDOR_DB_PATH, args);
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
