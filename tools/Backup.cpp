@@ -48,7 +48,10 @@ void backupDatabase(const QString& source, const QString& dest) {
         }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
-            throw ToolError(rc == SQLITE_READONLY || rc == SQLITE_FULL || rc == SQLITE_IOERR
+            // A write that fails is the copy's; anything else, the source's.
+            const int primary = rc & 0xff;
+            throw ToolError(primary == SQLITE_READONLY || primary == SQLITE_FULL ||
+                                    primary == SQLITE_IOERR
                                 ? copy.describe(rc)
                                 : src.describe(rc));
         }
