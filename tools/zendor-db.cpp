@@ -171,17 +171,12 @@ void writeOut(const QByteArray& bytes, const QString& outPath) {
     }
 }
 
-// Positional arguments name files (and one export): none may be empty.
+// Positional arguments and --out name files (and one export): none may be
+// empty.
 void refuseEmpty(const Options& o) {
-    for (const QString& p : o.positional) {
-        if (p.isEmpty()) {
-            throw ToolError("Üres fájlnév a parancssorban: adja meg a fájl nevét.", 2);
-        }
-    }
-    for (const QString& v : o.values) {
-        if (v.isEmpty()) {
-            throw ToolError("Üres fájlnév a parancssorban: adja meg a fájl nevét.", 2);
-        }
+    if (o.positional.contains(QString()) ||
+        (o.values.contains("--out") && o.values["--out"].isEmpty())) {
+        throw ToolError("Üres fájlnév a parancssorban: adja meg a fájl nevét.", 2);
     }
 }
 
