@@ -239,7 +239,11 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
         summary.counters = settleCounters(db, CounterRule::RaiseBehind);
         db.exec("COMMIT");
     }
-    const QStringList check = data::checkDatabaseFile(temp.path());
+    QStringList check = data::checkDatabaseFile(temp.path());
+    for (QString& line : check) {  // the user knows the file by the name given
+        line.replace(QDir::toNativeSeparators(temp.path()),
+                     QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+    }
     if (!check.isEmpty()) {
         throw ToolError("Az átvitt adatok nem mennek át az ellenőrzésen, nem készült új fájl:\n" +
                         check.join('\n'));

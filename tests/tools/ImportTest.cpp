@@ -287,7 +287,7 @@ TEST(ImportMdbCommandTest, AJetFileWithoutTheProgramsTablesIsRefusedByName) {
     // not opened: reading it would wait for ever).
     const QString fifo = dir.file("cso");
     ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
-    for (const QString path : {fifo, QString("/dev/zero"), dir.path()}) {
+    for (const QString& path : {fifo, QString("/dev/zero"), dir.path()}) {
         EXPECT_EQ(zendorDb({"import-mdb", path, target}).err,
                   "Hiba: A fájl nem a régi (Jet, .mdb) formátumú adatbázis: " + path + "\n");
     }
