@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include "app/NumberText.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
+#include "ui/NumberBox.h"
 
 namespace zendor::app {
 
@@ -68,12 +71,38 @@ qint32 NextId(const QString& tableKey) {
     return key;
 }
 
+namespace {
+
+// "a" or "az", as the word's first sound asks.
+QString article(const QString& word) {
+    static const QString vowels = QString::fromUtf8("aáeéiíoóöőuúüű");
+    return !word.isEmpty() && vowels.contains(word.at(0).toLower()) ? "az" : "a";
+}
+
+}  // namespace
+
 qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32)>& insert) {
-    data::Transaction transaction(*AppDatabase);
-    const qint32 key = takeNextId(tableKey);
-    insert(key);
-    transaction.commit();
+    qint32 key = 0;
+    {
+        data::Transaction transaction(*AppDatabase);
+        key = takeNextId(tableKey);
+        if (key != 0) {
+            insert(key);
+            transaction.commit();
+        }
+    }
+    // Told once the transaction has ended: the file is not held while the box is open.
+    if (key == 0) {
+        ui::msgBox(QString("Az új sor nem menthető: a 'Seq' táblából hiányzik %1 '%2' számláló "
+                           "sora.\rHelyreállítás: zendor-db check --repair")
+                       .arg(article(tableKey), tableKey));
+    }
     return key;
+}
+
+const ui::NumberRules& BoxNumberRules() {
+    static const ui::NumberRules rules{ParseNumber, NumberTooLarge, kNumberTooLarge};
+    return rules;
 }
 
 bool SelectComboItemById(ui::ComboBox* combo, qint32 id) {

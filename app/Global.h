@@ -9,7 +9,8 @@
 
 namespace zendor::ui {
 class ComboBox;
-}
+struct NumberRules;
+}  // namespace zendor::ui
 
 // The module state and shared procedures every window uses.
 namespace zendor::app {
@@ -39,10 +40,21 @@ qint32 NextId(const QString& tableKey);
 // record set's addNew/update or an execute). Either both are saved or, when
 // anything throws, neither (the DbError passes on). Returns the key.
 //
+// Without its Seq row (another tool deleted it) NextId gives 0, a key that
+// is never a new row's (0 is the own company's in Beszállítók): the save is
+// refused with a message naming the missing counter, nothing is written,
+// and the result is 0. The caller then keeps its window as it was, with
+// the typed values.
+//
 //     const qint32 key = app::InsertWithNewKey("KésztermékAlapanyag", [&](qint32 key) {
 //         app::AppDatabase->execute("insert into ... values (?, ...)", {key, ...});
 //     });
-qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32)>& insert);
+//     if (key == 0) return;  // refused, already said
+[[nodiscard]] qint32 InsertWithNewKey(const QString& tableKey,
+                                      const std::function<void(qint32)>& insert);
+
+// The program's number text for its number boxes (ui::NumberBox).
+const ui::NumberRules& BoxNumberRules();
 
 // Selects the first entry of combo whose item data is id, raising the
 // combo's click event; false (selection unchanged) when none carries it.

@@ -214,9 +214,11 @@ QString PlainText(double value) {
     return QString::fromLatin1(ShortestText(value, true));
 }
 
-QString FixedTwoDecimals(double value) {
-    const Decimal d = ToDecimal(value);
-    std::string intPart, fracPart;
+namespace {
+
+// The digits of d before and after the point, written out without an
+// exponent: at least one before it, none after it for a whole number.
+void SplitAtPoint(const Decimal& d, std::string& intPart, std::string& fracPart) {
     if (d.exponent >= 0) {
         intPart = d.digits.substr(0, d.exponent + 1);
         intPart.resize(d.exponent + 1, '0');
@@ -227,6 +229,23 @@ QString FixedTwoDecimals(double value) {
         intPart = "0";
         fracPart = std::string(-d.exponent - 1, '0') + d.digits;
     }
+}
+
+}  // namespace
+
+QString TwoOrMoreDecimals(double value) {
+    const Decimal d = ToDecimal(value);
+    std::string intPart, fracPart;
+    SplitAtPoint(d, intPart, fracPart);
+    fracPart.resize(std::max<size_t>(fracPart.size(), 2), '0');
+    const std::string out = (d.negative ? "-" : "") + intPart + '.' + fracPart;
+    return QString::fromLatin1(out);
+}
+
+QString FixedTwoDecimals(double value) {
+    const Decimal d = ToDecimal(value);
+    std::string intPart, fracPart;
+    SplitAtPoint(d, intPart, fracPart);
     fracPart.resize(std::max<size_t>(fracPart.size(), 3), '0');
 
     // Half away from zero on the magnitude: a third decimal of 5 or more rounds up.

@@ -29,5 +29,9 @@ QString PlainText(double value);
 // zero: "12.35", "0.00", "-3.50" (the "####0.00" and "#####0.00" patterns,
 // which write the same text).
 QString FixedTwoDecimals(double value);
+// The same pattern for a value nobody typed: at least two decimals, but every
+// decimal the value has (up to 15 significant digits) is kept, never rounded
+// to two: "2.50", "0.125", "3.00".
+QString TwoOrMoreDecimals(double value);
 
 }  // namespace zendor::app

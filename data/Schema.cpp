@@ -196,12 +196,16 @@ void checkSeq(Connection& db, const QSet<QString>& sound, QStringList& problems)
     for (const QString& key : seqKeys()) {
         const QList<QVariantList> rows =
             rowsOf(db, "SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+        const QString table = seqKeyTable(key);
         if (rows.isEmpty()) {
-            problems << QString("A 'Seq' táblából hiányzik %1 '%2' számláló sora.")
-                            .arg(article(key), key);
+            problems << QString(
+                            "A 'Seq' táblából hiányzik %1 '%2' számláló sora: a program addig "
+                            "nem vehet fel új sort %3 '%4' táblába. Helyreállítás: zendor-db "
+                            "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
+                            "vissza).")
+                            .arg(article(key), key, article(table), table);
             continue;
         }
-        const QString table = seqKeyTable(key);
         const TableDef* def = findTable(table);
         if (def == nullptr || !sound.contains(table)) {
             continue;
@@ -265,11 +269,16 @@ void checkUnits(Connection& db, const QSet<QString>& sound, QStringList& problem
 QStringList nameIndexProblems(Connection& db) {
     QStringList problems;
     for (const engine::FoldedIndex& i : db.foldedIndexes()) {
+        // One made by a UNIQUE constraint of the table cannot be dropped.
+        const QString repair = i.droppable ? " Helyreállítás: zendor-db check --repair "
+                                             "(törli az indexet)."
+                                           : QString();
         problems << capitalized(
             QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
                     "a program magyar ábécérendben rendez, ezért az index sérültnek "
                     "látszik.")
-                .arg(article(i.table), i.table, i.column, i.index));
+                .arg(article(i.table), i.table, i.column, i.index) +
+            repair);
     }
     return problems;
 }
@@ -306,6 +315,14 @@ const QStringList& unitsOfMeasure() {
 }
 
 }  // namespace detail
+
+const QString& nameIndexQuery() {
+    static const QString sql =
+        "SELECT m.tbl_name, m.name, i.name, m.sql IS NOT NULL FROM sqlite_master m, "
+        "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key AND i.name IS NOT NULL "
+        "AND upper(i.coll) = 'NOCASE' ORDER BY m.tbl_name, m.name, i.seqno";
+    return sql;
+}
 
 const QVector<TableDef>& schemaTables() {
     static const QVector<TableDef> tables = makeTables();

@@ -33,4 +33,9 @@ void createDatabaseFile(const QString& path, bool demo);
 // file is sound.
 QStringList checkDatabaseFile(const QString& path);
 
+// The statement that lists each index ordered by NOCASE: table, index,
+// column, and whether DROP INDEX can remove it (not one of a UNIQUE
+// constraint). checkDatabaseFile and opening refuse such an index.
+const QString& nameIndexQuery();
+
 }  // namespace zendor::data

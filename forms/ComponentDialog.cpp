@@ -30,7 +30,12 @@ void ComponentDialog::build(ui::Window* w) {
     ui::placeTwips(itemCombo, 270, 540, 2805, 315);
     Label2 = new ui::Label(w, "Label2", "Mennyiség:");
     ui::moveTwips(Label2, 270, 1080);
-    mebMennyiseg = new ui::MaskedEdit(w, "mebMennyiseg", 64);
+    ui::NumberBoxDesign quantity;
+    quantity.maxLength = 64;
+    quantity.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
+    quantity.onFocus = ui::FocusSelection::WholeText;
+    quantity.rewritesOnFocus = m_config.rewritesOnFocus;
+    mebMennyiseg = new ui::NumberBox(w, "mebMennyiseg", app::BoxNumberRules(), quantity);
     ui::placeTwips(mebMennyiseg, 270, 1350, 1275, 285);
     lblEgyseg = new ui::Label(w, "lblEgyseg");
     ui::moveTwips(lblEgyseg, 1620, 1440);
@@ -47,17 +52,6 @@ void ComponentDialog::build(ui::Window* w) {
         lblEgyseg->setCaption(i >= 0 && i < m_units.size() ? m_units[i] : QString());
     });
     on(mebMennyiseg, &ui::MaskedEdit::changed, [this] { quantityChanged(); });
-    on(mebMennyiseg, &ui::MaskedEdit::gotFocus, [this] {
-        ui::MaskedEdit* box = mebMennyiseg;
-        if (m_config.rewritesOnFocus) {
-            box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text())));
-        }
-        box->setSelStart(0);
-        box->setSelLength(box->text().size());
-    });
-    on(mebMennyiseg, &ui::MaskedEdit::lostFocus, [this] {
-        mebMennyiseg->setText(app::FixedTwoDecimals(app::ParseNumber(mebMennyiseg->text())));
-    });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
     on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
 }
@@ -65,7 +59,7 @@ void ComponentDialog::build(ui::Window* w) {
 bool ComponentDialog::load() {
     FillItemCombo();
     if (RunMode) {
-        mebMennyiseg->setText("0");
+        mebMennyiseg->setValue("0");
     } else if (!app::SelectComboItemById(itemCombo, ItemId)) {
         // The combo shows another item and the box is empty: OK would store
         // a zero quantity.
@@ -73,7 +67,7 @@ bool ComponentDialog::load() {
         cmdOK->setEnabled(false);
     } else {
         itemCombo->setEnabled(false);
-        mebMennyiseg->setText(app::PlainText(Mennyiseg));
+        mebMennyiseg->showStored(Mennyiseg);
     }
     return true;
 }
@@ -107,7 +101,7 @@ void ComponentDialog::FillItemCombo() {
 }
 
 void ComponentDialog::quantityChanged() {
-    cmdOK->setEnabled(m_canStore && app::ParseNumber(mebMennyiseg->text()) != 0);
+    cmdOK->setEnabled(m_canStore && !mebMennyiseg->isZero());
 }
 
 bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
@@ -135,9 +129,13 @@ qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quan
 // A write the engine refuses leaves the dialog open with what was typed.
 // Once the write is stored the dialog closes, even when the window below
 // cannot be refilled: that failure is shown, and a second OK would only
-// meet the stored row.
+// meet the stored row. A stored quantity nobody typed is written back as
+// stored.
 void ComponentDialog::okClick() {
-    const double quantity = app::ParseNumber(mebMennyiseg->text());
+    if (mebMennyiseg->refuseTooLarge()) {
+        return;
+    }
+    const double quantity = mebMennyiseg->number().toDouble();
     if (RunMode) {
         const qint32 product = forms().kesztermekek().K_ID;
         const qint32 item = itemCombo->itemData(itemCombo->listIndex());
@@ -147,7 +145,9 @@ void ComponentDialog::okClick() {
             closeWindow();
             return;
         }
-        insertComponent(product, item, quantity);
+        if (insertComponent(product, item, quantity) == 0) {
+            return;
+        }
     } else {
         app::writeShownRow(
             [&] {

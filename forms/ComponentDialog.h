@@ -6,6 +6,7 @@
 
 #include "forms/Form.h"
 #include "ui/Controls.h"
+#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -51,7 +52,7 @@ class ComponentDialog : public Form {
     QPointer<ui::Label> Label1;
     QPointer<ui::ComboBox> itemCombo;
     QPointer<ui::Label> Label2;
-    QPointer<ui::MaskedEdit> mebMennyiseg;
+    QPointer<ui::NumberBox> mebMennyiseg;
     QPointer<ui::Label> lblEgyseg;
     QPointer<ui::Button> cmdOK;
     QPointer<ui::Button> cmdMegsem;
@@ -67,7 +68,8 @@ class ComponentDialog : public Form {
   private:
     void FillItemCombo();
     bool ComponentExists(qint32 product, qint32 item) const;
-    // Takes the component's key from the counter and inserts its row.
+    // Takes the component's key from the counter and inserts its row; 0 when
+    // the row was not saved (and the user was told why).
     qint32 insertComponent(qint32 product, qint32 item, double quantity) const;
     void quantityChanged();
     void okClick();

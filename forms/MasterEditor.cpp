@@ -29,7 +29,6 @@ MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
 
 void MasterEditor::build(ui::Window* w) {
     const EditorConfig& c = m_config;
-    m_numeric.clear();
     m_fields.clear();
     m_insertDefaults.clear();
     m_ids.clear();
@@ -100,7 +99,6 @@ bool MasterEditor::load() {
 // The field table points at controls that are deleted with the window.
 void MasterEditor::unload() {
     m_fields.clear();
-    m_numeric.clear();
     m_rowShown = false;
 }
 
@@ -219,9 +217,8 @@ void MasterEditor::newClick() {
 void MasterEditor::okClick() {
     // A number too large for the file would be stored as 0, and the checks
     // would read it as 0 too.
-    for (const NumericBox& n : m_numeric) {
-        if (app::NumberTooLarge(n.box->text())) {
-            fail(app::kNumberTooLarge, n.box);
+    for (QWidget* control : fieldControls()) {
+        if (auto* box = qobject_cast<ui::NumberBox*>(control); box && box->refuseTooLarge()) {
             return;
         }
     }
@@ -229,7 +226,9 @@ void MasterEditor::okClick() {
         return;
     }
     if (cmdOK->tag() == "U") {
-        InsertRecord();
+        if (!InsertRecord()) {
+            return;
+        }
         cmdOK->setTag(QString());
     } else {
         UpdateRecord();
@@ -273,9 +272,11 @@ void MasterEditor::exitClick() {
 
 void MasterEditor::SaveFields() {
     FieldBuffer.clear();
+    m_maskedBuffer.clear();
     for (QWidget* control : fieldControls()) {
         if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            FieldBuffer.append(masked->text());
+            FieldBuffer.append(masked->value());
+            m_maskedBuffer.append(masked->state());
         } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
             FieldBuffer.append(text->text());
         } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
@@ -288,11 +289,12 @@ void MasterEditor::SaveFields() {
 
 void MasterEditor::RestoreFields() {
     const QVector<QWidget*> controls = fieldControls();
+    int masks = 0;
     for (int i = 0; i < controls.size() && i < FieldBuffer.size(); ++i) {
         QWidget* control = controls[i];
         const QString& value = FieldBuffer[i];
         if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            masked->setText(value);
+            masked->restore(m_maskedBuffer.value(masks++, {value, {}, false}));
         } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
             text->setText(value);
         } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
@@ -306,7 +308,7 @@ void MasterEditor::RestoreFields() {
 void MasterEditor::ClearFields() {
     for (QWidget* control : fieldControls()) {
         if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            masked->setText(isNumericBox(masked) ? "0" : QString());
+            masked->setValue(qobject_cast<ui::NumberBox*>(masked) ? "0" : QString());
         } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
             text->setText(QString());
         } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
@@ -370,12 +372,9 @@ FieldColumn MasterEditor::noteField(int column, ui::MemoBox* box) {
             }};
 }
 
-FieldColumn MasterEditor::numberField(int column, ui::MaskedEdit* box, QString (*form)(double)) {
-    return {column, box,
-            [box, form](const QVariant& v) {
-                box->setText(v.isNull() ? QString() : form(v.toDouble()));
-            },
-            [box] { return QVariant(app::ParseNumber(box->text())); }};
+FieldColumn MasterEditor::numberField(int column, ui::NumberBox* box) {
+    return {column, box, [box](const QVariant& v) { box->showStored(v); },
+            [box] { return box->number(); }};
 }
 
 ui::Label* MasterEditor::label(QWidget* window, const QString& name, const QString& caption,
@@ -396,7 +395,7 @@ ui::TextBox* MasterEditor::nameRow(QWidget* window, const NameRowLayout& r) {
 // The key and the row are saved in one write transaction: a second program
 // saving at the same moment waits and takes the next key, and a failed save
 // leaves neither the row nor a counter moved past it.
-void MasterEditor::InsertRecord() {
+bool MasterEditor::InsertRecord() {
     data::Recordset& rs = *m_rs;
     const int countBefore = rs.recordCount();
     const QVariant currentKey = rs.bof() || rs.eof() ? QVariant() : rs.field(0);
@@ -419,10 +418,14 @@ void MasterEditor::InsertRecord() {
         }
         throw;
     }
+    if (key == 0) {
+        return false;
+    }
     m_ids.append(key);
     const int index = list->addItem(nameText());
     list->setItemData(index, key);
     list->setListIndex(index);
+    return true;
 }
 
 void MasterEditor::UpdateRecord() {
@@ -565,44 +568,15 @@ bool MasterEditor::required(QLineEdit* box, const QString& message) {
     return !isBlank(box->text()) || fail(message, box);
 }
 
-void MasterEditor::addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus) {
-    m_numeric.append({box, false});
-    if (caretToStartOnFocus) {
-        on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
-    }
-    // A number too large to read stays as typed, for the OK button to refuse.
-    on(box, &ui::MaskedEdit::lostFocus, [box] {
-        if (!app::NumberTooLarge(box->text())) {
-            box->setText(app::TrimmedNumberText(app::ParseNumber(box->text())));
-        }
-    });
-    on(box, &ui::MaskedEdit::changed, [this, box] { numericChanged(box); });
-}
-
-bool MasterEditor::isNumericBox(const QWidget* control) const {
-    for (const NumericBox& n : m_numeric) {
-        if (n.box == control) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A text that reads as 0 becomes "0" at once; the change that this raises
-// finds the flag set and does nothing more.
-void MasterEditor::numericChanged(ui::MaskedEdit* box) {
-    for (NumericBox& n : m_numeric) {
-        if (n.box != box) {
-            continue;
-        }
-        if (!n.reentered && app::ParseNumber(box->text()) == 0 &&
-            !app::NumberTooLarge(box->text())) {
-            n.reentered = true;
-            box->setText("0");
-        }
-        n.reentered = false;
-        return;
-    }
+ui::NumberBox* MasterEditor::numberBox(QWidget* window, const QString& name,
+                                       QString (*shown)(double), bool caretToStartOnFocus) {
+    ui::NumberBoxDesign design;
+    design.maxLength = 8;
+    design.forms = {shown, app::TrimmedNumberText, app::TrimmedNumberText};
+    design.onFocus =
+        caretToStartOnFocus ? ui::FocusSelection::CaretToStart : ui::FocusSelection::None;
+    design.zeroAtOnce = true;
+    return new ui::NumberBox(window, name, app::BoxNumberRules(), design);
 }
 
 }  // namespace zendor::forms

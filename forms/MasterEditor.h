@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "forms/Form.h"
 #include "ui/Controls.h"
+#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -130,9 +131,9 @@ class MasterEditor : public Form {
     static FieldColumn textField(int column, ui::TextBox* box);
     // A note: shown as stored, stored as Null when blank.
     static FieldColumn noteField(int column, ui::MemoBox* box);
-    // A number in a masked box: Null shows empty, any other value in form;
-    // the box's text is stored as the number it begins with.
-    static FieldColumn numberField(int column, ui::MaskedEdit* box, QString (*form)(double));
+    // A number box: shows the stored value; stores it back as stored while
+    // nobody typed in the box, else the number its text begins with.
+    static FieldColumn numberField(int column, ui::NumberBox* box);
 
     // --- shared pieces ---
     bool fail(const QString& message, QWidget* control);
@@ -140,10 +141,11 @@ class MasterEditor : public Form {
     static bool isBlank(const QString& text);
     // A check that the box holds more than blanks; fails with message.
     bool required(QLineEdit* box, const QString& message);
-    // A masked box holding a number: normalised on losing the focus, never
-    // left reading 0 in any other form than "0".
-    void addNumericBox(ui::MaskedEdit* box, bool caretToStartOnFocus);
-    bool isNumericBox(const QWidget* control) const;
+    // A number box of the stock-item editors, at most 8 characters: a stored
+    // value shown in the form shown, a typed one normalised on losing the
+    // focus, never left reading 0 in any other form than "0".
+    static ui::NumberBox* numberBox(QWidget* window, const QString& name, QString (*shown)(double),
+                                    bool caretToStartOnFocus);
     // A label placed at (left, top), twips, sized to its caption.
     static ui::Label* label(QWidget* window, const QString& name, const QString& caption, int left,
                             int top);
@@ -166,7 +168,8 @@ class MasterEditor : public Form {
     void EnableEditing(bool flag);
     void SaveFields();
     void RestoreFields();
-    void InsertRecord();
+    // False when the row was not saved (and the user was told why).
+    bool InsertRecord();
     void UpdateRecord();
     void listClick();
     void listDblClick();
@@ -184,21 +187,18 @@ class MasterEditor : public Form {
     bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();
-    void numericChanged(ui::MaskedEdit* box);
     QString nameText() const;
 
     EditorConfig m_config;
     QVector<qint32> m_ids;
     QVector<QString> FieldBuffer;
+    // Beside their texts: what the masked boxes stood for (a stored value
+    // left alone, or the user's).
+    QVector<ui::MaskedEdit::State> m_maskedBuffer;
     QVector<FieldColumn> m_fields;
     QVector<QPair<int, QVariant>> m_insertDefaults;
     bool m_rowShown = false;
     bool m_rereadOnCancel = false;  // a save was refused over a row changed meanwhile
-    struct NumericBox {
-        ui::MaskedEdit* box;
-        bool reentered;
-    };
-    QVector<NumericBox> m_numeric;
 };
 
 }  // namespace zendor::forms

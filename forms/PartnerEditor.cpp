@@ -41,7 +41,6 @@ PartnerEditor::PartnerEditor(Forms& forms, EditorConfig config, PartnerTexts tex
     : MasterEditor(forms, std::move(config)), m_texts(std::move(texts)) {}
 
 void PartnerEditor::buildFields(QWidget* w) {
-    m_shown.clear();
     NameRowLayout name;
     name.caption = m_texts.nameCaption;
     name.boxName = "txtB_NEV";
@@ -110,21 +109,10 @@ void PartnerEditor::buildFields(QWidget* w) {
 }
 
 FieldColumn PartnerEditor::maskedField(int column, ui::MaskedEdit* box) {
-    return {column, box,
-            [this, box, column](const QVariant& v) {
-                box->setText(v.toString());
-                m_shown[column] = {recordset().field(0), box->text(), v.toString()};
-            },
-            [this, box, column] {
-                const QString typed = box->text();
-                const auto shown = m_shown.constFind(column);
-                // Only the row that was shown, with the box as it was shown:
-                // a new row (its key is new) always takes the box's value.
-                if (shown != m_shown.constEnd() && shown->key == recordset().field(0) &&
-                    shown->value == typed) {
-                    return storedText(shown->stored);
-                }
-                return storedText(typed);
+    return {column, box, [box](const QVariant& v) { box->showStored(v); },
+            [box] {
+                const std::optional<QVariant> kept = box->untouchedStored();
+                return storedText(kept ? kept->toString() : box->value());
             }};
 }
 
@@ -132,16 +120,16 @@ bool PartnerEditor::ValidateFields() {
     if (!required(txtB_NEV, "A név megadása kötelező!")) {
         return false;
     }
-    if (mebB_IRSZAM->text().size() != 4) {
+    if (mebB_IRSZAM->value().size() != 4) {
         return fail("A postacím nincs kitöltve helyesen!", mebB_IRSZAM);
     }
     if (!required(txtB_CIM, "A postacím nincs kitöltve helyesen!")) {
         return false;
     }
-    if (mebB_ADOSZAM->text().size() != 10) {
+    if (mebB_ADOSZAM->value().size() != 10) {
         return fail("Az adószám nincs kitöltve helyesen!", mebB_ADOSZAM);
     }
-    if (mebB_BANKSZAMLASZAM->text().size() != 24) {
+    if (mebB_BANKSZAMLASZAM->value().size() != 24) {
         return fail("A bankszámlaszám nincs kitöltve helyesen!", mebB_BANKSZAMLASZAM);
     }
     return required(txtB_KAPCSOLATTARTO, "A kapcsolattartó neve nincs kitöltve!");

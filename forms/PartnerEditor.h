@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-
 #include "forms/MasterEditor.h"
 
 namespace zendor::forms {
@@ -41,18 +39,12 @@ class PartnerEditor : public MasterEditor {
     bool ValidateFields() override;
 
   private:
-    FieldColumn maskedField(int column, ui::MaskedEdit* box);
+    // A masked box: a box the user left alone writes back the stored text
+    // unchanged, even where it did not fit the mask (written by another
+    // program), instead of the digits the mask kept of it; a box the user
+    // changed writes its value.
+    static FieldColumn maskedField(int column, ui::MaskedEdit* box);
 
-    // What a masked box showed of the stored value of a row: a box left as it
-    // was shown writes the stored text back unchanged, even where it did not
-    // fit the mask (written by another program), instead of the digits the
-    // mask kept of it.
-    struct Shown {
-        QVariant key;
-        QString value;
-        QString stored;
-    };
-    QHash<int, Shown> m_shown;  // by column
     PartnerTexts m_texts;
 };
 

@@ -11,6 +11,7 @@ namespace zendor::forms {
 int RunProgram(const app::Settings& settings) {
     Forms forms;
     forms.keret().onShutdown = [] { app::Shutdown(); };
+    forms.keret().partnersEnabled = settings.partners;
     if (!app::Main(settings, [&forms] { forms.keret().Show(); })) {
         return 1;
     }

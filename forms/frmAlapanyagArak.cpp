@@ -26,7 +26,11 @@ void frmAlapanyagArak::build(ui::Window* w) {
     ui::placeTwips(lstSzallitok, 270, 540, 2715, 1230);
     Label2 = new ui::Label(w, "Label2", "Alapanyag ár:");
     ui::moveTwips(Label2, 3150, 540);
-    mebAR = new ui::MaskedEdit(w, "mebAR", 64);
+    ui::NumberBoxDesign price;
+    price.maxLength = 64;
+    price.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
+    price.onFocus = ui::FocusSelection::WholeText;
+    mebAR = new ui::NumberBox(w, "mebAR", app::BoxNumberRules(), price);
     ui::placeTwips(mebAR, 3150, 810, 1095, 285);
     mebAR->setEnabled(false);
     Label3 = new ui::Label(w, "Label3", "Ft");
@@ -45,14 +49,7 @@ void frmAlapanyagArak::build(ui::Window* w) {
 
     on(lstSzallitok, &ui::ListBox::click, [this] { supplierClick(); });
     on(lstSzallitok, &ui::ListBox::dblClick, [this] { supplierDblClick(); });
-    on(mebAR, &ui::MaskedEdit::gotFocus, [this] {
-        mebAR->setSelStart(0);
-        mebAR->setSelLength(mebAR->text().size());
-    });
-    on(mebAR, &ui::MaskedEdit::changed,
-       [this] { cmdHozzarendel->setEnabled(app::ParseNumber(mebAR->text()) != 0); });
-    on(mebAR, &ui::MaskedEdit::lostFocus,
-       [this] { mebAR->setText(app::FixedTwoDecimals(app::ParseNumber(mebAR->text()))); });
+    on(mebAR, &ui::MaskedEdit::changed, [this] { cmdHozzarendel->setEnabled(!mebAR->isZero()); });
     on(cmdHozzarendel, &QPushButton::clicked, [this] { okClick(); });
     on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
@@ -64,7 +61,7 @@ bool frmAlapanyagArak::load() {
     if (rs.recordCount() < 1) {
         ui::msgBox("Az 'Beszállítók' tábla még nem tartalmaz adatokat!", ui::MsgIcon::Information,
                    ui::MsgButtons::Ok, QString());
-        mebAR->setText("0");
+        mebAR->setValue("0");
         cmdHozzarendel->setEnabled(false);
         return true;
     }
@@ -90,16 +87,15 @@ void frmAlapanyagArak::supplierClick() {
     // a save would write the previous pair's price or a second row.
     m_priceLoaded = false;
     mebAR->setTag(QString());
-    mebAR->setText(QString());
+    mebAR->setValue(QString());
     std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
         "SELECT AR_ID, AR From AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)",
         {material, supplier});
     if (rs->recordCount() <= 0) {
-        mebAR->setText("0");
+        mebAR->setValue("0");
         mebAR->setTag(QString());
     } else {
-        const QVariant price = rs->field(1);
-        mebAR->setText(price.isNull() ? QString() : app::PlainText(price.toDouble()));
+        mebAR->showStored(rs->field(1));
         mebAR->setTag(QString::number(rs->field(0).toInt()));
     }
     rs->close();
@@ -114,7 +110,7 @@ void frmAlapanyagArak::supplierDblClick() {
     mebAR->setFocus();
     // OK follows the price shown, as it follows a typed one: the "0" of a
     // pair without a price row is never stored by OK alone.
-    cmdHozzarendel->setEnabled(app::ParseNumber(mebAR->text()) != 0);
+    cmdHozzarendel->setEnabled(!mebAR->isZero());
     cmdMegsem->setEnabled(true);
     cmdKilep->setEnabled(false);
     lstSzallitok->setEnabled(false);
@@ -139,7 +135,8 @@ void frmAlapanyagArak::cancelClick() {
     }
 }
 
-qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, double price) const {
+qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier,
+                                     const QVariant& price) const {
     // The key and its row are saved together or not at all.
     return app::InsertWithNewKey("AlapanyagÁrak", [&](qint32 key) {
         app::AppDatabase->execute(
@@ -149,12 +146,13 @@ qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, double pr
 }
 
 // The price is written before the window leaves editing, so that a refused
-// write keeps the typed price and the editing.
+// write keeps the typed price and the editing. A stored price nobody typed
+// is written back as stored.
 void frmAlapanyagArak::okClick() {
-    if (!m_priceLoaded) {
+    if (!m_priceLoaded || mebAR->refuseTooLarge()) {
         return;
     }
-    const double price = app::ParseNumber(mebAR->text());
+    const QVariant price = mebAR->number();
     const QString tag = mebAR->tag();
     if (!tag.isEmpty()) {
         app::writeShownRow(
@@ -163,9 +161,9 @@ void frmAlapanyagArak::okClick() {
                                            {price, tag.toInt()}, data::Operation::Update);
             },
             m_rereadOnCancel);
-    } else {
-        insertPrice(forms().alapanyagok().A_ID, lstSzallitok->itemData(lstSzallitok->listIndex()),
-                    price);
+    } else if (insertPrice(forms().alapanyagok().A_ID,
+                           lstSzallitok->itemData(lstSzallitok->listIndex()), price) == 0) {
+        return;
     }
     browse();
 }

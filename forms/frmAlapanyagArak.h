@@ -4,6 +4,7 @@
 
 #include "forms/Form.h"
 #include "ui/Controls.h"
+#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -17,7 +18,7 @@ class frmAlapanyagArak : public Form {
     QPointer<ui::ListBox> lstSzallitok;
     QPointer<ui::Label> Label2;
     // Its tag is the AR_ID of the pair's row, empty while the pair has none.
-    QPointer<ui::MaskedEdit> mebAR;
+    QPointer<ui::NumberBox> mebAR;
     QPointer<ui::Label> Label3;
     QPointer<ui::Button> cmdHozzarendel;
     QPointer<ui::Button> cmdMegsem;
@@ -36,7 +37,8 @@ class frmAlapanyagArak : public Form {
     void browse();
     void cancelClick();
     // Takes the row's key from the counter and inserts the pair's row.
-    qint32 insertPrice(qint32 material, qint32 supplier, double price) const;
+    // 0 when the row was not saved (and the user was told why).
+    qint32 insertPrice(qint32 material, qint32 supplier, const QVariant& price) const;
 
     FormRecordset m_rsSzallitok{*this};
     // True while the box shows the selected pair's stored price.

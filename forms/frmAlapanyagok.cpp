@@ -50,7 +50,7 @@ void frmAlapanyagok::buildFields(QWidget* w) {
     cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
     ui::placeTwips(cmbEGYSEG, 1980, 1170, 1365, 315);
     label(w, "Label1_4", "Minimum készlet:", 270, 1620);
-    mebMIN_KESZLET = new ui::MaskedEdit(w, "mebMIN_KESZLET", 8);
+    mebMIN_KESZLET = numberBox(w, "mebMIN_KESZLET", app::PlainText, true);
     ui::placeTwips(mebMIN_KESZLET, 1980, 1530, 1365, 285);
     lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1620);
     label(w, "Label2", "VTSZ:", 270, 1980);
@@ -65,13 +65,12 @@ void frmAlapanyagok::buildFields(QWidget* w) {
     cmdArak = new ui::Button(w, "cmdArak", "Alapanyag árak...");
     ui::placeTwips(cmdArak, 3510, 4140, 1635, 285);
 
-    addNumericBox(mebMIN_KESZLET, true);
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
     app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
 
     setFields({textField(1, txtNEV), textField(2, txtEXTRA_ATTR), unitField(3, cmbEGYSEG),
-               numberField(5, mebMIN_KESZLET, app::PlainText), textField(6, txtVTSZ),
-               vatField(7, cmbAFA_KAT), noteField(8, txtMEMO)});
+               numberField(5, mebMIN_KESZLET), textField(6, txtVTSZ), vatField(7, cmbAFA_KAT),
+               noteField(8, txtMEMO)});
     setInsertDefaults({{4, 0}});
 }
 

@@ -16,7 +16,7 @@ class frmAlapanyagok : public StockItemEditor {
     QPointer<ui::TextBox> txtNEV;
     QPointer<ui::TextBox> txtEXTRA_ATTR;
     QPointer<ui::ComboBox> cmbEGYSEG;
-    QPointer<ui::MaskedEdit> mebMIN_KESZLET;
+    QPointer<ui::NumberBox> mebMIN_KESZLET;
     QPointer<ui::Label> lblEGYSEG;
     QPointer<ui::TextBox> txtVTSZ;
     QPointer<ui::ComboBox> cmbAFA_KAT;

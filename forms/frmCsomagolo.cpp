@@ -44,29 +44,27 @@ void frmCsomagolo::buildFields(QWidget* w) {
     cmbT_EGYSEG = new ui::ComboBox(w, "cmbT_EGYSEG");
     ui::placeTwips(cmbT_EGYSEG, 1980, 810, 1365, 315);
     label(w, "Label1_2", "Űrtartalom mennyisége:", 270, 1260);
-    mebT_MENNYISEG = new ui::MaskedEdit(w, "mebT_MENNYISEG", 8);
+    mebT_MENNYISEG = numberBox(w, "mebT_MENNYISEG", app::NumberText, false);
     ui::placeTwips(mebT_MENNYISEG, 1980, 1170, 1365, 285);
     lblT_EGYSEG = label(w, "lblT_EGYSEG", QString(), 3420, 1260);
     label(w, "Label1_3", "Nyilv. egysége:", 270, 1620);
     cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
     ui::placeTwips(cmbEGYSEG, 1980, 1530, 1365, 315);
     label(w, "Label1_4", "Minimum készlet:", 270, 1980);
-    mebMIN_KESZLET = new ui::MaskedEdit(w, "mebMIN_KESZLET", 8);
+    mebMIN_KESZLET = numberBox(w, "mebMIN_KESZLET", app::NumberText, true);
     ui::placeTwips(mebMIN_KESZLET, 1980, 1890, 1365, 285);
     lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1980);
     label(w, "Label3", "Megjegyzés:", 270, 2430);
     txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
     ui::placeTwips(txtMEMO, 270, 2700, 4875, 1005);
 
-    addNumericBox(mebT_MENNYISEG, false);
-    addNumericBox(mebMIN_KESZLET, true);
     app::on(cmbT_EGYSEG, &ui::ComboBox::click,
             [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
 
     setFields({textField(1, txtNEV), noteField(2, txtMEMO), unitField(3, cmbT_EGYSEG),
-               numberField(4, mebT_MENNYISEG, app::NumberText), unitField(5, cmbEGYSEG),
-               numberField(7, mebMIN_KESZLET, app::NumberText)});
+               numberField(4, mebT_MENNYISEG), unitField(5, cmbEGYSEG),
+               numberField(7, mebMIN_KESZLET)});
     setInsertDefaults({{6, 0}});
 }
 
@@ -74,7 +72,7 @@ bool frmCsomagolo::ValidateFields() {
     if (!required(txtNEV, "A megnevezés megadása kötelező!")) {
         return false;
     }
-    if (app::ParseNumber(mebT_MENNYISEG->text()) == 0) {
+    if (mebT_MENNYISEG->isZero()) {
         return fail("Az űrtartalom egysége nem lehet nulla!", mebT_MENNYISEG);
     }
     return true;

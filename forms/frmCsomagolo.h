@@ -12,10 +12,10 @@ class frmCsomagolo : public StockItemEditor {
 
     QPointer<ui::TextBox> txtNEV;
     QPointer<ui::ComboBox> cmbT_EGYSEG;
-    QPointer<ui::MaskedEdit> mebT_MENNYISEG;
+    QPointer<ui::NumberBox> mebT_MENNYISEG;
     QPointer<ui::Label> lblT_EGYSEG;
     QPointer<ui::ComboBox> cmbEGYSEG;
-    QPointer<ui::MaskedEdit> mebMIN_KESZLET;
+    QPointer<ui::NumberBox> mebMIN_KESZLET;
     QPointer<ui::Label> lblEGYSEG;
     QPointer<ui::MemoBox> txtMEMO;
 

@@ -1,10 +1,10 @@
 #include "forms/frmKesztermekArak.h"
 
+#include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/Forms.h"
 #include "forms/frmKesztermekek.h"
-#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -20,35 +20,29 @@ constexpr int kFirstPriceColumn = 8;
 frmKesztermekArak::frmKesztermekArak(Forms& forms)
     : Form(forms, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
 
-std::array<ui::MaskedEdit*, 5> frmKesztermekArak::boxes() const {
+std::array<ui::NumberBox*, 5> frmKesztermekArak::boxes() const {
     return {mebAR, mebAR2, mebAR3, mebAR4, mebAR5};
 }
 
 void frmKesztermekArak::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3435, 2085);
-    QPointer<ui::MaskedEdit>* members[] = {&mebAR, &mebAR2, &mebAR3, &mebAR4, &mebAR5};
+    QPointer<ui::NumberBox>* members[] = {&mebAR, &mebAR2, &mebAR3, &mebAR4, &mebAR5};
+    ui::NumberBoxDesign price;
+    price.maxLength = 64;
+    price.forms = {app::TwoOrMoreDecimals, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
+    price.onFocus = ui::FocusSelection::WholeText;
     for (int i = 0; i < 5; ++i) {
         const int top = 270 + 360 * i;
         auto* tier = new ui::Label(w, QString("Label1_%1").arg(i), QString("%1.").arg(i + 1));
         ui::moveTwips(tier, 270, top + 45);
         const QString name = i == 0 ? QString("mebAR") : QString("mebAR%1").arg(i + 1);
-        auto* box = new ui::MaskedEdit(w, name, 64);
+        auto* box = new ui::NumberBox(w, name, app::BoxNumberRules(), price);
         ui::placeTwips(box, 540, top, 1455, 285);
         box->setEnabled(false);
         auto* ft = new ui::Label(w, QString("Label2_%1").arg(i), "Ft");
         ui::moveTwips(ft, 2070, top + 45);
         *members[i] = box;
-        on(box, &ui::MaskedEdit::gotFocus, [box] {
-            box->setSelStart(0);
-            box->setSelLength(box->text().size());
-        });
-        // A number too large to read stays as typed, for OK to refuse.
-        on(box, &ui::MaskedEdit::lostFocus, [box] {
-            if (!app::NumberTooLarge(box->text())) {
-                box->setText(app::FixedTwoDecimals(app::ParseNumber(box->text())));
-            }
-        });
     }
     cmdModosit = new ui::Button(w, "cmdModosit", "Módosít");
     ui::placeTwips(cmdModosit, 2520, 270, 825, 285);
@@ -86,7 +80,7 @@ bool frmKesztermekArak::load() {
 void frmKesztermekArak::showPrices(data::Recordset& rs) {
     const auto b = boxes();
     for (int i = 0; i < 5; ++i) {
-        b[i]->setText(app::FixedTwoDecimals(rs.field(kFirstPriceColumn + i).toDouble()));
+        b[i]->showStored(rs.field(kFirstPriceColumn + i));
     }
 }
 
@@ -111,7 +105,7 @@ void frmKesztermekArak::cancelClick() {
 }
 
 void frmKesztermekArak::EnablePriceBoxes(bool flag) {
-    for (ui::MaskedEdit* box : boxes()) {
+    for (ui::NumberBox* box : boxes()) {
         box->setEnabled(flag);
     }
 }
@@ -125,12 +119,10 @@ void frmKesztermekArak::setModifying(bool modifying) {
 }
 
 // A refused save keeps the typed prices and modify mode, and leaves the row
-// as stored.
+// as stored. A price nobody typed is written back as stored.
 void frmKesztermekArak::okClick() {
-    for (ui::MaskedEdit* box : boxes()) {
-        if (app::NumberTooLarge(box->text())) {
-            ui::msgBox(app::kNumberTooLarge);
-            box->setFocus();
+    for (ui::NumberBox* box : boxes()) {
+        if (box->refuseTooLarge()) {
             return;
         }
     }
@@ -139,7 +131,7 @@ void frmKesztermekArak::okClick() {
     try {
         const auto b = boxes();
         for (int i = 0; i < 5; ++i) {
-            rs.setField(kFirstPriceColumn + i, app::ParseNumber(b[i]->text()));
+            rs.setField(kFirstPriceColumn + i, b[i]->number());
         }
         app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     } catch (const data::DbError&) {

@@ -5,6 +5,7 @@
 
 #include "forms/Form.h"
 #include "ui/Controls.h"
+#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -14,11 +15,11 @@ class frmKesztermekArak : public Form {
   public:
     explicit frmKesztermekArak(Forms& forms);
 
-    QPointer<ui::MaskedEdit> mebAR;
-    QPointer<ui::MaskedEdit> mebAR2;
-    QPointer<ui::MaskedEdit> mebAR3;
-    QPointer<ui::MaskedEdit> mebAR4;
-    QPointer<ui::MaskedEdit> mebAR5;
+    QPointer<ui::NumberBox> mebAR;
+    QPointer<ui::NumberBox> mebAR2;
+    QPointer<ui::NumberBox> mebAR3;
+    QPointer<ui::NumberBox> mebAR4;
+    QPointer<ui::NumberBox> mebAR5;
     QPointer<ui::Button> cmdModosit;
     QPointer<ui::Button> cmdOK;
     QPointer<ui::Button> cmdMegsem;
@@ -32,7 +33,7 @@ class frmKesztermekArak : public Form {
 
   private:
     // The boxes of tiers 1 to 5, whose prices are columns 8 to 12.
-    std::array<ui::MaskedEdit*, 5> boxes() const;
+    std::array<ui::NumberBox*, 5> boxes() const;
     void EnablePriceBoxes(bool flag);
     void setModifying(bool modifying);
     void okClick();

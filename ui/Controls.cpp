@@ -398,10 +398,22 @@ MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, cons
         }
         setInputMask(qtMask + QLatin1Char(';') + m_prompt);
     }
-    connect(this, &QLineEdit::textChanged, this, [this] { emit changed(); });
+    // textEdited is raised for the user's changes only, before textChanged,
+    // also for a key typed over the same character; but also for a key the
+    // mask has no place for, which changed nothing.
+    m_lastText = QLineEdit::text();
+    connect(this, &QLineEdit::inputRejected, this, [this] { m_rejected = true; });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_edited = m_edited || !m_rejected || text != m_lastText;
+        m_rejected = false;
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_lastText = text;
+        emit changed();
+    });
 }
 
-QString MaskedEdit::text() const {
+QString MaskedEdit::value() const {
     if (m_mask.isEmpty()) {
         return QLineEdit::text();
     }
@@ -415,7 +427,37 @@ QString MaskedEdit::text() const {
     return value;
 }
 
-void MaskedEdit::setText(const QString& value) {
+void MaskedEdit::setValue(const QString& value) {
+    m_edited = false;
+    m_stored.reset();
+    rewrite(value);
+}
+
+void MaskedEdit::showStored(const QVariant& stored) {
+    m_edited = false;
+    m_stored = stored;
+    rewrite(storedText(stored));
+}
+
+QString MaskedEdit::storedText(const QVariant& stored) const {
+    return stored.toString();
+}
+
+std::optional<QVariant> MaskedEdit::untouchedStored() const {
+    return m_edited ? std::nullopt : m_stored;
+}
+
+MaskedEdit::State MaskedEdit::state() const {
+    return {value(), m_stored, m_edited};
+}
+
+void MaskedEdit::restore(const State& state) {
+    m_edited = state.edited;
+    m_stored = state.stored;
+    rewrite(state.value);
+}
+
+void MaskedEdit::rewrite(const QString& value) {
     if (m_mask.isEmpty()) {
         m_codeLength = value.size();
         QLineEdit::setText(value);
@@ -479,6 +521,7 @@ void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly()) {
         return;
     }
+    m_rejected = false;
     if (!pasteLine(this, clipboardText(mode), limit(), m_mask.isEmpty())) {
         msgBox(QString("A beillesztett szöveg nem fér el a mezőben: legfeljebb %1 karakter "
                        "írható bele.")
@@ -487,12 +530,14 @@ void MaskedEdit::pasteFrom(QClipboard::Mode mode) {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+    m_rejected = false;
     if (!lineEditKey(this, event, limit(), [this] { paste(); })) {
         QLineEdit::keyPressEvent(event);
     }
 }
 
 void MaskedEdit::dropEvent(QDropEvent* event) {
+    m_rejected = false;
     dropInto(this, event, limit(), [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
 }
 

@@ -85,6 +85,7 @@ struct FoldedIndex {
     QString table;
     QString index;
     QString column;
+    bool droppable;  // not one that a constraint of the table made
 };
 
 // A row whose reference names no row.

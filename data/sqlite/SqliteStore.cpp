@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "data/NameOrder.h"
+#include "data/Schema.h"
 #include "data/engine/RowStore.h"
 
 namespace zendor::data::sqlite {
@@ -401,13 +402,9 @@ class SqliteConnection final : public engine::Connection {
     // named in the index) is built by one NOCASE and read by the other.
     QList<engine::FoldedIndex> foldedIndexes() override {
         QList<engine::FoldedIndex> result;
-        for (const QVariantList& row :
-             engine::rowsOf(*this,
-                            "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, "
-                            "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key "
-                            "AND i.name IS NOT NULL AND upper(i.coll) = 'NOCASE' "
-                            "ORDER BY m.tbl_name, m.name, i.seqno")) {
-            result.append({row[0].toString(), row[1].toString(), row[2].toString()});
+        for (const QVariantList& row : engine::rowsOf(*this, nameIndexQuery())) {
+            result.append({row[0].toString(), row[1].toString(), row[2].toString(),
+                           row[3].toBool()});
         }
         return result;
     }

@@ -6,6 +6,7 @@
 #include "tests/support/AppDb.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 
 using namespace zendor;
 
@@ -76,14 +77,14 @@ TEST_F(NextIdTest, CounterBehindItsTableSkipsTheKeysInUse) {
 // The key and its row are saved together or not at all.
 TEST_F(NextIdTest, InsertWithNewKeySavesKeyAndRowTogetherOrNeither) {
     const QVariant before = lastId("AlapanyagÁrak");
-    EXPECT_THROW(app::InsertWithNewKey("AlapanyagÁrak",
-                                       [](qint32 key) {
-                                           app::AppDatabase->execute(
-                                               "insert into AlapanyagÁrak values (?, 1, 0, 5)",
-                                               {key});
-                                           throw data::DbError(13, "Megtelt a lemez.");
-                                       }),
-                 data::DbError);
+    EXPECT_THROW(
+        (void)app::InsertWithNewKey("AlapanyagÁrak",
+                                    [](qint32 key) {
+                                        app::AppDatabase->execute(
+                                            "insert into AlapanyagÁrak values (?, 1, 0, 5)", {key});
+                                        throw data::DbError(13, "Megtelt a lemez.");
+                                    }),
+        data::DbError);
     EXPECT_EQ(lastId("AlapanyagÁrak"), before);
     EXPECT_FALSE(app::AppDatabase->inTransaction());
     EXPECT_EQ(test::queryScalar(path, "select count(*) from AlapanyagÁrak").toInt(), 0);
@@ -97,6 +98,20 @@ TEST_F(NextIdTest, InsertWithNewKeySavesKeyAndRowTogetherOrNeither) {
                   path, "select count(*) from AlapanyagÁrak where AR_ID = " + QString::number(key))
                   .toInt(),
               1);
+}
+
+// Without its counter row no key is taken and no row is written: the user
+// is told, once the transaction has ended.
+TEST_F(NextIdTest, InsertWithNewKeyWithoutTheCounterRowWritesNothing) {
+    db.exec("delete from Seq where \"TABLE\" = 'AlapanyagÁrak'");
+    ui::MessageScript boxes;
+    bool inserted = false;
+    EXPECT_EQ(app::InsertWithNewKey("AlapanyagÁrak", [&](qint32) { inserted = true; }), 0);
+    EXPECT_FALSE(inserted);
+    EXPECT_FALSE(app::AppDatabase->inTransaction());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("az 'AlapanyagÁrak' számláló sora"));
+    EXPECT_EQ(test::queryScalar(path, "select count(*) from Seq").toInt(), 7);
 }
 
 TEST(SelectComboItemById, FirstMatchWinsRaisesClickAndMissKeepsSelection) {

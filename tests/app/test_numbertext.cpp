@@ -175,6 +175,27 @@ TEST(FixedTwoDecimals, RoundsHalfAwayFromZeroOnTheWrittenDecimal) {
     }
 }
 
+// A value nobody typed keeps its decimals: padded to two, never cut to two.
+TEST(TwoOrMoreDecimals, PadsToTwoAndKeepsEveryDecimal) {
+    const FixedCase cases[] = {
+        {0, "0.00"},
+        {-0.0, "0.00"},
+        {3, "3.00"},
+        {2.5, "2.50"},
+        {0.125, "0.125"},
+        {12.346, "12.346"},
+        {-0.5, "-0.50"},
+        {0.1 + 0.2, "0.30"},
+        {1e-20, "0.00000000000000000001"},
+        {1e20, "100000000000000000000.00"},
+        {1234567.125, "1234567.125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("value " + std::to_string(c.value) + " expected \"" + c.text + "\"");
+        EXPECT_EQ(TwoOrMoreDecimals(c.value), QString::fromLatin1(c.text));
+    }
+}
+
 // Every thousandth from -20 to 20 rounds to the hundredth that decimal
 // arithmetic gives, whatever its binary neighbour, and the text reads back as
 // that hundredth.

@@ -56,16 +56,80 @@ TEST_F(AddKAlapanyagTest, QuantityBoxRewritesOnBothFocusChanges) {
     withAdd(0, [&](QWidget*) {
         selectAndType(dialog.mebMennyiseg, "1234.5x");
         leave(dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "1234.50");
-        dialog.mebMennyiseg->setText("3");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "1234.50");
+        dialog.mebMennyiseg->setValue("3");
         dialog.cmbAlapanyagok->setFocus();
         QTest::keyClick(dialog.cmbAlapanyagok, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3.00");
         EXPECT_EQ(dialog.mebMennyiseg->selectedText(), "3.00");
         click(dialog.cmdMegsem);
     });
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+// A stored quantity nobody typed is shown whole, padded to two decimals
+// where it has fewer, and OK writes it back unchanged; what is typed is
+// written in the two-decimal form.
+TEST_F(AddKAlapanyagTest, StoredQuantityNobodyTypedIsNeverRounded) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"0.125", "0.125"}, {"2.5", "2.50"}, {"0.1 + 0.2", "0.30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db.exec(
+            QString("update KésztermékAlapanyag set MENNYISEG = %1 where KA_ID = 2").arg(c.stored));
+        withBom(0, [&] {
+            inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
+                    [&](QWidget* w) {
+                        EXPECT_EQ(dialog.mebMennyiseg->value(), c.shown);
+                        EXPECT_EQ(dialog.mebMennyiseg->selectedText(), c.shown);
+                        click(dialog.cmdOK);
+                        EXPECT_FALSE(w->isVisible());
+                    });
+        });
+        EXPECT_EQ(scalar(QString("select count(*) from KésztermékAlapanyag where KA_ID = 2 and "
+                                 "MENNYISEG = %1")
+                             .arg(c.stored))
+                      .toInt(),
+                  1);
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A quantity too large to store is refused, not stored as 0: the dialog
+// stays open with the typed text, and nothing is written.
+TEST_F(AddKAlapanyagTest, QuantityTooLargeIsRefusedAndKeptAsTyped) {
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "1e309");
+        EXPECT_TRUE(dialog.cmdOK->isEnabled());
+        click(dialog.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.mebMennyiseg);
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "1e309");
+        click(dialog.cmdMegsem);
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+}
+
+TEST_F(AddKAlapanyagTest, NewComponentWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec("delete from Seq where \"TABLE\" = 'KésztermékAlapanyag'");
+    withAdd(0, [&](QWidget* w) {
+        selectAndType(dialog.mebMennyiseg, "2");
+        click(dialog.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"Az új sor nem menthető: a 'Seq' táblából hiányzik a "
+                                           "'KésztermékAlapanyag' számláló sora.\rHelyreállítás: "
+                                           "zendor-db check --repair"}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "2.00");
+        click(dialog.cmdMegsem);
+    });
+    EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(),
+              0);
 }
 
 TEST_F(AddKAlapanyagTest, DuplicateIsRefusedAndTheDialogCloses) {
@@ -108,7 +172,7 @@ TEST_F(AddKAlapanyagTest, ChangeOfAnItemMissingFromTheComboStoresNoZero) {
                 [&](QWidget*) {
                     EXPECT_EQ(dialog.KAlap_ID, 4);
                     EXPECT_TRUE(dialog.cmbAlapanyagok->isEnabled());
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "");
                     EXPECT_FALSE(dialog.cmdOK->isEnabled());
                     click(dialog.cmdOK);
                     type(dialog.mebMennyiseg, "1.5");
@@ -130,7 +194,7 @@ TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
             << boxes.shown()[0].text.toStdString();
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "2.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "2.00");
         db.exec("drop trigger tele");
         click(dialog.cmdOK);
         EXPECT_FALSE(w->isVisible());

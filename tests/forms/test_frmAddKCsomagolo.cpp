@@ -40,14 +40,32 @@ TEST_F(AddKCsomagoloTest, AddsAPackagingMaterialInEngineOrder) {
 // Getting the focus selects the text as it stands; losing it rewrites it.
 TEST_F(AddKCsomagoloTest, FocusSelectsWithoutRewriting) {
     withAdd(0, [&](QWidget*) {
-        dialog.mebMennyiseg->setText("3");
+        dialog.mebMennyiseg->setValue("3");
         dialog.cmbCsomagolok->setFocus();
         QTest::keyClick(dialog.cmbCsomagolok, Qt::Key_Tab);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3");
         EXPECT_EQ(dialog.mebMennyiseg->selectedText(), "3");
         leave(dialog.mebMennyiseg);
-        EXPECT_EQ(dialog.mebMennyiseg->text(), "3.00");
+        EXPECT_EQ(dialog.mebMennyiseg->value(), "3.00");
     });
+}
+
+// The packaging dialog's box shows a stored quantity as stored and keeps
+// every decimal on leaving; OK writes it back unchanged.
+TEST_F(AddKCsomagoloTest, StoredQuantityNobodyTypedIsNeverRounded) {
+    db.exec("update KésztermékCsomagoló set MENNYISEG = 0.125 where KCS_ID = 1");
+    withBom(0, [&] {
+        bom.sstKOsszetevok->setCurrentIndex(1);
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokCs, 1); },
+                [&](QWidget*) {
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "0.125");
+                    leave(dialog.mebMennyiseg);
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "0.125");
+                    click(dialog.cmdOK);
+                });
+    });
+    EXPECT_EQ(rows("select * from KésztermékCsomagoló where KCS_ID = 1"),
+              QStringList({"1|1|1|0.125"}));
 }
 
 TEST_F(AddKCsomagoloTest, DuplicateAndEmptyTableHaveTheirOwnNotices) {

@@ -42,11 +42,11 @@ TEST_F(AlapanyagArakTest, ListsEverySupplierAndShowsEachPairsPrice) {
         ASSERT_EQ(suppliers().size(), 2);
         EXPECT_EQ(prices.lstSzallitok->itemData(0), 0);  // the own company
         EXPECT_EQ(prices.lstSzallitok->listIndex(), 0);
-        EXPECT_EQ(prices.mebAR->text(), "0");
+        EXPECT_EQ(prices.mebAR->value(), "0");
         EXPECT_EQ(prices.mebAR->tag(), "");
         EXPECT_FALSE(prices.cmdHozzarendel->isEnabled());
         clickEntry(prices.lstSzallitok, 1);
-        EXPECT_EQ(prices.mebAR->text(), "185.5");
+        EXPECT_EQ(prices.mebAR->value(), "185.5");
         EXPECT_EQ(prices.mebAR->tag(), "1");
         // A stored price enables OK in browse mode; OK writes it back.
         EXPECT_TRUE(prices.cmdHozzarendel->isEnabled());
@@ -69,7 +69,7 @@ TEST_F(AlapanyagArakTest, FirstPriceOfAPairInsertsThenUpdatesTheSameRow) {
         click(prices.cmdHozzarendel);
         EXPECT_TRUE(browsing());
         EXPECT_FALSE(prices.cmdHozzarendel->isEnabled());
-        EXPECT_EQ(prices.mebAR->text(), "12.50");
+        EXPECT_EQ(prices.mebAR->value(), "12.50");
         doubleClickEntry(prices.lstSzallitok, 1);
         EXPECT_EQ(prices.mebAR->tag(), "2");
         selectAndType(prices.mebAR, "-3");
@@ -98,14 +98,14 @@ TEST_F(AlapanyagArakTest, BoxFormsAndCancelWritesNothing) {
         for (const Case& c : cases) {
             selectAndType(prices.mebAR, c.typed);
             leave(prices.mebAR);
-            EXPECT_EQ(prices.mebAR->text(), c.shown) << c.typed;
+            EXPECT_EQ(prices.mebAR->value(), c.shown) << c.typed;
             EXPECT_EQ(prices.cmdHozzarendel->isEnabled(), c.ok) << c.typed;
         }
         click(prices.cmdMegsem);
         EXPECT_TRUE(browsing());
-        EXPECT_EQ(prices.mebAR->text(), "1234.00");
+        EXPECT_EQ(prices.mebAR->value(), "1234.00");
         clickEntry(prices.lstSzallitok, 1);
-        EXPECT_EQ(prices.mebAR->text(), "185.5");
+        EXPECT_EQ(prices.mebAR->value(), "185.5");
     });
     EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList({"1|3|7|185.5"}));
 }
@@ -121,7 +121,7 @@ TEST_F(AlapanyagArakTest, FailedWriteIsShownAndKeepsTheTypedPriceAndEditing) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("19:   "))
             << boxes.shown()[0].text.toStdString();
-        EXPECT_EQ(prices.mebAR->text(), "200.00");
+        EXPECT_EQ(prices.mebAR->value(), "200.00");
         EXPECT_TRUE(prices.mebAR->isEnabled());
         EXPECT_FALSE(prices.cmdKilep->isEnabled());
         db.exec("drop trigger tele");
@@ -131,6 +131,66 @@ TEST_F(AlapanyagArakTest, FailedWriteIsShownAndKeepsTheTypedPriceAndEditing) {
     EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList({"1|3|7|200"}));
 }
 
+// A stored price nobody typed is never rounded on its way back: leaving the
+// box pads it to two decimals at most, and OK writes it back as stored.
+TEST_F(AlapanyagArakTest, StoredPriceNobodyTypedKeepsEveryDecimal) {
+    db.exec("update AlapanyagÁrak set AR = 185.125 where AR_ID = 1");
+    db.exec("insert into AlapanyagÁrak values (2, 3, 0, 0.1 + 0.2)");
+    withPrices(0, [&] {
+        clickEntry(prices.lstSzallitok, 1);
+        EXPECT_EQ(prices.mebAR->value(), "185.125");
+        doubleClickEntry(prices.lstSzallitok, 1);
+        EXPECT_EQ(prices.mebAR->selectedText(), "185.125");
+        leave(prices.mebAR);
+        EXPECT_EQ(prices.mebAR->value(), "185.125");
+        click(prices.cmdHozzarendel);
+        EXPECT_TRUE(browsing());
+        doubleClickEntry(prices.lstSzallitok, 0);
+        EXPECT_EQ(prices.mebAR->value(), "0.3");
+        click(prices.cmdHozzarendel);
+        EXPECT_EQ(prices.mebAR->value(), "0.30");
+    });
+    EXPECT_EQ(scalar("select count(*) from AlapanyagÁrak where (AR_ID = 1 and AR = 185.125) or "
+                     "(AR_ID = 2 and AR = 0.1 + 0.2)")
+                  .toInt(),
+              2);
+}
+
+// A price too large to store is not 0: OK refuses it, the typed text and the
+// editing stay, and nothing is written.
+TEST_F(AlapanyagArakTest, PriceTooLargeIsRefusedAndKeptAsTyped) {
+    withPrices(0, [&] {
+        doubleClickEntry(prices.lstSzallitok, 1);
+        selectAndType(prices.mebAR, "1e309");
+        leave(prices.mebAR);
+        EXPECT_EQ(prices.mebAR->value(), "1e309");
+        EXPECT_TRUE(prices.cmdHozzarendel->isEnabled());
+        click(prices.cmdHozzarendel);
+        EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
+        EXPECT_EQ(QApplication::focusWidget(), prices.mebAR);
+        EXPECT_EQ(prices.mebAR->value(), "1e309");
+        EXPECT_FALSE(browsing());
+    });
+    EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList({"1|3|7|185.5"}));
+}
+
+TEST_F(AlapanyagArakTest, NewPriceWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec("delete from Seq where \"TABLE\" = 'AlapanyagÁrak'");
+    withPrices(2, [&] {
+        doubleClickEntry(prices.lstSzallitok, 1);
+        type(prices.mebAR, "12.5");
+        click(prices.cmdHozzarendel);
+        EXPECT_EQ(messages(), QStringList({"Az új sor nem menthető: a 'Seq' táblából hiányzik az "
+                                           "'AlapanyagÁrak' számláló sora.\rHelyreállítás: "
+                                           "zendor-db check --repair"}));
+        EXPECT_TRUE(prices.mebAR->isEnabled());
+        EXPECT_FALSE(prices.cmdKilep->isEnabled());
+        EXPECT_EQ(prices.mebAR->value(), "12.50");
+    });
+    EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList({"1|3|7|185.5"}));
+    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'AlapanyagÁrak'").toInt(), 0);
+}
+
 TEST_F(AlapanyagArakTest, NoSupplierAtAll) {
     db.exec("delete from Beszállítók");
     withPrices(0, [&] {
@@ -138,7 +198,7 @@ TEST_F(AlapanyagArakTest, NoSupplierAtAll) {
         EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
         EXPECT_EQ(boxes.shown()[0].title, "");
         EXPECT_EQ(prices.lstSzallitok->listCount(), 0);
-        EXPECT_EQ(prices.mebAR->text(), "0");
+        EXPECT_EQ(prices.mebAR->value(), "0");
         EXPECT_FALSE(prices.cmdHozzarendel->isEnabled());
         QTest::mouseDClick(prices.lstSzallitok->viewport(), Qt::LeftButton);
         EXPECT_FALSE(prices.mebAR->isEnabled());

@@ -30,8 +30,8 @@ class AlapanyagokTest : public test::FormsTest {
     }
 
     QStringList shownFields() const {
-        return {ed.txtNEV->text(),     ed.txtEXTRA_ATTR->text(),  ed.cmbEGYSEG->text(),
-                ed.lblEGYSEG->text(),  ed.mebMIN_KESZLET->text(), ed.txtVTSZ->text(),
+        return {ed.txtNEV->text(),     ed.txtEXTRA_ATTR->text(),   ed.cmbEGYSEG->text(),
+                ed.lblEGYSEG->text(),  ed.mebMIN_KESZLET->value(), ed.txtVTSZ->text(),
                 ed.cmbAFA_KAT->text(), ed.txtMEMO->text()};
     }
     bool editing() const {
@@ -66,7 +66,7 @@ TEST_F(AlapanyagokTest, OpensInHungarianOrderOnTheFirstRowInBrowseMode) {
                   QStringList({"Zab", "pelyhes", "kg", "kg", "50", "1104 12", "25 %", ""}));
         QTest::keyClick(ed.list, Qt::Key_Up);
         EXPECT_EQ(ed.txtNEV->text(), "csokoládé");
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "7.25");
         // Typing a name's first letters jumps to it.
         QTest::keyClicks(ed.list, "cu");
         EXPECT_EQ(ed.list->listIndex(), 1);
@@ -116,7 +116,7 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
         EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zab", "  Árpa "}));
         EXPECT_EQ(ed.list->listIndex(), 4);
         EXPECT_EQ(ed.txtNEV->text(), "  Árpa ");
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "7.25");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "7.25");
     });
     EXPECT_EQ(rows("select * from Alapanyag where A_ID = 14"),
               QStringList({"14|  Árpa ||3|0|7.25|1003 90|0.12|NULL"}));
@@ -139,12 +139,66 @@ TEST_F(AlapanyagokTest, LongestMinimumStockSurvivesShowingAndSaving) {
         type(ed.mebMIN_KESZLET, ".");
         click(ed.cmdOK);
         clickEntry(ed.list, 0);
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.1234567");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0.1234567");
         doubleClickEntry(ed.list, 0);
         type(ed.txtMEMO, "!");
         click(ed.cmdOK);
     });
     EXPECT_EQ(scalar("select MIN_KESZLET from Alapanyag where A_ID = 11").toDouble(), 0.1234567);
+}
+
+// A minimum stock nobody typed goes back to the file as it was stored, even
+// one whose digits the box cannot all show, and a Null stays Null; leaving
+// the box without typing only rewrites its text.
+TEST_F(AlapanyagokTest, StoredMinimumStockNobodyTypedIsSavedBackUnchanged) {
+    db.exec("update Alapanyag set MIN_KESZLET = 0.1 + 0.2 where A_ID = 10");
+    db.exec("update Alapanyag set MIN_KESZLET = null where A_ID = 12");
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 3);
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0.3");
+        doubleClickEntry(ed.list, 3);
+        leave(ed.mebMIN_KESZLET);
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), ".3");
+        type(ed.txtMEMO, "!");
+        click(ed.cmdOK);
+
+        clickEntry(ed.list, 1);
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0");
+        doubleClickEntry(ed.list, 1);
+        leave(ed.mebMIN_KESZLET);
+        click(ed.cmdMegsem);
+        doubleClickEntry(ed.list, 1);
+        selectAndType(ed.txtVTSZ, "1701 91");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag where A_ID = 10 and MIN_KESZLET = 0.1 + 0.2 "
+                     "and MEMO = '!'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(rows("select typeof(MIN_KESZLET), VTSZ from Alapanyag where A_ID = 12"),
+              QStringList({"null|1701 91"}));
+}
+
+// A new key of 0 (the counter row is missing) is never used: the save is
+// refused and nothing is written, the typed values and the edit mode stay.
+TEST_F(AlapanyagokTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec("delete from Seq where \"TABLE\" = 'Alapanyag'");
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Méz");
+        type(ed.txtVTSZ, "0409");
+        selectAndType(ed.mebMIN_KESZLET, "12.5");
+        click(ed.cmdOK);
+        EXPECT_EQ(messages(), QStringList({"Az új sor nem menthető: a 'Seq' táblából hiányzik az "
+                                           "'Alapanyag' számláló sora.\rHelyreállítás: "
+                                           "zendor-db check --repair"}));
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.txtNEV->text(), "Méz");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "12.5");
+        EXPECT_EQ(ed.list->listCount(), 4);
+    });
+    EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 4);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 0);
 }
 
 TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
@@ -224,7 +278,7 @@ TEST_F(AlapanyagokTest, UpdateWritesTheFieldsKeepsTheStockAndTheOldListText) {
         type(ed.txtNEV, "Zabpehely");
         selectAndType(ed.mebMIN_KESZLET, "12abc");
         leave(ed.mebMIN_KESZLET);
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "12");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "12");
         ed.txtEXTRA_ATTR->clear();
         type(ed.txtMEMO, "friss");
         click(ed.cmdOK);
@@ -341,7 +395,7 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
         EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::None);
         EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
         EXPECT_EQ(ed.txtNEV->text(), "Cukor");
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0.5");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0.5");
         EXPECT_FALSE(ed.cmdArak->isEnabled());
 
         // No row is current: an edit or a delete of the entry shown as
@@ -425,7 +479,7 @@ TEST_F(AlapanyagokTest, DeletingTheOnlyRowLeavesAnEmptyList) {
         EXPECT_EQ(ed.list->listCount(), 0);
         EXPECT_FALSE(ed.cmdArak->isEnabled());
         EXPECT_EQ(ed.txtNEV->text(), "");
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0");
         // Delete on the empty list does nothing.
         pressDelete(ed.list);
         EXPECT_EQ(boxes.shown().size(), 2u);
@@ -502,21 +556,21 @@ TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed.toStdString());
             selectAndType(ed.mebMIN_KESZLET, c.typed);
-            EXPECT_EQ(ed.mebMIN_KESZLET->text(), c.whileTyping);
+            EXPECT_EQ(ed.mebMIN_KESZLET->value(), c.whileTyping);
             leave(ed.mebMIN_KESZLET);
-            EXPECT_EQ(ed.mebMIN_KESZLET->text(), c.afterLeaving);
+            EXPECT_EQ(ed.mebMIN_KESZLET->value(), c.afterLeaving);
         }
         // A value below 1: its digits first, then the point in front.
         selectAndType(ed.mebMIN_KESZLET, "50");
         QTest::keyClick(ed.mebMIN_KESZLET, Qt::Key_Home);
         QTest::keyClicks(ed.mebMIN_KESZLET, ".");
         leave(ed.mebMIN_KESZLET);
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), ".5");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), ".5");
         // Setting the text from code follows the same rule.
-        ed.mebMIN_KESZLET->setText("");
-        EXPECT_EQ(ed.mebMIN_KESZLET->text(), "0");
+        ed.mebMIN_KESZLET->setValue("");
+        EXPECT_EQ(ed.mebMIN_KESZLET->value(), "0");
         // Getting the focus puts the caret at the start.
-        ed.mebMIN_KESZLET->setText("123");
+        ed.mebMIN_KESZLET->setValue("123");
         ed.txtEXTRA_ATTR->setFocus();
         QTest::keyClick(ed.txtEXTRA_ATTR, Qt::Key_Tab);
         QTest::keyClick(ed.cmbEGYSEG, Qt::Key_Tab);

@@ -54,10 +54,12 @@ class PartnerTest : public test::FormsTest, public ::testing::WithParamInterface
             QString("select %1 from %2 where %3 = %4").arg(kColumns, table, p.key).arg(key));
     }
     QStringList shown() const {
-        return {ed.txtB_NEV->text(),     ed.mebB_IRSZAM->text(),         ed.txtB_CIM->text(),
-                ed.mebB_IRSZAM2->text(), ed.txtB_CIM2->text(),           ed.mebB_ADOSZAM->text(),
-                ed.txtB_BANK->text(),    ed.mebB_BANKSZAMLASZAM->text(), ed.txtB_TELEFON->text(),
-                ed.txtB_FAX->text(),     ed.txtB_KAPCSOLATTARTO->text()};
+        return {ed.txtB_NEV->text(),           ed.mebB_IRSZAM->value(),
+                ed.txtB_CIM->text(),           ed.mebB_IRSZAM2->value(),
+                ed.txtB_CIM2->text(),          ed.mebB_ADOSZAM->value(),
+                ed.txtB_BANK->text(),          ed.mebB_BANKSZAMLASZAM->value(),
+                ed.txtB_TELEFON->text(),       ed.txtB_FAX->text(),
+                ed.txtB_KAPCSOLATTARTO->text()};
     }
     bool editing() const {
         return ed.cmdOK->isVisible() && ed.cmdMegsem->isVisible() && !ed.cmdUj->isVisible() &&
@@ -68,6 +70,13 @@ class PartnerTest : public test::FormsTest, public ::testing::WithParamInterface
         return !ed.cmdOK->isVisible() && !ed.cmdMegsem->isVisible() && ed.cmdUj->isVisible() &&
                ed.list->isEnabled() && ed.cmdKilep->isEnabled() && !ed.txtB_NEV->isEnabled() &&
                !ed.mebB_IRSZAM->isEnabled();
+    }
+    // Row 5 as another program may store it: texts that do not fit the masks.
+    void storeValuesThatDoNotFitTheirMasks(const QString& taxNumber) {
+        db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = ?, B_IRSZAM2 = 'H-12', "
+                        "B_BANKSZAMLASZAM = '10402085-12345678-00000000' where %2 = 5")
+                    .arg(table, p.key),
+                {taxNumber});
     }
     // A complete, valid partner typed into the cleared boxes.
     void typeValidPartner() {
@@ -140,13 +149,13 @@ TEST_P(PartnerTest, ChecksRunInOrderAndTheFirstFailureKeepsTheFocusThere) {
     const Case cases[] = {
         {[&] { selectAndType(ed.txtB_NEV, "   "); }, "A név megadása kötelező!",
          [&] { return ed.txtB_NEV.data(); }},
-        {[&] { ed.mebB_IRSZAM->setText("109"); }, "A postacím nincs kitöltve helyesen!",
+        {[&] { ed.mebB_IRSZAM->setValue("109"); }, "A postacím nincs kitöltve helyesen!",
          [&] { return ed.mebB_IRSZAM.data(); }},
         {[&] { selectAndType(ed.txtB_CIM, "  "); }, "A postacím nincs kitöltve helyesen!",
          [&] { return ed.txtB_CIM.data(); }},
-        {[&] { ed.mebB_ADOSZAM->setText("239876514"); }, "Az adószám nincs kitöltve helyesen!",
+        {[&] { ed.mebB_ADOSZAM->setValue("239876514"); }, "Az adószám nincs kitöltve helyesen!",
          [&] { return ed.mebB_ADOSZAM.data(); }},
-        {[&] { ed.mebB_BANKSZAMLASZAM->setText("11705008203456781234567"); },
+        {[&] { ed.mebB_BANKSZAMLASZAM->setValue("11705008203456781234567"); },
          "A bankszámlaszám nincs kitöltve helyesen!",
          [&] { return ed.mebB_BANKSZAMLASZAM.data(); }},
         {[&] { selectAndType(ed.txtB_KAPCSOLATTARTO, " "); },
@@ -206,12 +215,9 @@ TEST_P(PartnerTest, AnEditRenamesTheEntryInPlaceAndCancelUndoesTheTyping) {
 // A value another program stored that does not fit its mask stays as stored
 // while its box is left as shown; typing into the box writes what is typed.
 TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemAlone) {
-    db.exec(QString("update %1 set B_IRSZAM = '60001', B_ADOSZAM = '11876543-2-02', "
-                    "B_BANKSZAMLASZAM = '10402085-12345678-00000000', B_IRSZAM2 = 'H-12' "
-                    "where %2 = 5")
-                .arg(table, p.key));
+    storeValuesThatDoNotFitTheirMasks("11876543-2-02");
     withEditor(ed, [&] {
-        EXPECT_EQ(ed.mebB_IRSZAM->text(), "6000");
+        EXPECT_EQ(ed.mebB_IRSZAM->value(), "6000");
         doubleClickEntry(ed.list, 0);
         selectAndType(ed.txtB_TELEFON, "76 556");
         click(ed.cmdOK);
@@ -221,13 +227,13 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
                                        "Nagy Lajos"}));
 
         doubleClickEntry(ed.list, 0);
-        ed.mebB_ADOSZAM->setText(QString());
+        ed.mebB_ADOSZAM->setValue(QString());
         type(ed.mebB_ADOSZAM, "1187654322");
         click(ed.cmdOK);
         // A new row never takes a value of the row shown before it.
         click(ed.cmdUj);
         typeValidPartner();
-        ed.mebB_IRSZAM->setText(QString());
+        ed.mebB_IRSZAM->setValue(QString());
         type(ed.mebB_IRSZAM, "6000");
         click(ed.cmdOK);
     });
@@ -236,6 +242,71 @@ TEST_P(PartnerTest, StoredValuesThatDoNotFitTheirMaskSurviveASaveThatLeavesThemA
     EXPECT_EQ(scalar(QString("select B_IRSZAM from %1 where %2 = 8").arg(table, p.key)).toString(),
               "6000");
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A box the user typed, pasted or cut in is stored as it then stands, even
+// where it ends as it was shown; only a box nobody touched keeps the stored
+// value that did not fit its mask.
+TEST_P(PartnerTest, ABoxTheUserEditedIsStoredAsItStandsEvenWhenItReadsAsShown) {
+    storeValuesThatDoNotFitTheirMasks("11876543021");
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        selectAndType(ed.mebB_IRSZAM, "6000");
+        ed.mebB_ADOSZAM->setFocus();
+        QTest::keyClick(ed.mebB_ADOSZAM, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_ADOSZAM, Qt::Key_Delete);
+        type(ed.mebB_ADOSZAM, "1187654302");
+        // Cut and pasted back: the same digits, yet the user's.
+        ed.mebB_BANKSZAMLASZAM->setFocus();
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(ed.mebB_BANKSZAMLASZAM, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ed.mebB_BANKSZAMLASZAM->value(), "104020851234567800000000");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(row(5), QStringList({"Malom Kft.|6000|Kecskemét, Malom u. 3.|H-12||1187654302|"
+                                       "K&H|104020851234567800000000|76 555||Nagy Lajos"}));
+        // Cancel gives the boxes back as they were, typed ones included: a
+        // later save keeps what the user typed.
+        doubleClickEntry(ed.list, 0);
+        click(ed.cmdMegsem);
+        doubleClickEntry(ed.list, 0);
+        selectAndType(ed.txtB_FAX, "76 557");
+        click(ed.cmdOK);
+    });
+    EXPECT_EQ(row(5), QStringList({"Malom Kft.|6000|Kecskemét, Malom u. 3.|H-12||1187654302|K&H|"
+                                   "104020851234567800000000|76 555|76 557|Nagy Lajos"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// Without its counter row a new key would be 0 (the own company's): the
+// save is refused, the typed values and the edit mode are kept, and nothing
+// is written.
+TEST_P(PartnerTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
+    db.exec(QString("delete from Seq where \"TABLE\" = '%1'").arg(table));
+    const QStringList before = rows(QString("select * from %1 order by 1").arg(table));
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        typeValidPartner();
+        const QStringList typed = shown();
+        click(ed.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QString("Az új sor nem menthető: a 'Seq' táblából hiányzik a '%1' számláló "
+                          "sora.\rHelyreállítás: zendor-db check --repair")
+                      .arg(table));
+        EXPECT_EQ(boxes.shown()[0].title, "ZENDOR");
+        EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::Ok);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(ed.cmdOK->tag(), "U");
+        EXPECT_EQ(shown(), typed);
+        EXPECT_EQ(entries(ed.list), QStringList({"Malom Kft.", "Méhes Bt."}));
+        click(ed.cmdMegsem);
+        EXPECT_TRUE(browsing());
+    });
+    EXPECT_EQ(rows(QString("select * from %1 order by 1").arg(table)), before);
+    EXPECT_EQ(scalar(QString("select count(*) from Seq where \"TABLE\" = '%1'").arg(table)).toInt(),
+              0);
 }
 
 TEST_P(PartnerTest, DeleteAsksAndRemovesTheRowUntilTheTableIsEmpty) {

@@ -26,9 +26,9 @@ class CsomagoloTest : public test::FormsTest {
     }
 
     QStringList shownFields() const {
-        return {ed.txtNEV->text(),      ed.txtMEMO->text(),        ed.cmbT_EGYSEG->text(),
-                ed.lblT_EGYSEG->text(), ed.mebT_MENNYISEG->text(), ed.cmbEGYSEG->text(),
-                ed.lblEGYSEG->text(),   ed.mebMIN_KESZLET->text()};
+        return {ed.txtNEV->text(),      ed.txtMEMO->text(),         ed.cmbT_EGYSEG->text(),
+                ed.lblT_EGYSEG->text(), ed.mebT_MENNYISEG->value(), ed.cmbEGYSEG->text(),
+                ed.lblEGYSEG->text(),   ed.mebMIN_KESZLET->value()};
     }
     bool browsing() const {
         return ed.cmdUj->isVisible() && !ed.cmdOK->isVisible() && ed.list->isEnabled() &&
@@ -69,7 +69,7 @@ TEST_F(CsomagoloTest, NewRowStoresBothUnitsAndStartsWithNoStock) {
         EXPECT_TRUE(browsing());
         EXPECT_EQ(entries(ed.list).last(), "Kupak ");
         EXPECT_EQ(ed.list->listIndex(), 3);
-        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "-2.5");
+        EXPECT_EQ(ed.mebT_MENNYISEG->value(), "-2.5");
     });
     EXPECT_EQ(rows("select * from Csomagoló where CS_ID = 9"),
               QStringList({"9|Kupak |NULL|3|-2.5|2|0|0"}));
@@ -109,11 +109,11 @@ TEST_F(CsomagoloTest, NumberTooLargeIsRefusedAsSuchAndKeptAsTyped) {
         type(ed.txtNEV, "Fólia");
         selectAndType(ed.mebT_MENNYISEG, "1e309");
         selectAndType(ed.mebMIN_KESZLET, "5");
-        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        EXPECT_EQ(ed.mebT_MENNYISEG->value(), "1e309");
         click(ed.cmdOK);
         EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
         EXPECT_EQ(QApplication::focusWidget(), ed.mebT_MENNYISEG);
-        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "1e309");
+        EXPECT_EQ(ed.mebT_MENNYISEG->value(), "1e309");
         EXPECT_TRUE(ed.cmdOK->isVisible());
         boxes.clear();
         selectAndType(ed.mebT_MENNYISEG, "1e308");
@@ -158,7 +158,7 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
                       QStringList({"5:   Az adatbázisfájlt egy másik program zárolja: " + path}));
             EXPECT_TRUE(ed.cmdOK->isVisible());
             EXPECT_EQ(ed.txtNEV->text(), "Fólia");
-            EXPECT_EQ(ed.mebT_MENNYISEG->text(), "3");
+            EXPECT_EQ(ed.mebT_MENNYISEG->value(), "3");
             EXPECT_EQ(ed.list->listCount(), entriesBefore);
 
             other->run("ROLLBACK");
@@ -282,12 +282,12 @@ TEST_F(CsomagoloTest, CapacityBoxNormalisesOnLeavingAndLongNumbersSurvive) {
             SCOPED_TRACE(typed);
             selectAndType(ed.mebT_MENNYISEG, typed);
             leave(ed.mebT_MENNYISEG);
-            EXPECT_EQ(ed.mebT_MENNYISEG->text(), left);
+            EXPECT_EQ(ed.mebT_MENNYISEG->value(), left);
         }
         click(ed.cmdOK);
         clickEntry(ed.list, 0);
         // Shown again with its leading blank: nine characters, all of them kept.
-        EXPECT_EQ(ed.mebT_MENNYISEG->text(), " 12345678");
+        EXPECT_EQ(ed.mebT_MENNYISEG->value(), " 12345678");
         doubleClickEntry(ed.list, 0);
         type(ed.txtMEMO, "új");
         click(ed.cmdOK);
@@ -302,7 +302,7 @@ TEST_F(CsomagoloTest, EmptyTableAndMissingUnits) {
         EXPECT_EQ(messages(), QStringList({"Az 'Csomagoló' tábla még nem tartalmaz adatokat!"}));
         EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
         EXPECT_EQ(ed.list->listCount(), 0);
-        EXPECT_EQ(ed.mebT_MENNYISEG->text(), "0");
+        EXPECT_EQ(ed.mebT_MENNYISEG->value(), "0");
     });
     db.exec("insert into Csomagoló values (1, 'Zsák', null, 9, 25, 8, 0, 0)");
     boxes.clear();

@@ -106,7 +106,7 @@ TEST_F(KOsszetevokTest, DoubleClickChangesTheChosenRowsQuantity) {
                     EXPECT_EQ(dialog.cmbAlapanyagok->text(), "Cukor");
                     EXPECT_FALSE(dialog.cmbAlapanyagok->isEnabled());
                     // The box took the focus and shows the two-decimal form.
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "2.50");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "2.50");
                     selectAndType(dialog.mebMennyiseg, "4.125");
                     click(dialog.cmdOK);
                     EXPECT_FALSE(w->isVisible());
@@ -119,7 +119,7 @@ TEST_F(KOsszetevokTest, DoubleClickChangesTheChosenRowsQuantity) {
                 [&](QWidget*) {
                     EXPECT_EQ(packaging.Cs_ID, 1);
                     EXPECT_EQ(packaging.KCs_ID, 1);
-                    EXPECT_EQ(packaging.mebMennyiseg->text(), "12.5");
+                    EXPECT_EQ(packaging.mebMennyiseg->value(), "12.5");
                     click(packaging.cmdMegsem);
                 });
     });
@@ -146,7 +146,7 @@ TEST_F(KOsszetevokTest, MainWindowToANewComponentEndToEnd) {
             inModal(products.cmdOsszetevok, [&](QWidget*) {
                 inModal(bom.cmdHozzaadA, [&](QWidget*) {
                     EXPECT_TRUE(dialog.RunMode);
-                    EXPECT_EQ(dialog.mebMennyiseg->text(), "0");
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "0");
                     EXPECT_FALSE(dialog.cmdOK->isEnabled());
                     pick(dialog.cmbAlapanyagok, 1);
                     EXPECT_EQ(dialog.cmbAlapanyagok->text(), "Bors");

@@ -16,8 +16,8 @@ class KesztermekArakTest : public test::BomTest {
         });
     }
     QStringList shown() const {
-        return {tiers.mebAR->text(), tiers.mebAR2->text(), tiers.mebAR3->text(),
-                tiers.mebAR4->text(), tiers.mebAR5->text()};
+        return {tiers.mebAR->value(), tiers.mebAR2->value(), tiers.mebAR3->value(),
+                tiers.mebAR4->value(), tiers.mebAR5->value()};
     }
     bool modifying() const {
         return tiers.cmdOK->isVisible() && tiers.cmdMegsem->isVisible() &&
@@ -58,7 +58,7 @@ TEST_F(KesztermekArakTest, ModifyTypeAndOkStoresTheShownNumbers) {
         for (const Case& c : cases) {
             selectAndType(c.box, c.typed);
             leave(c.box);
-            EXPECT_EQ(static_cast<ui::MaskedEdit*>(c.box)->text(), c.shown) << c.typed;
+            EXPECT_EQ(static_cast<ui::MaskedEdit*>(c.box)->value(), c.shown) << c.typed;
         }
         // Tabbing into a box selects its whole text.
         tiers.mebAR2->setFocus();
@@ -72,16 +72,36 @@ TEST_F(KesztermekArakTest, ModifyTypeAndOkStoresTheShownNumbers) {
     EXPECT_EQ(stored(2), QStringList({"12.35|0|7|1234|-5"}));
 }
 
+// Prices nobody typed are shown with every decimal they have (two at least)
+// and stored back unchanged, also after the focus has passed through them.
+TEST_F(KesztermekArakTest, StoredPricesNobodyTypedAreNeverRounded) {
+    db.exec("update Késztermék set AR = 489.125, AR4 = 0.1 + 0.2 where K_ID = 1");
+    withTiers(0, [&] {
+        EXPECT_EQ(shown(), QStringList({"489.125", "469.00", "449.50", "0.30", "0.00"}));
+        click(tiers.cmdModosit);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(shown(), QStringList({"489.125", "469.00", "449.50", "0.30", "0.00"}));
+        click(tiers.cmdOK);
+        EXPECT_FALSE(modifying());
+    });
+    EXPECT_EQ(scalar("select count(*) from Késztermék where K_ID = 1 and AR = 489.125 and "
+                     "AR2 = 469 and AR3 = 449.5 and AR4 = 0.1 + 0.2 and AR5 = 0")
+                  .toInt(),
+              1);
+}
+
 TEST_F(KesztermekArakTest, CancelKeepsTheTypedTextsAndWritesNothing) {
     withTiers(0, [&] {
         click(tiers.cmdModosit);
         selectAndType(tiers.mebAR, "1");
         click(tiers.cmdMegsem);
         EXPECT_FALSE(modifying());
-        EXPECT_EQ(tiers.mebAR->text(), "1.00");
+        EXPECT_EQ(tiers.mebAR->value(), "1.00");
     });
     EXPECT_EQ(stored(1), QStringList({"489|469|449.5|0|0"}));
-    withTiers(0, [&] { EXPECT_EQ(tiers.mebAR->text(), "489.00"); });
+    withTiers(0, [&] { EXPECT_EQ(tiers.mebAR->value(), "489.00"); });
 }
 
 TEST_F(KesztermekArakTest, FailedSaveKeepsTypedPricesAndModifyMode) {
@@ -112,7 +132,7 @@ TEST_F(KesztermekArakTest, PriceTooLargeIsRefusedAndKeptAsTyped) {
         click(tiers.cmdModosit);
         selectAndType(tiers.mebAR2, "1e309");
         selectAndType(tiers.mebAR4, "12");
-        EXPECT_EQ(tiers.mebAR2->text(), "1e309");
+        EXPECT_EQ(tiers.mebAR2->value(), "1e309");
         click(tiers.cmdOK);
         EXPECT_EQ(messages(), QStringList({"A megadott szám túl nagy, nem tárolható!"}));
         EXPECT_EQ(QApplication::focusWidget(), tiers.mebAR2);

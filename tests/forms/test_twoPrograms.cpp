@@ -75,7 +75,7 @@ TEST_F(TwoProgramsTest, EditOverARowTheOtherProgramChangedOrDeletedIsRefused) {
             expectRefused();
             EXPECT_TRUE(editing());
             EXPECT_EQ(materials.txtNEV->text(), "Őrölt bors");
-            EXPECT_EQ(materials.mebMIN_KESZLET->text(), "9");
+            EXPECT_EQ(materials.mebMIN_KESZLET->value(), "9");
             EXPECT_EQ(bors(), c.stored);
             // A second OK meets the same row.
             click(materials.cmdOK);
@@ -110,7 +110,7 @@ TEST_F(TwoProgramsTest, DeletionOfARowTheOtherProgramChangedIsRefusedAndTheRowsR
         EXPECT_EQ(boxes.shown()[1].text, kRowChanged);
         EXPECT_EQ(entries(materials.list), QStringList({"Árpa", "Bors", "Cukor", "Méz", "Zab"}));
         EXPECT_EQ(materials.list->listIndex(), 1);
-        EXPECT_EQ(materials.mebMIN_KESZLET->text(), "3");
+        EXPECT_EQ(materials.mebMIN_KESZLET->value(), "3");
     });
     EXPECT_EQ(bors(), QStringList{"Bors|3"});
 }
@@ -133,10 +133,10 @@ TEST_F(TwoProgramsTest, PriceOverAPriceRowTheOtherProgramDeletedIsRefused) {
             click(prices.cmdHozzarendel);
             expectRefused();
             EXPECT_TRUE(prices.mebAR->isEnabled());
-            EXPECT_EQ(prices.mebAR->text(), "190.00");
+            EXPECT_EQ(prices.mebAR->value(), "190.00");
             click(prices.cmdMegsem);
             EXPECT_FALSE(prices.mebAR->isEnabled());
-            EXPECT_EQ(prices.mebAR->text(), "0");
+            EXPECT_EQ(prices.mebAR->value(), "0");
             EXPECT_EQ(prices.mebAR->tag(), "");
         });
     });
@@ -160,11 +160,11 @@ TEST_F(TwoProgramsTest, PriceTiersOverAProductTheOtherProgramChangedAreRefused) 
                 click(tiers.cmdOK);
                 expectRefused();
                 EXPECT_TRUE(tiers.cmdOK->isVisible());
-                EXPECT_EQ(tiers.mebAR->text(), "100.00");
+                EXPECT_EQ(tiers.mebAR->value(), "100.00");
                 click(tiers.cmdMegsem);
                 EXPECT_EQ(window->isVisible(), field >= 0);
                 if (field >= 0) {
-                    EXPECT_EQ(tiers.mebAR->text(), "250.00");
+                    EXPECT_EQ(tiers.mebAR->value(), "250.00");
                     EXPECT_FALSE(tiers.cmdOK->isVisible());
                 }
             });

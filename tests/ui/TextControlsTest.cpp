@@ -47,52 +47,108 @@ TEST_F(MaskedEditTest, TypedDigitsAreTheValueWithoutLiteralsOrPrompts) {
     MaskedEdit* b = box(kBankMask);
     focusAtStart(b);
     QTest::keyClicks(b, QStringLiteral("1234567890123"));
-    EXPECT_EQ(b->text(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(b->value(), QStringLiteral("1234567890123"));
     EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123___-________"));
     // Letters find no place; the hyphens are skipped over, not typed over.
     QTest::keyClicks(b, QStringLiteral("x45-"));
-    EXPECT_EQ(b->text(), QStringLiteral("123456789012345"));
+    EXPECT_EQ(b->value(), QStringLiteral("123456789012345"));
 }
 
 TEST_F(MaskedEditTest, ValueWrittenBackFillsThePlacesAgain) {
     MaskedEdit* b = box(kBankMask);
-    b->setText(QStringLiteral("123456789012345678901234"));
+    b->setValue(QStringLiteral("123456789012345678901234"));
     EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123456-78901234"));
-    EXPECT_EQ(b->text(), QStringLiteral("123456789012345678901234"));
+    EXPECT_EQ(b->value(), QStringLiteral("123456789012345678901234"));
 
     MaskedEdit* copy = box(kBankMask);
-    copy->setText(b->text());
+    copy->setValue(b->value());
     EXPECT_EQ(copy->displayText(), b->displayText());
 
     // A partly filled value comes back in the first places.
-    b->setText(QStringLiteral("1234567890123"));
+    b->setValue(QStringLiteral("1234567890123"));
     EXPECT_EQ(b->displayText(), QStringLiteral("12345678-90123___-________"));
-    EXPECT_EQ(b->text(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(b->value(), QStringLiteral("1234567890123"));
 
-    b->setText(QString());
-    EXPECT_EQ(b->text(), QString());
+    b->setValue(QString());
+    EXPECT_EQ(b->value(), QString());
     EXPECT_EQ(b->displayText(), QStringLiteral("________-________-________"));
 }
 
 TEST_F(MaskedEditTest, PartlyFilledBoxKeepsItsDigitsInPlace) {
     MaskedEdit* b = box(QStringLiteral("9999"), 4);
-    EXPECT_EQ(b->text(), QString());
+    EXPECT_EQ(b->value(), QString());
     EXPECT_EQ(b->displayText(), QStringLiteral("____"));
     focusAtStart(b);
     QTest::keyClicks(b, QStringLiteral("12"));
-    EXPECT_EQ(b->text(), QStringLiteral("12"));
+    EXPECT_EQ(b->value(), QStringLiteral("12"));
     EXPECT_EQ(b->displayText(), QStringLiteral("12__"));
 
-    b->setText(QStringLiteral("1234"));
+    b->setValue(QStringLiteral("1234"));
     b->setCursorPosition(1);
     QTest::keyClick(b, Qt::Key_Delete);
     EXPECT_EQ(b->displayText(), QStringLiteral("1_34"));
-    EXPECT_EQ(b->text(), QStringLiteral("134"));
+    EXPECT_EQ(b->value(), QStringLiteral("134"));
 
     // Typing continues after the digits that setText wrote.
-    b->setText(QStringLiteral("98"));
+    b->setValue(QStringLiteral("98"));
     QTest::keyClicks(b, QStringLiteral("7"));
     EXPECT_EQ(b->displayText(), QStringLiteral("987_"));
+}
+
+// A box the user changed in any way counts as edited, whatever its text ends
+// as; keys that change nothing, and values set from code, do not.
+TEST_F(MaskedEditTest, AnyChangeByTheUserCountsAsEditedWhateverTheTextEndsAs) {
+    struct Case {
+        const char* name;
+        std::function<void(MaskedEdit*)> act;
+        bool edited;
+    };
+    const auto keys = [](std::vector<QKeyCombination> combos) {
+        return [combos](MaskedEdit* b) {
+            for (QKeyCombination k : combos) {
+                QTest::keyClick(b, k.key(), k.keyboardModifiers());
+            }
+        };
+    };
+    const Case cases[] = {
+        {"retyped",
+         [](MaskedEdit* b) {
+             QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(b, QStringLiteral("6000"));
+         },
+         true},
+        {"typed over the same digit",
+         [](MaskedEdit* b) { QTest::keyClicks(b, QStringLiteral("6")); }, true},
+        {"cut and pasted back",
+         keys({Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V}), true},
+        {"deleted and undone", keys({Qt::Key_End, Qt::Key_Backspace, Qt::CTRL | Qt::Key_Z}), true},
+        {"moved about", keys({Qt::Key_End, Qt::Key_Left, Qt::Key_Home}), false},
+        {"a key with no place", [](MaskedEdit* b) { QTest::keyClicks(b, QStringLiteral("x")); },
+         false},
+        {"Delete at the end", keys({Qt::Key_End, Qt::Key_Delete}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskedEdit* b = box(QStringLiteral("9999"), 4);
+        b->show();
+        b->showStored(QStringLiteral("60001"));
+        EXPECT_EQ(b->value(), QStringLiteral("6000"));
+        focusAtStart(b);
+        c.act(b);
+        EXPECT_EQ(b->value(), QStringLiteral("6000"));
+        EXPECT_EQ(b->edited(), c.edited);
+        EXPECT_EQ(b->untouchedStored(),
+                  c.edited ? std::nullopt : std::optional<QVariant>(QStringLiteral("60001")));
+        // The undo buffer gives the box back as it stood.
+        const MaskedEdit::State state = b->state();
+        b->setValue(QStringLiteral("12"));
+        EXPECT_FALSE(b->edited());
+        EXPECT_EQ(b->untouchedStored(), std::nullopt);
+        b->restore(state);
+        EXPECT_EQ(b->value(), QStringLiteral("6000"));
+        EXPECT_EQ(b->edited(), c.edited);
+        EXPECT_EQ(b->untouchedStored().has_value(), !c.edited);
+    }
 }
 
 TEST_F(MaskedEditTest, ChangedIsRaisedForTypedAndCodeSetText) {
@@ -101,14 +157,14 @@ TEST_F(MaskedEditTest, ChangedIsRaisedForTypedAndCodeSetText) {
     for (MaskedEdit* b : {masked, plain}) {
         SCOPED_TRACE(b->objectName().toStdString());
         QStringList seen;
-        QObject::connect(b, &MaskedEdit::changed, b, [&seen, b] { seen << b->text(); });
-        b->setText(QStringLiteral("12"));
+        QObject::connect(b, &MaskedEdit::changed, b, [&seen, b] { seen << b->value(); });
+        b->setValue(QStringLiteral("12"));
         EXPECT_EQ(seen, QStringList{"12"});
         focusAtStart(b);
         b->setCursorPosition(2);
         QTest::keyClicks(b, QStringLiteral("34"));
         EXPECT_EQ(seen, (QStringList{"12", "123", "1234"}));
-        b->setText(QString());
+        b->setValue(QString());
         EXPECT_EQ(seen.size(), 4);
         EXPECT_EQ(seen.last(), QString());
         QObject::disconnect(b, &MaskedEdit::changed, b, nullptr);
@@ -122,16 +178,16 @@ TEST_F(MaskedEditTest, TextSetFromTheChangeHandlerStays) {
     int changes = 0;
     QObject::connect(b, &MaskedEdit::changed, b, [&] {
         ++changes;
-        if (b->text() == QStringLiteral(".")) {
-            b->setText(QStringLiteral("0"));
+        if (b->value() == QStringLiteral(".")) {
+            b->setValue(QStringLiteral("0"));
         }
     });
     focusAtStart(b);
     QTest::keyClicks(b, QStringLiteral("."));
-    EXPECT_EQ(b->text(), QStringLiteral("0"));
+    EXPECT_EQ(b->value(), QStringLiteral("0"));
     EXPECT_EQ(changes, 2);
     QTest::keyClicks(b, QStringLiteral("5"));
-    EXPECT_EQ(b->text(), QStringLiteral("05"));
+    EXPECT_EQ(b->value(), QStringLiteral("05"));
 }
 
 // The maximum length stops typing, never a text set from code: a stored
@@ -140,24 +196,24 @@ TEST_F(MaskedEditTest, WithoutMaskTheMaximumLengthHoldsForTyping) {
     MaskedEdit* b = box(QString(), 8);
     focusAtStart(b);
     QTest::keyClicks(b, QStringLiteral("1234567890"));
-    EXPECT_EQ(b->text(), QStringLiteral("12345678"));
-    b->setText(QStringLiteral("7.250"));
-    EXPECT_EQ(b->text(), QStringLiteral("7.250"));
-    b->setText(QStringLiteral(" 12345678"));
-    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
+    EXPECT_EQ(b->value(), QStringLiteral("12345678"));
+    b->setValue(QStringLiteral("7.250"));
+    EXPECT_EQ(b->value(), QStringLiteral("7.250"));
+    b->setValue(QStringLiteral(" 12345678"));
+    EXPECT_EQ(b->value(), QStringLiteral(" 12345678"));
     QTest::keyClick(b, Qt::Key_End);
     QTest::keyClicks(b, QStringLiteral("9"));
-    EXPECT_EQ(b->text(), QStringLiteral(" 12345678"));
+    EXPECT_EQ(b->value(), QStringLiteral(" 12345678"));
     QTest::keyClick(b, Qt::Key_Backspace);
-    EXPECT_EQ(b->text(), QStringLiteral(" 1234567"));
-    b->setText(QString());
+    EXPECT_EQ(b->value(), QStringLiteral(" 1234567"));
+    b->setValue(QString());
     QTest::keyClicks(b, QStringLiteral("abcdefghij"));
-    EXPECT_EQ(b->text(), QStringLiteral("abcdefgh"));
+    EXPECT_EQ(b->value(), QStringLiteral("abcdefgh"));
 }
 
 TEST_F(MaskedEditTest, CaretAndSelection) {
     MaskedEdit* b = box(QString(), 8);
-    b->setText(QStringLiteral("12345"));
+    b->setValue(QStringLiteral("12345"));
     b->setSelStart(2);
     EXPECT_EQ(b->selStart(), 2);
     EXPECT_EQ(b->selLength(), 0);
@@ -317,7 +373,7 @@ class PasteTest : public testing::Test {
     QVector<QWidget*> boxes() const { return {text, memo, masked, number}; }
     static QString value(QWidget* w) {
         if (auto* m = qobject_cast<MaskedEdit*>(w)) {
-            return m->text();
+            return m->value();
         }
         if (auto* t = qobject_cast<MemoBox*>(w)) {
             return t->text();
@@ -359,8 +415,8 @@ class PasteTest : public testing::Test {
 TEST_F(PasteTest, OwnerlessClipboardPastesNothingIntoAnyBox) {
     text->setText("ab");
     memo->setText("ab");
-    masked->setText("12");
-    number->setText("12");
+    masked->setValue("12");
+    number->setValue("12");
     QGuiApplication::clipboard()->setMimeData(new OwnerlessMime);
     for (QWidget* w : boxes()) {
         const QString before = value(w);
@@ -398,7 +454,7 @@ TEST_F(PasteTest, LineBreaksBecomeBlanksInOneLineBoxes) {
     EXPECT_EQ(memo->text(), QStringLiteral("ab\ncd\ne"));
     QGuiApplication::clipboard()->setText(QStringLiteral("1.5\r\n"));
     ctrlV(number);
-    EXPECT_EQ(number->text(), QStringLiteral("1.5 "));
+    EXPECT_EQ(number->value(), QStringLiteral("1.5 "));
 
     // A drop from another program is a paste too (delivered as the drag
     // machinery delivers it, which a test cannot start).
@@ -439,17 +495,17 @@ TEST_F(PasteTest, MaximumCutsBetweenWholeCharacters) {
 // The beginning of a number is another number: a number box refuses a
 // paste that does not fit whole, and says so.
 TEST_F(PasteTest, NumberBoxRefusesAPasteLongerThanItsMaximum) {
-    number->setText(QStringLiteral("5"));
+    number->setValue(QStringLiteral("5"));
     QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
     ctrlV(number);
-    EXPECT_EQ(number->text(), QStringLiteral("5"));
+    EXPECT_EQ(number->value(), QStringLiteral("5"));
     EXPECT_EQ(messages.texts(),
               QStringList{"A beillesztett szöveg nem fér el a mezőben: legfeljebb 8 karakter "
                           "írható bele."});
     number->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("12345678"));
     ctrlV(number);
-    EXPECT_EQ(number->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(number->value(), QStringLiteral("12345678"));
 }
 
 }  // namespace
