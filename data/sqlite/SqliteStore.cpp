@@ -403,8 +403,8 @@ class SqliteConnection final : public engine::Connection {
     QList<engine::FoldedIndex> foldedIndexes() override {
         QList<engine::FoldedIndex> result;
         for (const QVariantList& row : engine::rowsOf(*this, nameIndexQuery())) {
-            result.append({row[0].toString(), row[1].toString(), row[2].toString(),
-                           row[3].toBool()});
+            result.append(
+                {row[0].toString(), row[1].toString(), row[2].toString(), row[3].toBool()});
         }
         return result;
     }
