@@ -2,12 +2,23 @@
 
 #include "data/Database.h"
 
+#include <QFileInfo>
+
 #include "data/FaultInjection.h"
 #include "data/engine/Session.h"
+#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
 
 Database::Database(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+
+std::unique_ptr<Database> Database::openFile(const QString& path, Access access,
+                                             const QString& shownAs) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString shown = shownAs.isEmpty() ? absolute : QFileInfo(shownAs).absoluteFilePath();
+    return std::unique_ptr<Database>(new Database(
+        std::make_shared<Session>(sqlite::openFile(absolute, access, 5000, shown), absolute)));
+}
 
 Database::~Database() {
     close();
@@ -27,6 +38,39 @@ void Database::writeRow(const QString& sql, const QVariantList& params, Operatio
     if (execute(sql, params, op) == 0) {
         throw detail::rowChanged();
     }
+}
+
+void Database::checkReferences(bool on) {
+    m_session->engine().checkReferences(on);
+}
+
+QList<QVariantList> Database::rows(const QString& sql, const QVariantList& params) {
+    return engine::rowsOf(m_session->engine(), sql, params);
+}
+
+QStringList Database::columnNames(const QString& table) {
+    return m_session->engine().columnNames(table);
+}
+
+QList<Reference> Database::references(const QString& table) {
+    return m_session->engine().references(table);
+}
+
+QList<FoldedIndex> Database::foldedIndexes() {
+    return m_session->engine().foldedIndexes();
+}
+
+QStringList Database::damage(StructureCheck check) {
+    return m_session->engine().damage(check);
+}
+
+QList<BrokenReference> Database::brokenReferences() {
+    return m_session->engine().brokenReferences();
+}
+
+void Database::copyTo(const QString& path, const QString& shownAs) {
+    m_session->engine().copyTo(QFileInfo(path).absoluteFilePath(),
+                               QFileInfo(shownAs).absoluteFilePath());
 }
 
 void Database::close() {

@@ -8,11 +8,15 @@
 
 namespace zendor::data {
 
-Transaction::Transaction(Database& db) : m_db(db) {
+Transaction::Transaction(Database& db, TransactionKind kind) : m_db(db) {
     if (m_db.inTransaction()) {
         throw DbError(errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
     }
-    m_db.m_session->engine().begin();
+    if (kind == TransactionKind::Read) {
+        m_db.m_session->engine().beginRead();
+    } else {
+        m_db.m_session->engine().begin();
+    }
 }
 
 Transaction::~Transaction() {

@@ -58,12 +58,13 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         throw;
     }
     requireSoundStructure(*connection, absolute);
-    const QString problem = detail::schemaProblem(*connection);
+    std::unique_ptr<Database> db(
+        new Database(std::make_shared<Session>(std::move(connection), absolute)));
+    const QString problem = detail::schemaProblem(*db);
     if (!problem.isEmpty()) {
         throw DbError(errc::kGeneric, problem);  // the connection closes with it
     }
-    return std::unique_ptr<Database>(
-        new Database(std::make_shared<Session>(std::move(connection), absolute)));
+    return db;
 }
 
 void Workspace::close() {

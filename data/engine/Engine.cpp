@@ -42,6 +42,11 @@ void Connection::begin() {
     beginTransaction();
 }
 
+void Connection::beginRead() {
+    beforeRun("BEGIN");
+    beginReadTransaction();
+}
+
 void Connection::commit() {
     beforeRun("COMMIT");
     commitTransaction();

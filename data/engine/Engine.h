@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+#include "data/Catalogue.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 
 namespace zendor::data::engine {
@@ -32,7 +34,7 @@ namespace zendor::data::engine {
 class Connection;
 class RowStore;
 
-enum class Access { ReadWrite, ReadOnly };
+using data::Access;
 
 // What a prepared statement's rows are made of.
 struct Description {
@@ -73,32 +75,10 @@ class Statement {
     QString m_sql;
 };
 
-// A table's column that refers to another table's key.
-struct Reference {
-    QString column;
-    QString table;
-    QString key;  // empty: the other table's primary key
-};
-
-// An index on a column ordered by a case-insensitive collation.
-struct FoldedIndex {
-    QString table;
-    QString index;
-    QString column;
-    bool droppable;  // not one that a constraint of the table made
-};
-
-// A row whose reference names no row.
-struct BrokenReference {
-    QString table;
-    QString row;  // the row's key, as text
-    QString target;
-};
-
-enum class StructureCheck {
-    Quick,  // every page's structure; the first problem only
-    Full,   // every page, index and constraint; every problem
-};
+using data::BrokenReference;
+using data::FoldedIndex;
+using data::Reference;
+using data::StructureCheck;
 
 // One open connection to a store, never to be shared between threads.
 class Connection {
@@ -118,9 +98,15 @@ class Connection {
     // An immediate write transaction: a second program that wants to write
     // waits at its own begin, so nothing read inside it can be overtaken.
     void begin();
+    // A read transaction over one snapshot: what is read inside it is what
+    // the database held at its first read.
+    void beginRead();
     void commit();
     void rollback();
     virtual bool inTransaction() const = 0;
+    // Whether a write that leaves a reference to no row is refused (it is
+    // from the opening on). Changed only outside a transaction.
+    virtual void checkReferences(bool on) = 0;
 
     // A condition with one "?": the quoted COLUMN holds exactly the bound
     // value. Null matches Null, and texts compare byte for byte whatever
@@ -131,12 +117,16 @@ class Connection {
     // The columns of TABLE in their stored order; empty when it is missing.
     virtual QStringList columnNames(const QString& table) = 0;
     virtual QList<Reference> references(const QString& table) = 0;
-    // Indexes that the store's own case-insensitive order would read as
-    // corrupt (an index built by another program's collation).
     virtual QList<FoldedIndex> foldedIndexes() = 0;
     // Problems of the stored structure, as lines; empty when it is sound.
     virtual QStringList damage(StructureCheck check) = 0;
     virtual QList<BrokenReference> brokenReferences() = 0;
+
+    // --- the consistent copy ---
+    // Copies the whole database, as one snapshot, into the existing empty
+    // file PATH (SHOWNAS names it in messages); throws DbError, naming the
+    // copy for a failure to write it.
+    virtual void copyTo(const QString& path, const QString& shownAs) = 0;
 
     // --- tests: a failing engine ---
     // While set, FAIL sees each statement's text as it is about to run
@@ -149,6 +139,7 @@ class Connection {
   protected:
     explicit Connection(QString location);
     virtual void beginTransaction() = 0;
+    virtual void beginReadTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
 

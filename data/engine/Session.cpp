@@ -3,6 +3,7 @@
 
 #include "data/engine/Session.h"
 
+#include "data/Wording.h"
 #include "data/engine/Engine.h"
 
 namespace zendor::data {
@@ -42,10 +43,17 @@ QString quoted(const QString& identifier) {
     return '"' + s + '"';
 }
 
+}  // namespace detail
+
 QString article(const QString& word) {
     static const QString vowels = QString::fromUtf8("aáeéiíoóöőuúüű");
     return !word.isEmpty() && vowels.contains(word.at(0).toLower()) ? "az" : "a";
 }
 
-}  // namespace detail
+QString capitalized(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
 }  // namespace zendor::data

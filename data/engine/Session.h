@@ -53,17 +53,12 @@ void insertRow(engine::Connection& connection, const QString& table, const QVari
 // SQL identifier quoting: "name", inner quotes doubled.
 QString quoted(const QString& identifier);
 
-// The Hungarian definite article for a word: "az" before a vowel, else "a".
-QString article(const QString& word);
-
 // The units of measure a new file receives; E_ID is the position + 1.
 const QStringList& unitsOfMeasure();
 
-// Checks, on an open connection, that every table exists with its columns in
-// order, that the bill of materials keeps its references and that no index
-// is ordered by the collation the store replaces; the first problem as text
-// (worded as checkDatabaseFile words it), or an empty text.
-QString schemaProblem(engine::Connection& connection);
+// The first problem of the checks a file passes before the program opens it
+// (Schema.h), or an empty text.
+QString schemaProblem(Database& db);
 
 // Sample data of a small Hungarian bakery and confectioner: raw materials
 // (some below their minimum stock), packaging, finished products with price

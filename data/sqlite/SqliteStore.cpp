@@ -20,7 +20,6 @@
 #include <cstdint>
 
 #include "data/NameOrder.h"
-#include "data/Schema.h"
 #include "data/engine/RowStore.h"
 
 namespace zendor::data::sqlite {
@@ -43,13 +42,41 @@ QString fkDescription(Operation op) {
     }
 }
 
+// The file a connection is open on: its path, the name messages give it,
+// and how it was opened.
+struct File {
+    QString path;
+    QString shown;
+    Access access;
+};
+
+// A program that stopped during a save left its journal beside the file:
+// only a read-write opening can roll it back, which a read-only one must not
+// do, so the file cannot be read until then.
+QString interruptedSave(const File& file) {
+    const QString journal = file.path + "-journal";
+    if (file.access != Access::ReadOnly || QFileInfo(journal).size() <= 0) {
+        return {};
+    }
+    return "Az adatbázisfájl utolsó mentése félbeszakadt (a napló: " +
+           QDir::toNativeSeparators(journal) +
+           "); a félbehagyott módosítás visszavonásáig a fájl csak olvasásra nem nyitható "
+           "meg. A helyreállítást elvégzi: zendor-db check " +
+           QDir::toNativeSeparators(file.shown) + " (vagy a program indítása).";
+}
+
 // The DbError for SQLite's extended result code CODE with its message.
-DbError toDbError(int code, const QString& engineText, const QString& path, Operation op) {
+DbError toDbError(int code, const QString& engineText, const File& file, Operation op) {
     if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
         return DbError(errc::kReferenced, fkDescription(op));
     }
     const int primary = code & 0xff;
-    QString text = fileErrorDescription(primary, path);
+    if (primary == SQLITE_READONLY) {
+        if (const QString text = interruptedSave(file); !text.isEmpty()) {
+            return DbError(primary, text);
+        }
+    }
+    QString text = fileErrorDescription(primary, file.shown);
     if (!text.isEmpty()) {
         return DbError(primary, text);
     }
@@ -76,9 +103,9 @@ DbError toDbError(int code, const QString& engineText, const QString& path, Oper
     return DbError(primary, text);
 }
 
-[[noreturn]] void fail(sqlite3* handle, const QString& path, Operation op) {
+[[noreturn]] void fail(sqlite3* handle, const File& file, Operation op) {
     throw toDbError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
-                    path, op);
+                    file, op);
 }
 
 // --- opening ---
@@ -92,8 +119,10 @@ QByteArray uriFor(const QString& path, Access access) {
 }
 
 // Waits for another program's lock up to the given milliseconds (ARG), in
-// short steps; between them the window keeps repainting, while input waits,
-// so nothing the user does can run in the middle of a statement.
+// steps of 1 ms: a writer that commits in a loop leaves the file free only
+// for moments, which a longer sleep keeps missing. Between the steps a
+// window keeps repainting, while input waits, so nothing the user does can
+// run in the middle of a statement.
 int waitWhileBusy(void* arg, int count) {
     const qint64 limitMs = static_cast<qint64>(reinterpret_cast<std::intptr_t>(arg));
     thread_local QElapsedTimer started;
@@ -108,7 +137,7 @@ int waitWhileBusy(void* arg, int count) {
     if (app != nullptr && QThread::currentThread() == app->thread()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
     }
-    QThread::msleep(static_cast<unsigned long>(qBound(qint64(1), left, qint64(10))));
+    QThread::msleep(1);
     return 1;
 }
 
@@ -218,11 +247,11 @@ engine::Description describe(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog&
 
 class SqliteStatement final : public engine::Statement {
   public:
-    SqliteStatement(engine::Connection& connection, sqlite3* handle, const QString& sql,
-                    Operation op, bool describing)
+    SqliteStatement(engine::Connection& connection, sqlite3* handle, const File& file,
+                    const QString& sql, Operation op, bool describing)
         : Statement(connection, sql),
           m_handle(handle),
-          m_path(connection.location()),
+          m_file(file),
           m_op(op),
           m_releasesCache(describing) {
         ReadLog log;
@@ -236,7 +265,7 @@ class SqliteStatement final : public engine::Statement {
             sqlite3_set_authorizer(handle, nullptr, nullptr);
         }
         if (rc != SQLITE_OK) {
-            fail(m_handle, m_path, describing ? Operation::Read : m_op);
+            fail(m_handle, m_file, describing ? Operation::Read : m_op);
         }
         if (describing && m_stmt != nullptr) {
             m_description = describe(handle, m_stmt, log);
@@ -289,7 +318,7 @@ class SqliteStatement final : public engine::Statement {
                 }
             }
             if (rc != SQLITE_OK) {
-                fail(m_handle, m_path, m_op);
+                fail(m_handle, m_file, m_op);
             }
         }
     }
@@ -311,7 +340,7 @@ class SqliteStatement final : public engine::Statement {
             const int code = sqlite3_extended_errcode(m_handle);
             const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
             sqlite3_reset(m_stmt);
-            throw toDbError(code, text, m_path, m_op);
+            throw toDbError(code, text, m_file, m_op);
         }
         const qint64 changed = sqlite3_total_changes64(m_handle) - before;
         sqlite3_reset(m_stmt);
@@ -353,7 +382,7 @@ class SqliteStatement final : public engine::Statement {
     }
 
     sqlite3* m_handle;
-    QString m_path;
+    const File& m_file;
     Operation m_op;
     bool m_releasesCache;
     sqlite3_stmt* m_stmt = nullptr;
@@ -363,17 +392,23 @@ class SqliteStatement final : public engine::Statement {
 
 class SqliteConnection final : public engine::Connection {
   public:
-    SqliteConnection(const QString& path, sqlite3* handle) : Connection(path), m_handle(handle) {}
+    SqliteConnection(File file, sqlite3* handle)
+        : Connection(file.shown), m_file(std::move(file)), m_handle(handle) {}
     ~SqliteConnection() override { sqlite3_close_v2(m_handle); }
 
     sqlite3* handle() const { return m_handle; }
+    const File& file() const { return m_file; }
 
     std::unique_ptr<engine::Statement> prepare(const QString& sql, Operation op,
                                                bool describe) override {
-        return std::make_unique<SqliteStatement>(*this, m_handle, sql, op, describe);
+        return std::make_unique<SqliteStatement>(*this, m_handle, m_file, sql, op, describe);
     }
 
     bool inTransaction() const override { return sqlite3_get_autocommit(m_handle) == 0; }
+
+    void checkReferences(bool on) override {
+        exec(on ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF", Operation::Execute);
+    }
 
     QString sameValue(const QString& column) const override {
         return column + " IS ? COLLATE BINARY";
@@ -402,7 +437,11 @@ class SqliteConnection final : public engine::Connection {
     // named in the index) is built by one NOCASE and read by the other.
     QList<engine::FoldedIndex> foldedIndexes() override {
         QList<engine::FoldedIndex> result;
-        for (const QVariantList& row : engine::rowsOf(*this, nameIndexQuery())) {
+        for (const QVariantList& row : engine::rowsOf(
+                 *this,
+                 "SELECT m.tbl_name, m.name, i.name, m.sql IS NOT NULL FROM sqlite_master m, "
+                 "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key AND i.name IS "
+                 "NOT NULL AND upper(i.coll) = 'NOCASE' ORDER BY m.tbl_name, m.name, i.seqno")) {
             result.append(
                 {row[0].toString(), row[1].toString(), row[2].toString(), row[3].toBool()});
         }
@@ -433,31 +472,67 @@ class SqliteConnection final : public engine::Connection {
     // Runs a statement that neither takes nor gives values.
     void exec(const char* sql, Operation op) {
         if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            fail(m_handle, location(), op);
+            fail(m_handle, m_file, op);
         }
     }
 
+    void copyTo(const QString& path, const QString& shownAs) override;
+
   protected:
     void beginTransaction() override { exec("BEGIN IMMEDIATE", Operation::Execute); }
+    void beginReadTransaction() override { exec("BEGIN", Operation::Read); }
     void commitTransaction() override { exec("COMMIT", Operation::Execute); }
     void rollbackTransaction() override { exec("ROLLBACK", Operation::Execute); }
 
   private:
+    File m_file;
     sqlite3* m_handle;
 };
 
+std::unique_ptr<SqliteConnection> open(const File& file, int busyTimeoutMs);
+
+// Through SQLite's online backup, page by page from this connection: inside
+// a read transaction the copy is that transaction's snapshot.
+void SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
+    const std::unique_ptr<SqliteConnection> copy = open({path, shownAs, Access::ReadWrite}, 5000);
+    sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", m_handle, "main");
+    if (backup == nullptr) {
+        fail(copy->handle(), copy->file(), Operation::Execute);
+    }
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+            break;
+        }
+        QThread::msleep(10);
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        // A write that fails is the copy's; anything else, the source's.
+        const int primary = rc & 0xff;
+        const bool copyFailed =
+            primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_IOERR;
+        throw toDbError(rc, QString::fromUtf8(sqlite3_errstr(rc)),
+                        copyFailed ? copy->file() : m_file, Operation::Execute);
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<engine::Connection> openFile(const QString& path, Access access,
-                                             int busyTimeoutMs) {
+namespace {
+
+std::unique_ptr<SqliteConnection> open(const File& file, int busyTimeoutMs) {
     sqlite3* handle = nullptr;
+    const bool readWrite = file.access == Access::ReadWrite;
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-                      (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
-    const int rc = sqlite3_open_v2(uriFor(path, access).constData(), &handle, flags, nullptr);
+                      (readWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    const int rc =
+        sqlite3_open_v2(uriFor(file.path, file.access).constData(), &handle, flags, nullptr);
     // From here the connection owns the handle and closes it on any failure.
-    auto connection = std::make_unique<SqliteConnection>(path, handle);
+    auto connection = std::make_unique<SqliteConnection>(file, handle);
     if (rc != SQLITE_OK) {
-        throw toDbError(rc, QString::fromUtf8(sqlite3_errmsg(handle)), path, Operation::Open);
+        throw toDbError(rc, QString::fromUtf8(sqlite3_errmsg(handle)), file, Operation::Open);
     }
     sqlite3_extended_result_codes(handle, 1);
     // Before any statement: replacing a collation later would expire them.
@@ -468,21 +543,28 @@ std::unique_ptr<engine::Connection> openFile(const QString& path, Access access,
     sqlite3_busy_handler(
         handle, waitWhileBusy,
         reinterpret_cast<void*>(static_cast<std::intptr_t>(qMax(0, busyTimeoutMs))));
-    connection->exec("PRAGMA foreign_keys = ON", Operation::Open);
+    connection->checkReferences(true);
     // The first read of the file: a text file fails here (26), a file
     // another program holds exclusively after the busy wait (5).
     connection->exec("SELECT count(*) FROM sqlite_master", Operation::Open);
-    if (access == Access::ReadWrite && sqlite3_db_readonly(handle, "main") == 1) {
+    if (readWrite && sqlite3_db_readonly(handle, "main") == 1) {
         throw DbError(errc::kReadOnly,
-                      "Az adatbázisfájl csak olvasható: " + QDir::toNativeSeparators(path));
+                      "Az adatbázisfájl csak olvasható: " + QDir::toNativeSeparators(file.shown));
     }
-    if (access == Access::ReadWrite && !folderWritable(path)) {
+    if (readWrite && !folderWritable(file.path)) {
         throw DbError(errc::kReadOnly,
                       "Az adatbázisfájl mappájába nem lehet írni, ezért a módosítások nem "
                       "menthetők: " +
-                          QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+                          QDir::toNativeSeparators(QFileInfo(file.shown).absolutePath()));
     }
     return connection;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Connection> openFile(const QString& path, Access access, int busyTimeoutMs,
+                                             const QString& shownAs) {
+    return open({path, shownAs.isEmpty() ? path : shownAs, access}, busyTimeoutMs);
 }
 
 }  // namespace zendor::data::sqlite

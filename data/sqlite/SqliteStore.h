@@ -14,9 +14,9 @@ namespace zendor::data::sqlite {
 // keys are turned on; another program's lock is waited for up to
 // BUSY_TIMEOUT_MS, the window repainting meanwhile; the schema is touched (a
 // text file fails here). ReadWrite refuses a file that opened read-only and
-// a folder the journal of a save cannot be written to. Throws DbError, and
-// leaves nothing open then.
+// a folder the journal of a save cannot be written to. Messages name the file
+// SHOWNAS where given. Throws DbError, and leaves nothing open then.
 std::unique_ptr<engine::Connection> openFile(const QString& path, engine::Access access,
-                                             int busyTimeoutMs);
+                                             int busyTimeoutMs, const QString& shownAs = {});
 
 }  // namespace zendor::data::sqlite

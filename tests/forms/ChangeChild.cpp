@@ -22,15 +22,13 @@ using namespace zendor;
 namespace {
 
 void change(const QStringList& args) {
-    QString table;
-    for (const data::TableDef& t : data::schemaTables()) {
-        if (t.name == args[2]) {
-            table = t.name;
-        }
+    const data::TableDef* table = data::schemaTable(args[2]);
+    if (table == nullptr) {
+        throw data::DbError(data::errc::kGeneric, "nincs ilyen tábla");
     }
     data::Workspace workspace("ZENDOR", "admin", "");
     auto db = workspace.openDatabase(args[1]);
-    auto rs = db->openRecordset("select * from \"" + table + "\"");
+    auto rs = db->openRecordset("select * from " + data::quotedName(table->name));
     rs->findFirst(rs->fieldName(0) + " =" + args[3]);
     if (rs->noMatch()) {
         throw data::DbError(data::errc::kGeneric, "nincs ilyen sor");
