@@ -20,9 +20,9 @@ namespace {
 
 // Name columns sort in Hungarian alphabetical order: they are declared
 // COLLATE NOCASE, and our connections replace NOCASE with the Hungarian
-// collation (Collation.cpp), while other SQLite tools keep reading and sorting
-// them with their own NOCASE. No index may ever be put on these columns: an
-// index ordered by one of the two collations looks corrupt to the other.
+// collation (data/NameOrder.h, installed by the file store), while other SQLite tools keep reading
+// and sorting them with their own NOCASE. No index may ever be put on these columns: an index
+// ordered by one of the two collations looks corrupt to the other.
 const QString kName = "TEXT COLLATE NOCASE";
 const QString kKey = "INTEGER PRIMARY KEY";
 
