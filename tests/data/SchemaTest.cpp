@@ -9,6 +9,7 @@
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
+#include "tools/Check.h"
 
 namespace zendor::test {
 namespace {
@@ -109,13 +110,13 @@ TEST(SchemaTest, NewFileHoldsUnitsCountersAndTheOwnCompanyOnly) {
                               "AlapanyagÁrak", "KésztermékAlapanyag", "KésztermékCsomagoló"}) {
         EXPECT_EQ(queryScalar(path, QString("SELECT count(*) FROM %1").arg(table)).toInt(), 0);
     }
-    EXPECT_EQ(data::checkDatabaseFile(path), QStringList());
+    EXPECT_EQ(tools::checkDatabaseFile(path), QStringList());
 }
 
 TEST(SchemaTest, DemoFileIsConsistentAndShowsWhatTheWindowsDo) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
-    EXPECT_EQ(data::checkDatabaseFile(path), QStringList());
+    EXPECT_EQ(tools::checkDatabaseFile(path), QStringList());
     for (const QString& key : data::seqKeys()) {
         const data::TableDef* table = nullptr;
         for (const data::TableDef& t : data::schemaTables()) {
@@ -188,7 +189,7 @@ QStringList problemsAfter(const QString& damage) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
     runSql(path, damage);
-    return data::checkDatabaseFile(path);
+    return tools::checkDatabaseFile(path);
 }
 
 TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
@@ -199,7 +200,10 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
               QStringList{"Az 'AlapanyagÁrak' tábla oszlopai nem a várt sorrendben vannak. "
                           "Várt: AR_ID, A_ID, B_ID, AR; a fájlban: AR_ID, B_ID, A_ID, AR."});
     EXPECT_EQ(problemsAfter("DELETE FROM Seq WHERE \"TABLE\" = 'Csomagoló'"),
-              QStringList{"A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora."});
+              QStringList{"A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora: a program addig "
+                          "nem vehet fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db "
+                          "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
+                          "vissza)."});
     EXPECT_EQ(problemsAfter("UPDATE Seq SET LAST_ID = 2 WHERE \"TABLE\" = 'Alapanyag'"),
               QStringList{"A 'Seq' tábla 'Alapanyag' számlálója (2) elmarad az 'Alapanyag' "
                           "tábla legnagyobb kulcsától (18)."});
@@ -213,26 +217,27 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
     // Built by another program's NOCASE, the index is out of order for ours.
     EXPECT_EQ(problemsAfter("CREATE INDEX nevek ON Alapanyag (NEV)").value(0),
               "Az 'Alapanyag' tábla 'NEV' oszlopán index van (nevek). Névoszlopon nem lehet "
-              "index: a program magyar ábécérendben rendez, ezért az index sérültnek látszik.");
+              "index: a program magyar ábécérendben rendez, ezért az index sérültnek látszik. "
+              "Helyreállítás: zendor-db check --repair (törli az indexet).");
     EXPECT_EQ(problemsAfter("DROP TABLE Seq; DROP TABLE Alapanyag").size(), 2);
 }
 
 TEST(SchemaTest, CheckReportsAMissingDamagedOrForeignFile) {
     TempDir dir;
     const QString missing = dir.file("ZENDOR.mdb");
-    EXPECT_EQ(data::checkDatabaseFile(missing),
+    EXPECT_EQ(tools::checkDatabaseFile(missing),
               QStringList{"Az adatbázisfájl nem található: " + missing});
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.file("szoveg.txt");
     writeFile(text, "nem adatbázis");
-    EXPECT_EQ(data::checkDatabaseFile(text), QStringList{"A fájl nem adatbázisfájl: " + text});
+    EXPECT_EQ(tools::checkDatabaseFile(text), QStringList{"A fájl nem adatbázisfájl: " + text});
 
     const QString damaged = makeDatabase(dir, true, "serult.mdb");
     QByteArray bytes = fileBytes(damaged);
     bytes.replace(4096, 200, QByteArray(200, 'U'));  // page 2, a table's root page
     writeFile(damaged, bytes);
-    const QStringList problems = data::checkDatabaseFile(damaged);
+    const QStringList problems = tools::checkDatabaseFile(damaged);
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.join('\n').contains("sérült")) << problems.join('\n').toStdString();
 }

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/Check.h"
 #include "tools/JetSource.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::test {
@@ -41,10 +45,11 @@ QList<SourceColumn> schemaColumns(const data::TableDef& t) {
 // Every table of a database file, as another store would hand them over.
 MemorySource sourceFrom(const QString& path, const QString& except = {}) {
     MemorySource source;
-    const tools::SqlFile db = tools::SqlFile::openReadOnly(path);
+    const auto db = tools::openReadOnly(path);
     for (const data::TableDef& t : data::schemaTables()) {
         if (t.name != except) {
-            source.addTable(t.name, schemaColumns(t), db.rows("SELECT * FROM \"" + t.name + '"'));
+            source.addTable(t.name, schemaColumns(t),
+                            db->rows("SELECT * FROM " + data::quotedName(t.name)));
         }
     }
     return source;
@@ -65,7 +70,7 @@ TEST(ImportTest, EveryTableArrivesWholeAndChecks) {
     MemorySource source = sourceFrom(old);
     const QString target = dir.file("uj.mdb");
     const tools::ImportSummary summary = tools::importDatabase(source, target);
-    EXPECT_TRUE(data::checkDatabaseFile(target).isEmpty());
+    EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
     EXPECT_TRUE(summary.counters.isEmpty());
     ASSERT_EQ(summary.rows.size(), 10);
     for (const data::TableDef& t : data::schemaTables()) {
@@ -104,7 +109,7 @@ TEST(ImportTest, ValuesTakeTheirColumnsTypeAndCountersCatchUp) {
     EXPECT_EQ(summary.counters,
               QStringList{"A 'Alapanyag' számláló 0 helyett 7 lett (a tábla legnagyobb kulcsa)."});
     EXPECT_EQ(queryScalar(target, "SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag'"), 7);
-    EXPECT_TRUE(data::checkDatabaseFile(target).isEmpty());
+    EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
 }
 
 TEST(ImportTest, RefusesWhatItCannotCarryOverAndWritesNothing) {
@@ -161,7 +166,7 @@ TEST(ImportTest, RefusesWhatItCannotCarryOverAndWritesNothing) {
 TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
     const QString path = jetFile("fruit.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(),
               (QStringList{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
     const QList<SourceColumn> columns = jet->columns("Fruit");
@@ -188,7 +193,7 @@ TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
 TEST(JetReaderTest, ReadsTextBeyondAsciiDatesAndBooleans) {
     const QString path = jetFile("node-adodb.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(), QStringList{"Users"});
     QStringList names;
     QList<ValueKind> kinds;
@@ -209,6 +214,67 @@ TEST(JetReaderTest, ReadsTextBeyondAsciiDatesAndBooleans) {
                                      QString::fromUtf8("男"), "1986-12-18 00:00:00", true}));
 }
 
+// Jet files that make libmdb's catalogue reader loop while its memory grows
+// without end: one whose property block holds a record of length 0, and
+// one cut short. The reader child is stopped at its limit, nothing is
+// written, and none of libmdb's own output is shown.
+TEST(JetReaderTest, ARunAwayReaderIsStoppedAndTheFileRefused) {
+    const QString fruit = jetFile("fruit.mdb");
+    const QString adodb = jetFile("node-adodb.mdb");
+    SKIP_WITHOUT_JET_FILE(fruit);
+    SKIP_WITHOUT_JET_FILE(adodb);
+    TempDir dir;
+    QByteArray looping = fileBytes(fruit);
+    const qsizetype block = looping.indexOf(QByteArray("MR2\0", 4));
+    ASSERT_GT(block, 0);
+    const qsizetype second =
+        block + 4 + qFromLittleEndian<quint32>(looping.constData() + block + 4);
+    ASSERT_EQ(qFromLittleEndian<quint16>(looping.constData() + second + 4),
+              0);  // a property record
+    qToLittleEndian<quint32>(0, looping.data() + second);
+    writeFile(dir.file("hurok.mdb"), looping);
+    writeFile(dir.file("csonka.mdb"), fileBytes(adodb).left(125215));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZENDOR_DB_TEST_JET_LIMITS", "300,5,10");
+    for (const QString name : {"hurok.mdb", "csonka.mdb"}) {
+        const QString target = dir.file("uj.mdb");
+        const ToolRun run = zendorDb({"import-mdb", dir.file(name), target}, env);
+        EXPECT_EQ(run.exitCode, 1) << name.toStdString();
+        EXPECT_EQ(run.err, "Hiba: A régi adatbázisfájl sérült vagy nem olvasható: " +
+                               dir.file(name) + "\nNem készült új fájl.\n");
+        EXPECT_TRUE(run.outBytes.isEmpty());
+    }
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"csonka.mdb", "hurok.mdb"}));
+}
+
+// With the data page of a table made unreadable, libmdb reads the table as
+// empty without a word; its definition says how many rows it holds.
+TEST(JetReaderTest, ATableReadShortIsRefusedWithBothCounts) {
+    const QString fruit = jetFile("fruit.mdb");
+    SKIP_WITHOUT_JET_FILE(fruit);
+    TempDir dir;
+    QByteArray bytes = fileBytes(fruit);
+    constexpr int kFruitData = 27 * 4096;  // the 'Fruit' table's only data page
+    ASSERT_EQ(bytes.at(kFruitData), 1);
+    bytes[kFruitData] = 0;
+    const QString damaged = dir.file("serult.mdb");
+    writeFile(damaged, bytes);
+    const auto jet = tools::openJetFile(damaged, ZENDOR_DB_PATH);
+    int dried = 0;
+    jet->forEachRow("Dried", [&](const QVariantList&) { ++dried; });
+    EXPECT_EQ(dried, 12);
+    try {
+        jet->forEachRow("Fruit", [](const QVariantList&) {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const tools::ToolError& e) {
+        EXPECT_EQ(e.message(),
+                  "A régi adatbázis 'Fruit' táblája nem olvasható ki teljesen: a tábla leírása "
+                  "szerint 37 sora van, kiolvasható 0. A fájl sérült, nem készült új fájl: " +
+                      damaged);
+    }
+}
+
 TEST(ImportMdbCommandTest, AJetFileWithoutTheProgramsTablesIsRefusedByName) {
     TempDir dir;
     const QString target = dir.file("uj.mdb");
@@ -219,6 +285,15 @@ TEST(ImportMdbCommandTest, AJetFileWithoutTheProgramsTablesIsRefusedByName) {
     EXPECT_EQ(zendorDb({"import-mdb", dir.file("nincs.mdb"), target}).err,
               "Hiba: A régi adatbázisfájl nem található: " + dir.file("nincs.mdb") + "\n");
     EXPECT_EQ(zendorDb({"import-mdb", target}).exitCode, 2);
+    // Neither a folder nor a FIFO or a device is a Jet file (and a FIFO is
+    // not opened: reading it would wait for ever).
+    const QString fifo = dir.file("cso");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    for (const QString& path : {fifo, QString("/dev/zero"), dir.path()}) {
+        EXPECT_EQ(zendorDb({"import-mdb", path, target}).err,
+                  "Hiba: A fájl nem a régi (Jet, .mdb) formátumú adatbázis: " + path + "\n");
+    }
+    QFile::remove(fifo);
 
     const QString fruit = jetFile("fruit.mdb");
     SKIP_WITHOUT_JET_FILE(fruit);

@@ -1,0 +1,127 @@
+#include "tools/Repair.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+#include "data/Wording.h"
+#include "tools/Backup.h"
+#include "tools/ToolDatabase.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+// The highest key of a counter's table (0 when it is empty), or -1 when the
+// table cannot be read.
+qlonglong highestKey(data::Database& db, const QString& seqKey) {
+    const data::TableDef* table = data::schemaTable(data::seqKeyTable(seqKey));
+    try {
+        return db
+            .rows("SELECT coalesce(max(" + data::quotedName(table->columns[0].name) +
+                  "), 0) FROM " + data::quotedName(table->name))
+            .first()
+            .value(0)
+            .toLongLong();
+    } catch (const data::DbError&) {
+        return -1;
+    }
+}
+
+// A name for the copy beside PATH that no file has yet.
+QString backupName(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + "-javitas-elott-" +
+                         QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = info.absoluteDir().filePath(
+            stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) {
+            return name;
+        }
+    }
+}
+
+}  // namespace
+
+QStringList settleCounters(data::Database& db, CounterRule rule) {
+    QStringList notes;
+    for (const QString& key : data::seqKeys()) {
+        const qlonglong highest = highestKey(db, key);
+        if (highest < 0) {
+            continue;  // the table is missing: check says so, nothing to go by
+        }
+        const QList<Row> counter =
+            db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+        if (counter.isEmpty()) {
+            db.execute("INSERT INTO \"Seq\" (\"TABLE\", \"LAST_ID\") VALUES (?, ?)", {key, highest},
+                       data::Operation::Insert);
+            notes << "A '" + key + "' számláló hiányzott, beállítva: " + QString::number(highest) +
+                         ".";
+            continue;
+        }
+        const QVariant last = counter.first().value(0);
+        if (rule == CounterRule::RaiseBehind && (last.isNull() || last.toLongLong() < highest)) {
+            db.execute("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key},
+                       data::Operation::Update);
+            notes << "A '" + key + "' számláló " + (last.isNull() ? "Null" : last.toString()) +
+                         " helyett " + QString::number(highest) +
+                         " lett (a tábla legnagyobb kulcsa).";
+        }
+    }
+    return notes;
+}
+
+RepairPlan findRepairs(data::Database& db) {
+    RepairPlan plan;
+    try {
+        requireTables(db, {"Seq"});
+        for (const QString& key : data::seqKeys()) {
+            if (db.rows("SELECT 1 FROM \"Seq\" WHERE \"TABLE\" = ?", {key}).isEmpty() &&
+                highestKey(db, key) >= 0) {
+                plan.missingCounters << key;
+            }
+        }
+    } catch (const ToolError&) {
+        // No Seq table of the program's: nothing of it to repair.
+    }
+    QStringList seen;
+    for (const data::FoldedIndex& i : db.foldedIndexes()) {
+        if (i.droppable && !seen.contains(i.index)) {
+            seen << i.index;
+            plan.nameIndexes << RepairPlan::Index{i.index, i.table, i.column};
+        }
+    }
+    return plan;
+}
+
+RepairResult repairDatabase(const QString& path) {
+    // Opening for writing rolls back what an interrupted save left.
+    const auto db = openReadWrite(path);
+    // The write lock first: the copy and the repairs see the same file, and
+    // no other program changes it in between. Readers may go on.
+    data::Transaction transaction(*db);
+    const RepairPlan plan = findRepairs(*db);
+    RepairResult result;
+    if (plan.isEmpty()) {
+        return result;
+    }
+    result.backup = backupName(path);
+    backupDatabase(path, result.backup);
+    for (const RepairPlan::Index& i : plan.nameIndexes) {
+        db->execute("DROP INDEX " + data::quotedName(i.name));
+        result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
+                           "' index törölve (" + data::article(i.table) + " '" + i.table +
+                           "' tábla '" + i.column + "' oszlopán).";
+    }
+    result.done << settleCounters(*db, CounterRule::AddMissing);
+    transaction.commit();
+    return result;
+}
+
+}  // namespace zendor::tools
