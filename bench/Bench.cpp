@@ -208,7 +208,7 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     }
     const QByteArray seq =
         QString(
-            "update Seq set LAST_ID = %1 where \"TABLE\" in "
+            "update Seq set LAST_ID = %1 where \"table\" in "
             "('Alapanyag', 'Csomagoló', 'Késztermék', 'Beszállítók', 'Megrendelők', "
             "'AlapanyagÁrak')")
             .arg(rows)

@@ -180,10 +180,10 @@ void saveFigures(Table& table) {
             sqlite3_stmt* read = nullptr;
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(plain.handle(),
-                               "update Seq set LAST_ID = LAST_ID + 1 where \"TABLE\" = 'Alapanyag'",
+                               "update Seq set LAST_ID = LAST_ID + 1 where \"table\" = 'Alapanyag'",
                                -1, &next, nullptr);
             sqlite3_prepare_v2(plain.handle(),
-                               "select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'", -1, &read,
+                               "select LAST_ID from Seq where \"table\" = 'Alapanyag'", -1, &read,
                                nullptr);
             sqlite3_prepare_v2(plain.handle(),
                                "insert into Alapanyag values (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1,

@@ -14,10 +14,12 @@
 #include <cstring>
 #include <optional>
 
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "tools/Backup.h"
 #include "tools/Check.h"
+#include "tools/Copy.h"
 #include "tools/Cost.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
@@ -47,20 +49,27 @@ QString usageText() {
            "      " +
            QDir::toNativeSeparators(zendor::tools::userConfigFile()) +
            "\n"
-           "  zendor-db check FÁJL [--repair]\n"
-           "      az adatbázisfájl ellenőrzése; --repair: a hiányzó számlálósorok és a\n"
-           "      névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
-           "  zendor-db backup FÁJL CÉL\n"
+           "  zendor-db init CÍM [--demo] [--grant SZEREPKÖR] [--config]\n"
+           "      ugyanez egy PostgreSQL-kiszolgáló üres adatbázisában (CÍM: libpq-kapcsolódási\n"
+           "      szöveg vagy service=NÉV); --grant: a munkaállomások szerepköre SELECT,\n"
+           "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem\n"
+           "  zendor-db check FÁJL|CÍM [--repair]\n"
+           "      az adatbázis ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok és\n"
+           "      a névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
+           "  zendor-db backup FÁJL|CÍM CÉL\n"
            "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
-           "  zendor-db export FÁJL MIT [--out ÚTVONAL] [--decimal-point]\n"
+           "  zendor-db copy FORRÁS CÉL [--grant SZEREPKÖR]\n"
+           "      az adatbázis átmásolása egy pillanatfelvételből: fájlból kiszolgálóra vagy\n"
+           "      vissza (a CÉL új fájl, vagy üres adatbázis a kiszolgálón), ellenőrzéssel\n"
+           "  zendor-db export FÁJL|CÍM MIT [--out ÚTVONAL] [--decimal-point]\n"
            "      CSV táblázatkezelőhöz (UTF-8, \";\" elválasztó, tizedesvessző); MIT:\n"
            "      " +
            zendor::tools::exportNames().join(", ") +
            "\n"
            "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
-           "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
+           "  zendor-db cost FÁJL|CÍM [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
-           "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
+           "  zendor-db report FÁJL|CÍM MIT --pdf KIMENET.pdf [--product K_ID]\n"
            "      nyomtatható jelentés PDF-ben (A4, álló), ahogy az ablak nyomtatja; MIT:\n"
            "      " +
            zendor::tools::reportNames().join(", ") +
@@ -72,7 +81,9 @@ QString usageText() {
            "      ez a leírás\n"
            "  zendor-db --version\n"
            "      a változat száma\n"
-           "A meglévő fájlokat a zendor-db soha nem írja felül.";
+           "A meglévő fájlokat a zendor-db soha nem írja felül. A CÍM jelszót nem\n"
+           "tartalmazhat: a libpq a ~/.pgpass fájlból, a PGPASSFILE fájlból, a\n"
+           "szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.";
 }
 
 int usage() {
@@ -87,12 +98,18 @@ QString shown(const QString& path) {
 // With config, the user's zendor.ini is written too, naming the new file; an
 // existing one is refused before anything is made, and when it cannot be
 // written the new file is taken away again.
-int init(const QString& file, bool demo, bool config) {
+// On a server, GRANT names the workstations' role.
+int init(const QString& file, bool demo, bool config, const QString& grant) {
+    const bool server = zendor::data::isServerAddress(file);
     if (config) {
         zendor::tools::refuseExistingUserConfig();
     }
     try {
-        zendor::data::createDatabaseFile(file, demo);
+        if (server) {
+            zendor::data::createServerDatabase(file, demo, grant);
+        } else {
+            zendor::data::createDatabaseFile(file, demo);
+        }
     } catch (const zendor::data::DbError& e) {
         print(stderr, "Hiba: " + e.description());
         return 1;
@@ -102,12 +119,19 @@ int init(const QString& file, bool demo, bool config) {
         try {
             written = zendor::tools::writeUserConfig(file);
         } catch (const ToolError&) {
-            QFile::remove(file);
+            if (!server) {
+                QFile::remove(file);
+            }
             throw;
         }
     }
-    print(stdout, QString("Az adatbázisfájl elkészült") + (demo ? " bemutató adatokkal" : "") +
-                      ": " + shown(file));
+    print(stdout, QString(server ? "Az adatbázis elkészült a kiszolgálón"
+                                 : "Az adatbázisfájl elkészült") +
+                      (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
+    if (!grant.isEmpty()) {
+        print(stdout, "A(z) '" + grant +
+                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
+    }
     if (config) {
         print(stdout, "A beállításfájl elkészült: " + shown(written));
     }
@@ -129,6 +153,22 @@ int repairable(const QString& file) {
 }
 
 int check(const QString& file, bool repair) {
+    if (zendor::data::isServerAddress(file)) {
+        if (repair) {
+            throw ToolError("A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.",
+                            2);
+        }
+        const QStringList problems = zendor::tools::checkServerDatabase(file);
+        if (problems.isEmpty()) {
+            print(stdout, "Az adatbázis rendben van: " + file);
+            return 0;
+        }
+        for (const QString& p : problems) {
+            print(stdout, p);
+        }
+        print(stderr, "Hibák száma: " + QString::number(problems.size()) + " (" + file + ")");
+        return 1;
+    }
     QStringList problems;
     if (const QString problem = zendor::tools::databasePathProblem(file); !problem.isEmpty()) {
         problems << problem;
@@ -255,11 +295,14 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "init") {
-        const auto o = parseCommand(rest, {}, {"--demo", "--config"}, 1);
-        if (!o) {
+        const auto o = parseCommand(rest, {"--grant"}, {"--demo", "--config"}, 1);
+        if (!o || (o->values.contains("--grant") &&
+                   (o->values["--grant"].isEmpty() ||
+                    !zendor::data::isServerAddress(o->positional[0])))) {
             return usage();
         }
-        return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"));
+        return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"),
+                    o->values.value("--grant"));
     }
     if (command == "check") {
         const auto o = parseCommand(rest, {}, {"--repair"}, 1);
@@ -276,6 +319,21 @@ int run(const QStringList& args) {
         backupDatabase(o->positional[0], o->positional[1]);
         print(stdout,
               "A biztonsági másolat elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        return 0;
+    }
+    if (command == "copy") {
+        const auto o = parseCommand(rest, {"--grant"}, {}, 2);
+        if (!o || (o->values.contains("--grant") &&
+                   (o->values["--grant"].isEmpty() ||
+                    !zendor::data::isServerAddress(o->positional[1])))) {
+            return usage();
+        }
+        const CopySummary summary =
+            copyDatabase(o->positional[0], o->positional[1], o->values.value("--grant"));
+        for (const auto& [table, count] : summary.rows) {
+            print(stdout, table + ": " + QString::number(count) + " sor");
+        }
+        print(stdout, "Az adatbázis átmásolva, az ellenőrzés rendben: " + shown(o->positional[1]));
         return 0;
     }
     if (command == "export") {

@@ -108,10 +108,10 @@ class Connection {
     // from the opening on). Changed only outside a transaction.
     virtual void checkReferences(bool on) = 0;
 
-    // A condition with one "?": the quoted COLUMN holds exactly the bound
+    // A condition with one "?": COLUMN of TABLE holds exactly the bound
     // value. Null matches Null, and texts compare byte for byte whatever
     // the column's collation (a name changed only in case has changed).
-    virtual QString sameValue(const QString& column) const = 0;
+    virtual QString sameValue(const QString& table, const QString& column) = 0;
 
     // --- the catalogue, for the schema's checks ---
     // The columns of TABLE in their stored order; empty when it is missing.

@@ -50,7 +50,19 @@ qint64 execute(engine::Connection& connection, const QString& sql, const QVarian
 // Inserts one row into TABLE, VALUES in column order; throws DbError.
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
 
-// SQL identifier quoting: "name", inner quotes doubled.
+// Every row of the program's tables FROM holds into the same, empty tables
+// of TO, table by table in the schema's order (a table before the tables
+// that refer to it), each in key order. Inside the callers' transactions.
+void copyRows(engine::Connection& from, engine::Connection& to);
+
+// A table or column name as every store resolves it: ASCII letters in
+// lower case, every other character as it is ("Késztermék" -> "késztermék",
+// "AlapanyagÁrak" -> "alapanyagÁrak"). SQLite matches names ignoring ASCII
+// case; PostgreSQL folds an unquoted name to exactly this and keeps the
+// tables and columns under it.
+QString foldedName(const QString& name);
+
+// SQL identifier quoting of the folded name: "name", inner quotes doubled.
 QString quoted(const QString& identifier);
 
 // The units of measure a new file receives; E_ID is the position + 1.

@@ -13,6 +13,7 @@
 #include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
+#include "data/sqlite/SqliteStore.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
@@ -147,8 +148,8 @@ class ServerStatement final : public engine::Statement {
 
 class ServerConnection final : public engine::Connection {
   public:
-    ServerConnection(std::unique_ptr<PgConnection> pg, QString location, engine::Access access)
-        : Connection(std::move(location)), m_pg(std::move(pg)), m_access(access) {}
+    ServerConnection(std::unique_ptr<PgConnection> pg, QString location)
+        : Connection(std::move(location)), m_pg(std::move(pg)) {}
 
     PgConnection& pg() { return *m_pg; }
 
@@ -203,6 +204,23 @@ class ServerConnection final : public engine::Connection {
         return result;
     }
 
+    // The server keeps every reference whole, in copies too: a copy writes
+    // a table before the tables that refer to it.
+    void checkReferences(bool) override {}
+
+    // Into a new file, its tables made as the file makes them, from this
+    // connection's snapshot when it is inside a read transaction.
+    void copyTo(const QString& path, const QString& shownAs) override {
+        const std::unique_ptr<engine::Connection> file =
+            sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
+        file->begin();
+        for (const TableDef& t : schemaTables()) {
+            detail::execute(*file, createTableStatement(t), {}, Operation::Execute);
+        }
+        detail::copyRows(*this, *file);
+        file->commit();
+    }
+
     // An index on a name column is ordered by the server's own collation,
     // the one every connection uses: there is no other order to clash with.
     QList<engine::FoldedIndex> foldedIndexes() override { return {}; }
@@ -242,13 +260,13 @@ class ServerConnection final : public engine::Connection {
     }
 
   protected:
-    void beginTransaction() override { m_pg->begin(m_access == engine::Access::ReadOnly); }
+    void beginTransaction() override { m_pg->begin(); }
+    void beginReadTransaction() override { m_pg->begin(true); }
     void commitTransaction() override { m_pg->commit(); }
     void rollbackTransaction() override { m_pg->rollback(); }
 
   private:
     std::unique_ptr<PgConnection> m_pg;
-    engine::Access m_access;
     QHash<unsigned, TableInfo> m_tables;
     QHash<QString, QSet<QString>> m_collatable;
 };
@@ -306,7 +324,7 @@ QString locationOf(PgConnection& pg) {
 
 }  // namespace
 
-void requireEmpty(engine::Connection& connection, const QString& role) {
+void createTables(engine::Connection& connection, const QString& role) {
     PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
     if (holdsRelations(pg)) {
         throw DbError(errc::kGeneric,
@@ -322,18 +340,12 @@ void requireEmpty(engine::Connection& connection, const QString& role) {
                               "rendszergazdája hozza létre (createuser).")
                           .arg(role));
     }
-}
-
-void createTables(engine::Connection& connection) {
-    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
     for (const QString& statement : createStatements()) {
         pg.executeOnce(statement);
     }
-}
-
-void grantRights(engine::Connection& connection, const QString& role) {
-    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
-    pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
+    if (!role.isEmpty()) {
+        pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
+    }
 }
 
 QString rightsProblem(engine::Connection& connection) {
@@ -359,7 +371,7 @@ std::unique_ptr<engine::Connection> openServer(const QString& address, engine::A
         pg->setReadOnly();
     }
     const QString location = locationOf(*pg);
-    return std::make_unique<ServerConnection>(std::move(pg), location, access);
+    return std::make_unique<ServerConnection>(std::move(pg), location);
 }
 
 }  // namespace zendor::data::postgres

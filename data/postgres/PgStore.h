@@ -19,13 +19,10 @@ std::unique_ptr<engine::Connection> openServer(const QString& address, engine::A
                                                int lockTimeoutMs);
 
 // Refuses (DbError) a database that holds any table, view or sequence, and
-// a ROLE (when given) that the server does not know.
-void requireEmpty(engine::Connection& connection, const QString& role);
-// Creates the Hungarian collation and the program's tables, inside the
-// caller's transaction.
-void createTables(engine::Connection& connection);
-// Gives ROLE SELECT, INSERT, UPDATE and DELETE on the program's tables.
-void grantRights(engine::Connection& connection, const QString& role);
+// a ROLE (when given) that the server does not know; then creates the
+// Hungarian collation and the program's tables, and gives ROLE SELECT,
+// INSERT, UPDATE and DELETE on them. Inside the caller's transaction.
+void createTables(engine::Connection& connection, const QString& role);
 
 // What the connected role may not do that the program needs, as one text;
 // empty when it has every right.

@@ -21,6 +21,7 @@
 
 #include "data/NameOrder.h"
 #include "data/engine/RowStore.h"
+#include "data/engine/Session.h"
 
 namespace zendor::data::sqlite {
 
@@ -410,8 +411,8 @@ class SqliteConnection final : public engine::Connection {
         exec(on ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF", Operation::Execute);
     }
 
-    QString sameValue(const QString& column) const override {
-        return column + " IS ? COLLATE BINARY";
+    QString sameValue(const QString&, const QString& column) override {
+        return detail::quoted(column) + " IS ? COLLATE BINARY";
     }
 
     QStringList columnNames(const QString& table) override {

@@ -29,9 +29,9 @@ class MainTest : public ::testing::Test {
         app::Shutdown();
     }
 
-    app::Settings settingsFor(const QString& file) {
+    app::Settings settingsFor(const QString& database) {
         app::Settings s = app::Settings::load(dir.path());
-        s.databaseFile = file;
+        (test::isServerAddress(database) ? s.server : s.databaseFile) = database;
         return s;
     }
 
@@ -68,6 +68,7 @@ TEST_F(MainTest, ScreenCheckWarnsOnlyBelow1024PixelsAndStartsAnyway) {
 }
 
 TEST_F(MainTest, ConnectsWithTheDefaultSettings) {
+    ZENDOR_FILE_ONLY("the default settings name the file beside the program");
     const QString path = test::makeDatabase(dir);
     app::Settings s = app::Settings::load(dir.path());
     EXPECT_EQ(s.workspaceName, "ZENDOR");

@@ -21,16 +21,18 @@ namespace zendor::test {
 // connection on it, scripted message boxes and a fresh set of windows.
 class FormsTest : public ::testing::Test {
   protected:
-    TempDir dir;
-    QString path = makeDatabase(dir);
-    AppDb db{path};
-    ui::MessageScript boxes;
-    std::unique_ptr<forms::Forms> windows = std::make_unique<forms::Forms>();
-
-    FormsTest() {
+    // On a fresh database of the run's store, or on DATABASE when given.
+    explicit FormsTest(const QString& database = {})
+        : path(database.isEmpty() ? makeDatabase(dir) : database) {
         db.exec("delete from Alapegységek");
         db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
     }
+
+    TempDir dir;
+    QString path;
+    AppDb db{path};
+    ui::MessageScript boxes;
+    std::unique_ptr<forms::Forms> windows = std::make_unique<forms::Forms>();
 
     // Shows the editor modally and runs body while it is open; the window is
     // closed afterwards if body left it open.
@@ -50,6 +52,13 @@ class FormsTest : public ::testing::Test {
     }
 
     QStringList rows(const QString& sql) { return queryRows(path, sql); }
+    // The store refuses EVENT on TABLE with MESSAGE (test::refuse).
+    void refuse(const QString& name, const QString& event, const QString& table,
+                const QString& message, const QString& when = {}) {
+        test::refuse(path, name, event, table, message, when);
+    }
+    void allow(const QString& name, const QString& table) { test::allow(path, name, table); }
+    QString storedType(const QString& column) const { return test::storedType(path, column); }
     QVariant scalar(const QString& sql) { return queryScalar(path, sql); }
     QStringList messages() const { return boxes.texts(); }
 

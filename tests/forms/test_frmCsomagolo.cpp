@@ -22,7 +22,7 @@ class CsomagoloTest : public test::FormsTest {
             "(5, 'Üveg 0,5 l', 'barna', 3, 0.5, 2, 120, 100),"
             "(3, 'Doboz', null, 2, 12, 2, 40, 50),"
             "(8, 'Címke', null, 2, 1, 2, 900, 0)");
-        db.exec("update Seq set LAST_ID = 8 where \"TABLE\" = 'Csomagoló'");
+        db.exec("update Seq set LAST_ID = 8 where \"table\" = 'Csomagoló'");
     }
 
     QStringList shownFields() const {
@@ -130,6 +130,7 @@ TEST_F(CsomagoloTest, NumberTooLargeIsRefusedAsSuchAndKeptAsTyped) {
 // other program lets go, with the next key and no trace of the failed try
 // (after the reader, the user cancels and enters another row instead).
 TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRetried) {
+    ZENDOR_FILE_ONLY("another program's lock on the whole file");
     int expectedKey = 9;
     for (const QString hold : {"BEGIN IMMEDIATE", "BEGIN; SELECT count(*) FROM Csomagoló"}) {
         SCOPED_TRACE(hold.toStdString());
@@ -180,7 +181,7 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
         EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG from Csomagoló where CS_ID = " +
                        QString::number(expectedKey)),
                   QStringList({name + "|3"}));
-        EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Csomagoló'").toInt(),
+        EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'Csomagoló'").toInt(),
                   expectedKey);
         ++expectedKey;
     }
@@ -250,9 +251,7 @@ TEST_F(CsomagoloTest, PackagingInABillOfMaterialsCannotBeDeleted) {
 }
 
 TEST_F(CsomagoloTest, OtherDeleteFailureShowsTheEngineErrorAndKeepsTheList) {
-    db.exec(
-        "create trigger zarolt before delete on Csomagoló "
-        "begin select raise(abort, 'zárolt rekord'); end");
+    refuse("zarolt", "delete", "Csomagoló", "zárolt rekord");
     withEditor(ed, [&] {
         clickEntry(ed.list, 2);
         boxes.answer(ui::MsgAnswer::Yes);
@@ -292,7 +291,8 @@ TEST_F(CsomagoloTest, CapacityBoxNormalisesOnLeavingAndLongNumbersSurvive) {
         type(ed.txtMEMO, "új");
         click(ed.cmdOK);
     });
-    EXPECT_EQ(rows("select T_MENNYISEG, typeof(T_MENNYISEG), MEMO from Csomagoló where CS_ID = 3"),
+    EXPECT_EQ(rows("select T_MENNYISEG, " + storedType("T_MENNYISEG") +
+                   ", MEMO from Csomagoló where CS_ID = 3"),
               QStringList({"12345678|real|új"}));
 }
 

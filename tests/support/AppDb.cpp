@@ -9,7 +9,8 @@ namespace zendor::test {
 
 AppDb::AppDb(const QString& path) : m_path(path) {
     app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-    app::AppDatabase = app::AppWorkspace->openDatabase(path);
+    app::AppDatabase = isServerAddress(path) ? app::AppWorkspace->openServer(path)
+                                             : app::AppWorkspace->openDatabase(path);
     app::NullValue = QVariant();
 }
 

@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zendor::ui::setupApplication(app);
     testing::InitGoogleTest(&argc, argv);
+    // --zendor-store=server: every database the tests make is on the server.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--zendor-store=server") == 0) {
+            qputenv("ZENDOR_TEST_STORE", "server");
+        }
+    }
     testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftOpen);
     return RUN_ALL_TESTS();
 }
