@@ -7,6 +7,7 @@
 #include "data/FaultInjection.h"
 #include "data/Schema.h"
 #include "data/engine/Session.h"
+#include "data/postgres/PgConnection.h"
 #include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
 
@@ -28,8 +29,7 @@ std::unique_ptr<Database> Database::openServer(const QString& address, Access ac
 }
 
 bool isServerAddress(const QString& database) {
-    return database.contains('=') || database.startsWith("postgresql://") ||
-           database.startsWith("postgres://");
+    return postgres::readsAsAddress(database);
 }
 
 bool Database::isServer() const {

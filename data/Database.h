@@ -18,9 +18,10 @@ namespace zendor::data {
 
 enum class Access { ReadWrite, ReadOnly };
 
-// True when DATABASE names a PostgreSQL server rather than a file: a libpq
-// connection string ("host=... dbname=...", "service=NAME": it holds "=")
-// or a postgresql:// URI.
+// True when DATABASE names a PostgreSQL server rather than a file: it reads
+// as a libpq connection string ("host=... dbname=...", "service=NAME") or is
+// a postgresql:// URI. A file whose name reads so is written with its
+// folder ("./dbname=x").
 bool isServerAddress(const QString& database);
 
 // An open database file. Opening never creates a file.

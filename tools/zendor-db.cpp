@@ -53,23 +53,23 @@ QString usageText() {
            "      ugyanez egy PostgreSQL-kiszolgáló üres adatbázisában (CÍM: libpq-kapcsolódási\n"
            "      szöveg vagy service=NÉV); --grant: a munkaállomások szerepköre SELECT,\n"
            "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem\n"
-           "  zendor-db check FÁJL|CÍM [--repair]\n"
-           "      az adatbázis ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok és\n"
-           "      a névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
-           "  zendor-db backup FÁJL|CÍM CÉL\n"
+           "  zendor-db check FÁJL [--repair]\n"
+           "      az adatbázisfájl ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok\n"
+           "      és a névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
+           "  zendor-db backup FÁJL CÉL\n"
            "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
            "  zendor-db copy FORRÁS CÉL [--grant SZEREPKÖR]\n"
            "      az adatbázis átmásolása egy pillanatfelvételből: fájlból kiszolgálóra vagy\n"
            "      vissza (a CÉL új fájl, vagy üres adatbázis a kiszolgálón), ellenőrzéssel\n"
-           "  zendor-db export FÁJL|CÍM MIT [--out ÚTVONAL] [--decimal-point]\n"
+           "  zendor-db export FÁJL MIT [--out ÚTVONAL] [--decimal-point]\n"
            "      CSV táblázatkezelőhöz (UTF-8, \";\" elválasztó, tizedesvessző); MIT:\n"
            "      " +
            zendor::tools::exportNames().join(", ") +
            "\n"
            "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
-           "  zendor-db cost FÁJL|CÍM [--product K_ID] [--csv] [--decimal-point]\n"
+           "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
-           "  zendor-db report FÁJL|CÍM MIT --pdf KIMENET.pdf [--product K_ID]\n"
+           "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
            "      nyomtatható jelentés PDF-ben (A4, álló), ahogy az ablak nyomtatja; MIT:\n"
            "      " +
            zendor::tools::reportNames().join(", ") +
@@ -81,9 +81,11 @@ QString usageText() {
            "      ez a leírás\n"
            "  zendor-db --version\n"
            "      a változat száma\n"
-           "A meglévő fájlokat a zendor-db soha nem írja felül. A CÍM jelszót nem\n"
-           "tartalmazhat: a libpq a ~/.pgpass fájlból, a PGPASSFILE fájlból, a\n"
-           "szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.";
+           "A FÁJL helyén mindenütt állhat egy PostgreSQL-kiszolgáló adatbázisának CÍME\n"
+           "(\"host=... dbname=... user=...\", service=NÉV vagy postgresql://...). A CÍM\n"
+           "jelszót nem tartalmazhat: a libpq a ~/.pgpass fájlból, a PGPASSFILE fájlból, a\n"
+           "szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.\n"
+           "A meglévő fájlokat a zendor-db soha nem írja felül.";
 }
 
 int usage() {

@@ -302,6 +302,20 @@ void requireAddress(const QString& address) {
 
 }  // namespace
 
+bool readsAsAddress(const QString& text) {
+    if (text.startsWith("postgresql://") || text.startsWith("postgres://")) {
+        return true;
+    }
+    if (!text.contains('=')) {
+        return false;
+    }
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
+    PQfreemem(error);
+    PQconninfoFree(options);
+    return options != nullptr;
+}
+
 // ---- PgResult ---------------------------------------------------------------
 
 void PgResult::Clear::operator()(pg_result* result) const {

@@ -24,6 +24,10 @@ struct pg_result;
 
 namespace zendor::data::postgres {
 
+// True when TEXT reads as a libpq connection string (keyword=value pairs of
+// libpq's own keywords) or a postgresql:// URI.
+bool readsAsAddress(const QString& text);
+
 // What a result's cell holds, as the record set's rows keep it.
 enum class Cell { Null, Integer, Real, Text, Blob };
 

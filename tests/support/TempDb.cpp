@@ -23,7 +23,7 @@ bool onServer() {
 }
 
 bool isServerAddress(const QString& database) {
-    return database.startsWith("host=");
+    return data::isServerAddress(database);
 }
 
 void refuse(const QString& database, const QString& name, const QString& event,

@@ -4,7 +4,7 @@
 // transaction, through an updatable record set) and prints each key once its
 // save has been committed.
 //
-// FILE may be a server database's address instead (host=...).
+// FILE may be a server database's address instead (data::isServerAddress).
 //
 //   zendor-save-child FILE COUNT   saves COUNT rows (0: until killed)
 //   zendor-save-child FILE hold    leaves a save half-written and waits to be
@@ -45,7 +45,7 @@ int saveRows(const QStringList& args) {
     }
     try {
         app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-        app::AppDatabase = args[1].startsWith("host=") ? app::AppWorkspace->openServer(args[1])
+        app::AppDatabase = data::isServerAddress(args[1]) ? app::AppWorkspace->openServer(args[1])
                                                        : app::AppWorkspace->openDatabase(args[1]);
         if (args[2] == "hold") {
             // A small page cache spills the changed pages into the file

@@ -222,7 +222,8 @@ TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
     for (const QString command :
          {"init FÁJL", "check FÁJL", "backup FÁJL CÉL", "export FÁJL MIT", "--decimal-point",
           "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek",
-          "check FÁJL [--repair]", "--version"}) {
+          "check FÁJL [--repair]", "--version", "init CÍM [--demo] [--grant SZEREPKÖR]",
+          "copy FORRÁS CÉL [--grant SZEREPKÖR]", "service=NÉV"}) {
         EXPECT_TRUE(help.out().contains(command)) << command.toStdString();
     }
     EXPECT_TRUE(help.err.isEmpty());
