@@ -1,12 +1,13 @@
 #include "data/postgres/PgSchema.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
+#include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
-#include "data/postgres/PgSql.h"
 
 namespace zendor::data::postgres {
+
+using detail::foldedName;
 
 namespace {
 
@@ -183,18 +184,6 @@ QString collationProblem(PgConnection& db) {
                  kCollation);
     }
     return {};
-}
-
-QString nextKeyStatement(const TableDef& table) {
-    const TableDef& seq = *std::find_if(schemaTables().begin(), schemaTables().end(),
-                                        [](const TableDef& t) { return t.name == "Seq"; });
-    const QString largest = QString("(SELECT coalesce(max(%1), 0) FROM %2)")
-                                .arg(quotedName(table.columns[0].name), quotedName(table.name));
-    const QString counter = quotedName(seq.columns[1].name);
-    return QString(
-               "UPDATE %1 SET %2 = greatest(%2, %3) + 1 WHERE %4 = ? AND %2 IS NOT NULL AND "
-               "greatest(%2, %3) < 2147483647 RETURNING %2")
-        .arg(quotedName(seq.name), counter, largest, quotedName(seq.columns[0].name));
 }
 
 }  // namespace zendor::data::postgres

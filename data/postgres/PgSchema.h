@@ -55,12 +55,4 @@ QStringList missingRights(PgConnection& db);
 // Hungarian with case ignored, or a name column not in it), or an empty text.
 QString collationProblem(PgConnection& db);
 
-// The statement that takes the next key of TABLE in one step: the counter
-// row of Seq (its one parameter) is moved to the larger of itself and the
-// table's largest key, plus one, and returned. It returns no row when the
-// counter row is missing, Null or at the largest 32-bit key; the row lock it
-// takes holds every other workstation's counter of that table until the
-// transaction ends.
-QString nextKeyStatement(const TableDef& table);
-
 }  // namespace zendor::data::postgres

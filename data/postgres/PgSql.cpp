@@ -97,18 +97,4 @@ bool ordersItsRows(const QString& sql) {
     return false;
 }
 
-QString foldedName(const QString& name) {
-    QString folded = name;
-    for (QChar& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return folded;
-}
-
-QString quotedName(const QString& name) {
-    return '"' + foldedName(name).replace('"', "\"\"") + '"';
-}
-
 }  // namespace zendor::data::postgres

@@ -15,14 +15,4 @@ QString numberedPlaceholders(const QString& sql, int* count = nullptr);
 // string literal, quoted name or comment).
 bool ordersItsRows(const QString& sql);
 
-// A table or column name as both stores resolve it: ASCII letters in lower
-// case, every other character as it is ("Késztermék" -> "késztermék",
-// "AlapanyagÁrak" -> "alapanyagÁrak"). The server stores the tables and
-// columns under these names, which is what it makes of an unquoted name.
-QString foldedName(const QString& name);
-
-// The folded name, quoted (inner quotes doubled): for names that must be
-// quoted, such as Seq's TABLE, a reserved word on both stores.
-QString quotedName(const QString& name);
-
 }  // namespace zendor::data::postgres

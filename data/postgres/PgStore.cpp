@@ -20,6 +20,8 @@
 
 namespace zendor::data::postgres {
 
+using detail::foldedName;
+
 namespace {
 
 // The schema's own spelling of a table or column name, by its folded form,
