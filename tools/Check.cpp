@@ -126,11 +126,12 @@ void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList&
 }  // namespace
 
 QStringList checkDatabase(data::Database& db) {
-    QStringList problems;
-    // On a server: the role's rights first, without which tables look missing.
+    // On a server, a role without the rights the program needs may not read
+    // on: without them, the tables would look missing or unreadable.
     if (const QString rights = db.rightsProblem(); !rights.isEmpty()) {
-        problems << rights;
+        return {rights};
     }
+    QStringList problems;
     QSet<QString> sound;
     for (const data::TableDef& t : data::schemaTables()) {
         const QString problem = data::tableProblem(db, t);
