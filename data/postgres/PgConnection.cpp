@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
@@ -40,6 +41,9 @@ const char* const kDefaults[][2] = {{"connect_timeout", "10"},
                                     {"keepalives_interval", "10"},
                                     {"keepalives_count", "3"},
                                     {"fallback_application_name", "zendor"}};
+
+// How long a statement runs before the windows repaint while it waits.
+constexpr qint64 kRepaintAfterMs = 100;
 
 // How many statements a connection keeps prepared; beyond that they are
 // all released, and prepared again as they come.
@@ -550,22 +554,25 @@ void PgConnection::reconnect() {
 }
 
 // The result of the command just sent (SENT: whether libpq could send it).
-// While the server works, or waits for a row another workstation holds, the
-// program's windows keep repainting; input waits, so nothing the user does
-// runs in the middle of a statement.
+// A statement that keeps the program waiting (a row another workstation
+// holds, a slow network) lets the windows repaint meanwhile, as a locked
+// file does; input waits, so nothing the user does runs in the middle of a
+// statement. An answer that comes at once runs nothing else.
 pg_result* PgConnection::await(int sent) {
     if (sent == 0) {
         return nullptr;  // check() reads the connection's own message
     }
     QCoreApplication* app = QCoreApplication::instance();
     const bool gui = app != nullptr && QThread::currentThread() == app->thread();
+    QElapsedTimer waiting;
+    waiting.start();
     while (PQisBusy(m_conn) != 0) {
         pollfd p{PQsocket(m_conn), POLLIN, 0};
         poll(&p, 1, gui ? 10 : 1000);
         if (PQconsumeInput(m_conn) == 0) {
             break;  // the connection is gone: PQgetResult says so
         }
-        if (gui) {
+        if (gui && waiting.elapsed() >= kRepaintAfterMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         }
     }
