@@ -153,6 +153,10 @@ class Connection {
 // The description of a statement that an interrupted engine failed
 // (errc::kInterrupted).
 QString interruptedDescription();
+// The description of the referential refusal (errc::kReferenced) of a
+// statement doing OP: a deletion of a row others refer to, an insert or a
+// change that would refer to no row.
+QString referenceDescription(Operation op);
 
 // The rows a statement gives, each as its values (Null a null QVariant).
 QList<QVariantList> rowsOf(Connection& connection, const QString& sql,

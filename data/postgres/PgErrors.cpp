@@ -1,20 +1,10 @@
 #include "data/postgres/PgErrors.h"
 
+#include "data/engine/Engine.h"
+
 namespace zendor::data::postgres {
 
 namespace {
-
-QString referentialDescription(Operation op) {
-    switch (op) {
-        case Operation::Delete:
-            return "A rekord nem törölhető, mert más rekordok hivatkoznak rá.";
-        case Operation::Insert:
-            return "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik.";
-        default:
-            return "A módosítás nem menthető, mert megszakítaná a rekordok közötti "
-                   "hivatkozást.";
-    }
-}
 
 QString withServerText(const QString& text, const QString& message) {
     return message.isEmpty() ? text : text + " (" + message + ")";
@@ -49,7 +39,7 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
         return connectionLost();
     }
     if (state == "23503") {
-        return DbError(data::errc::kReferenced, referentialDescription(op));
+        return DbError(data::errc::kReferenced, engine::referenceDescription(op));
     }
     if (state == "23505") {
         return DbError(data::errc::kConstraint, "Már létezik rekord ezzel az azonosítóval.");

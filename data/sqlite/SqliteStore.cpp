@@ -31,18 +31,6 @@ using engine::Access;
 
 // --- failures ---
 
-QString fkDescription(Operation op) {
-    switch (op) {
-        case Operation::Delete:
-            return "A rekord nem törölhető, mert más rekordok hivatkoznak rá.";
-        case Operation::Insert:
-            return "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik.";
-        default:
-            return "A módosítás nem menthető, mert megszakítaná a rekordok közötti "
-                   "hivatkozást.";
-    }
-}
-
 // The file a connection is open on: its path, the name messages give it,
 // and how it was opened.
 struct File {
@@ -69,7 +57,7 @@ QString interruptedSave(const File& file) {
 // The DbError for SQLite's extended result code CODE with its message.
 DbError toDbError(int code, const QString& engineText, const File& file, Operation op) {
     if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
-        return DbError(errc::kReferenced, fkDescription(op));
+        return DbError(errc::kReferenced, engine::referenceDescription(op));
     }
     const int primary = code & 0xff;
     if (primary == SQLITE_READONLY) {

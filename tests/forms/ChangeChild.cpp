@@ -30,7 +30,7 @@ void change(const QStringList& args) {
     }
     data::Workspace workspace("ZENDOR", "admin", "");
     auto db = data::isServerAddress(args[1]) ? workspace.openServer(args[1])
-                                          : workspace.openDatabase(args[1]);
+                                             : workspace.openDatabase(args[1]);
     auto rs = db->openRecordset("select * from " + data::quotedName(table->name));
     rs->findFirst(rs->fieldName(0) + " =" + args[3]);
     if (rs->noMatch()) {

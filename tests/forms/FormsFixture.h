@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,22 @@
 #include "ui/Window.h"
 
 namespace zendor::test {
+
+// How long the work of a click took, and how often the event loop ran
+// meanwhile (a timer every 20 ms).
+struct WaitWatch {
+    qint64 waitedMs = 0;
+    int ticks = 0;
+    explicit WaitWatch(const std::function<void()>& work) {
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, [this] { ++ticks; });
+        repaint.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        waitedMs = clock.elapsed();
+    }
+};
 
 // A fresh database with three known units (1 kg, 2 db, 3 l), the program's
 // connection on it, scripted message boxes and a fresh set of windows.

@@ -126,8 +126,7 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
     EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'Alapanyag'").toInt(), 14);
     EXPECT_EQ(rows("select " +
                    QStringList{storedType("EGYSEG"), storedType("KESZLET"),
-                               storedType("MIN_KESZLET"), storedType("AFA_KAT"),
-                               storedType("MEMO")}
+                               storedType("MIN_KESZLET"), storedType("AFA_KAT"), storedType("MEMO")}
                        .join(", ") +
                    " from Alapanyag where A_ID = 14"),
               QStringList({"integer|real|real|real|null"}));

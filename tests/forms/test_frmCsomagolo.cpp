@@ -1,6 +1,4 @@
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "forms/frmCsomagolo.h"
@@ -144,17 +142,9 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
             click(ed.cmdUj);
             type(ed.txtNEV, "Fólia");
             selectAndType(ed.mebT_MENNYISEG, "3");
-            int ticks = 0;
-            QTimer repaint;
-            QObject::connect(&repaint, &QTimer::timeout, [&ticks] { ++ticks; });
-            repaint.start(20);
-            QElapsedTimer clock;
-            clock.start();
-            click(ed.cmdOK);
-            const qint64 waited = clock.elapsed();
-            repaint.stop();
-            EXPECT_LT(waited, 1000);
-            EXPECT_GE(ticks, 5) << "the event loop did not run during the wait";
+            const test::WaitWatch wait([&] { click(ed.cmdOK); });
+            EXPECT_LT(wait.waitedMs, 1000);
+            EXPECT_GE(wait.ticks, 5) << "the event loop did not run during the wait";
             EXPECT_EQ(messages(),
                       QStringList({"5:   Az adatbázisfájlt egy másik program zárolja: " + path}));
             EXPECT_TRUE(ed.cmdOK->isVisible());

@@ -3,9 +3,6 @@
 // typed values stay in the window, and once the server is back the same
 // save succeeds, once.
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include "app/Global.h"
 #include "data/Schema.h"
 #include "forms/frmAlapanyagok.h"
@@ -36,8 +33,15 @@ class LostServerTest : public test::FormsTest {
         type(ed.txtVTSZ, "0409");
     }
     bool editingWithTheTyping() const {
-        return ed.cmdOK->isVisible() && ed.txtNEV->text() == "Méz" &&
-               ed.txtVTSZ->text() == "0409";
+        return ed.cmdOK->isVisible() && ed.txtNEV->text() == "Méz" && ed.txtVTSZ->text() == "0409";
+    }
+    // OK once more, now that the server takes it: the row is saved and listed.
+    void okSaves() {
+        boxes.clear();
+        click(ed.cmdOK);
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_FALSE(ed.cmdOK->isVisible());
+        EXPECT_EQ(entries(ed.list), QStringList{"Méz"});
     }
     // The stored rows and the counter, as another connection reads them.
     QStringList stored() {
@@ -69,11 +73,7 @@ TEST_F(SessionEndedTest, ASaveCutOffHalfWayWritesNothingAndSucceedsOnceWhenTried
         EXPECT_TRUE(editingWithTheTyping());
         EXPECT_EQ(stored(), before);
         allow("vege", "alapanyag");
-        boxes.clear();
-        click(ed.cmdOK);
-        EXPECT_EQ(messages(), QStringList());
-        EXPECT_FALSE(ed.cmdOK->isVisible());
-        EXPECT_EQ(entries(ed.list), QStringList{"Méz"});
+        okSaves();
     });
     EXPECT_EQ(stored(), (QStringList{"sor|1|Méz", "szamlalo|1|"}));
 }
@@ -90,25 +90,14 @@ TEST_F(SessionEndedTest, ASaveMeetingARowAnotherWorkstationHoldsIsToldAtOnceAndC
     other.run("UPDATE seq SET last_id = last_id + 1 WHERE \"table\" = 'Alapanyag'");
     withEditor(ed, [&] {
         typeNewRow();
-        int ticks = 0;
-        QTimer repaint;
-        QObject::connect(&repaint, &QTimer::timeout, [&ticks] { ++ticks; });
-        repaint.start(20);
-        QElapsedTimer clock;
-        clock.start();
-        click(ed.cmdOK);
-        const qint64 waited = clock.elapsed();
-        repaint.stop();
-        EXPECT_LT(waited, 2000);
-        EXPECT_GE(ticks, 5) << "the event loop did not run during the wait";
+        const test::WaitWatch wait([&] { click(ed.cmdOK); });
+        EXPECT_LT(wait.waitedMs, 2000);
+        EXPECT_GE(wait.ticks, 5) << "the event loop did not run during the wait";
         EXPECT_EQ(messages(), QStringList{"5:   A módosítandó adatokat egy másik munkaállomás "
                                           "zárolja. Próbálja újra egy kis idő múlva."});
         EXPECT_TRUE(editingWithTheTyping());
         other.run("COMMIT");
-        boxes.clear();
-        click(ed.cmdOK);
-        EXPECT_EQ(messages(), QStringList());
-        EXPECT_FALSE(ed.cmdOK->isVisible());
+        okSaves();
     });
     EXPECT_EQ(stored(), (QStringList{"sor|2|Méz", "szamlalo|2|"}));
 }
@@ -158,11 +147,7 @@ TEST_F(StoppedServerTest, EachActionSaysSoWhileItIsAwayAndTheSaveSucceedsOnceItI
             << messages()[0].toStdString();
         EXPECT_TRUE(editingWithTheTyping());
         cluster->start();
-        boxes.clear();
-        click(ed.cmdOK);
-        EXPECT_EQ(messages(), QStringList());
-        EXPECT_FALSE(ed.cmdOK->isVisible());
-        EXPECT_EQ(entries(ed.list), QStringList{"Méz"});
+        okSaves();
     });
     EXPECT_EQ(stored(), (QStringList{"sor|1|Méz", "szamlalo|1|"}));
 }

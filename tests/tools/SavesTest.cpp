@@ -90,6 +90,24 @@ TEST(SavesTest, KilledAtRandomMomentsLosesNoReportedSave) {
     expectSoundAndWhole(path, saved);
 }
 
+// Two programs on DATABASE each saving EACH rows at the same moment: each
+// reports every save, none a failure, and no key twice (also not one of
+// SAVED, which receives them).
+void saveWithTwoPrograms(const QString& database, int each, QSet<int>& saved) {
+    QProcess a, b;
+    a.start(SAVE_CHILD_PATH, {database, QString::number(each)});
+    b.start(SAVE_CHILD_PATH, {database, QString::number(each)});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    for (QProcess* p : {&a, &b}) {
+        const ChildOutput out = parse(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << out.failures.join('\n').toStdString();
+        EXPECT_EQ(out.keys.size(), each);
+        EXPECT_FALSE(out.keys.intersects(saved)) << "a key was handed out twice";
+        saved += out.keys;
+    }
+}
+
 // Two programs saving at the same moment, round after round: every save
 // lands, each with a key of its own.
 TEST(SavesTest, TwoProgramsSavingAtOnceEachGetTheirOwnKeys) {
@@ -98,18 +116,7 @@ TEST(SavesTest, TwoProgramsSavingAtOnceEachGetTheirOwnKeys) {
     constexpr int kRounds = 3, kEach = 40;
     QSet<int> saved;
     for (int round = 0; round < kRounds; ++round) {
-        QProcess a, b;
-        a.start(SAVE_CHILD_PATH, {path, QString::number(kEach)});
-        b.start(SAVE_CHILD_PATH, {path, QString::number(kEach)});
-        ASSERT_TRUE(a.waitForFinished(30000));
-        ASSERT_TRUE(b.waitForFinished(30000));
-        for (QProcess* p : {&a, &b}) {
-            const ChildOutput out = parse(p->readAllStandardOutput());
-            EXPECT_EQ(p->exitCode(), 0) << out.failures.join('\n').toStdString();
-            EXPECT_EQ(out.keys.size(), kEach);
-            EXPECT_FALSE(out.keys.intersects(saved)) << "a key was handed out twice";
-            saved += out.keys;
-        }
+        saveWithTwoPrograms(path, kEach, saved);
     }
     EXPECT_EQ(saved.size(), kRounds * 2 * kEach);
     EXPECT_EQ(queryScalar(path, "select count(*) from Alapanyag").toInt(), kRounds * 2 * kEach);
@@ -125,24 +132,15 @@ TEST(SavesTest, TwoProgramsAddingAThousandRowsEachAtOnceOnEachStore) {
         SCOPED_TRACE(store == Store::File ? "file" : "server");
         TempDir dir;
         const QString database = makeDatabaseOn(store, dir);
-        QProcess a, b;
-        a.start(SAVE_CHILD_PATH, {database, QString::number(kEach)});
-        b.start(SAVE_CHILD_PATH, {database, QString::number(kEach)});
-        ASSERT_TRUE(a.waitForFinished(120000));
-        ASSERT_TRUE(b.waitForFinished(120000));
         QSet<int> saved;
-        for (QProcess* p : {&a, &b}) {
-            const ChildOutput out = parse(p->readAllStandardOutput());
-            EXPECT_EQ(p->exitCode(), 0) << out.failures.join('\n').toStdString();
-            EXPECT_EQ(out.keys.size(), kEach);
-            EXPECT_FALSE(out.keys.intersects(saved)) << "a key was handed out twice";
-            saved += out.keys;
-        }
+        saveWithTwoPrograms(database, kEach, saved);
         EXPECT_EQ(saved.size(), 2 * kEach);
-        EXPECT_EQ(queryRows(database, "select count(*), count(distinct A_ID), max(A_ID) from "
-                                      "Alapanyag"),
-                  QStringList{QString("%1|%1|%2").arg(2 * kEach).arg(*std::max_element(
-                                                                        saved.begin(), saved.end()))});
+        EXPECT_EQ(queryRows(database,
+                            "select count(*), count(distinct A_ID), max(A_ID) from "
+                            "Alapanyag"),
+                  QStringList{QString("%1|%1|%2")
+                                  .arg(2 * kEach)
+                                  .arg(*std::max_element(saved.begin(), saved.end()))});
         EXPECT_EQ(queryScalar(database, "select LAST_ID from Seq where \"table\" = 'Alapanyag'"),
                   queryScalar(database, "select max(A_ID) from Alapanyag"));
         QSet<int> stored;
