@@ -1,6 +1,5 @@
 #include "app/Global.h"
 
-
 #include "app/NumberText.h"
 #include "data/Transaction.h"
 #include "ui/Controls.h"

@@ -134,9 +134,9 @@ qint32 Database::takeNextKey(const QString& seqKey) {
     if (counter.first().value(0).isNull()) {
         throw DbError(errc::kGeneric, QString("A(z) '%1' azonosítószámláló üres.").arg(seqKey));
     }
-    throw DbError(errc::kGeneric,
-                  QString("A(z) '%1' azonosítószámláló elérte a legnagyobb kiadható értéket.")
-                      .arg(seqKey));
+    throw DbError(
+        errc::kGeneric,
+        QString("A(z) '%1' azonosítószámláló elérte a legnagyobb kiadható értéket.").arg(seqKey));
 }
 
 void Database::close() {

@@ -253,11 +253,11 @@ QString tableProblem(Database& db, const TableDef& table) {
     }
     {
         const QStringList expected = table.columnNames();
-        return capitalized(
-            QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
-                    "%3; %4: %5.")
-                .arg(article(table.name), table.name, expected.join(", "),
-                     db.isServer() ? "az adatbázisban" : "a fájlban", found->join(", ")));
+        return capitalized(QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
+                                   "%3; %4: %5.")
+                               .arg(article(table.name), table.name, expected.join(", "),
+                                    db.isServer() ? "az adatbázisban" : "a fájlban",
+                                    found->join(", ")));
     }
 }
 

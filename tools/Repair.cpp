@@ -56,8 +56,7 @@ QStringList settleCounters(data::Database& db, CounterRule rule) {
         if (highest < 0) {
             continue;  // the table is missing: check says so, nothing to go by
         }
-        const QList<Row> counter =
-            db.rows("SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {key});
+        const QList<Row> counter = db.rows("SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {key});
         if (counter.isEmpty()) {
             db.execute("INSERT INTO Seq (\"table\", LAST_ID) VALUES (?, ?)", {key, highest},
                        data::Operation::Insert);

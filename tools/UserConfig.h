@@ -13,8 +13,8 @@ QString userConfigFile();
 void refuseExistingUserConfig();
 
 // Writes a new user's zendor.ini naming DATABASE by its absolute path (a
-// server's address as Server=), the folders above it made when missing; refuses an existing one, leaving it
-// untouched. Returns the file written.
+// server's address as Server=), the folders above it made when missing; refuses an existing one,
+// leaving it untouched. Returns the file written.
 QString writeUserConfig(const QString& database);
 
 }  // namespace zendor::tools

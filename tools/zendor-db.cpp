@@ -127,9 +127,9 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
             throw;
         }
     }
-    print(stdout, QString(server ? "Az adatbázis elkészült a kiszolgálón"
-                                 : "Az adatbázisfájl elkészült") +
-                      (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
+    print(stdout,
+          QString(server ? "Az adatbázis elkészült a kiszolgálón" : "Az adatbázisfájl elkészült") +
+              (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
     if (!grant.isEmpty()) {
         print(stdout, "A(z) '" + grant +
                           "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
@@ -157,8 +157,8 @@ int repairable(const QString& file) {
 int check(const QString& file, bool repair) {
     if (zendor::data::isServerAddress(file)) {
         if (repair) {
-            throw ToolError("A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.",
-                            2);
+            throw ToolError(
+                "A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.", 2);
         }
         const QStringList problems = zendor::tools::checkServerDatabase(file);
         if (problems.isEmpty()) {
@@ -298,9 +298,9 @@ int run(const QStringList& args) {
     }
     if (command == "init") {
         const auto o = parseCommand(rest, {"--grant"}, {"--demo", "--config"}, 1);
-        if (!o || (o->values.contains("--grant") &&
-                   (o->values["--grant"].isEmpty() ||
-                    !zendor::data::isServerAddress(o->positional[0])))) {
+        if (!o ||
+            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
+                                               !zendor::data::isServerAddress(o->positional[0])))) {
             return usage();
         }
         return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"),
@@ -325,9 +325,9 @@ int run(const QStringList& args) {
     }
     if (command == "copy") {
         const auto o = parseCommand(rest, {"--grant"}, {}, 2);
-        if (!o || (o->values.contains("--grant") &&
-                   (o->values["--grant"].isEmpty() ||
-                    !zendor::data::isServerAddress(o->positional[1])))) {
+        if (!o ||
+            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
+                                               !zendor::data::isServerAddress(o->positional[1])))) {
             return usage();
         }
         const CopySummary summary =

@@ -42,17 +42,16 @@ void insertRow(engine::Connection& connection, const QString& table, const QVari
 
 void copyRows(engine::Connection& from, engine::Connection& to) {
     for (const TableDef& t : schemaTables()) {
-        const std::unique_ptr<engine::Statement> read =
-            from.prepare("SELECT * FROM " + quoted(t.name) + " ORDER BY " +
-                             quoted(t.columns[0].name),
-                         Operation::Read);
+        const std::unique_ptr<engine::Statement> read = from.prepare(
+            "SELECT * FROM " + quoted(t.name) + " ORDER BY " + quoted(t.columns[0].name),
+            Operation::Read);
         read->bind({});
         engine::RowStore rows;
         read->run(&rows);
-        const std::unique_ptr<engine::Statement> write = to.prepare(
-            "INSERT INTO " + quoted(t.name) + " VALUES (" +
-                QStringList(QList<QString>(t.columns.size(), "?")).join(", ") + ")",
-            Operation::Insert);
+        const std::unique_ptr<engine::Statement> write =
+            to.prepare("INSERT INTO " + quoted(t.name) + " VALUES (" +
+                           QStringList(QList<QString>(t.columns.size(), "?")).join(", ") + ")",
+                       Operation::Insert);
         for (int r = 0; r < rows.size(); ++r) {
             write->bind(rows.row(r, static_cast<int>(t.columns.size())));
             write->run();

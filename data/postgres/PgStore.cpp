@@ -13,10 +13,10 @@
 #include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
-#include "data/sqlite/SqliteStore.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
+#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data::postgres {
 
@@ -356,8 +356,9 @@ QString rightsProblem(engine::Connection& connection) {
     if (missing.isEmpty()) {
         return {};
     }
-    return QString("A(z) '%1' szerepkörnek nincs meg minden joga, amely a programnak kell. "
-                   "Hiányzik: %2.")
+    return QString(
+               "A(z) '%1' szerepkörnek nincs meg minden joga, amely a programnak kell. "
+               "Hiányzik: %2.")
         .arg(pg.user(), missing.join(", "));
 }
 

@@ -235,9 +235,8 @@ TEST(ServerStoreTest, ValuesGoAsParametersAndComeBackAsOnTheFile) {
         {5, true, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
     };
     for (const QVariantList& row : written) {
-        EXPECT_EQ(program.db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row,
-                                      Operation::Insert),
-                  1);
+        EXPECT_EQ(
+            program.db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, Operation::Insert), 1);
     }
     const QList<QVariantList> expected = {
         {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
@@ -265,8 +264,9 @@ TEST(ServerStoreTest, ValuesGoAsParametersAndComeBackAsOnTheFile) {
     EXPECT_TRUE(std::isnan(
         program.db->openRecordset("SELECT ?::float8", {std::nan("")})->field(0).toDouble()));
     // A whole numeric is an integer, as a sum is on the file.
-    EXPECT_EQ(program.db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
-              QMetaType::LongLong);
+    EXPECT_EQ(
+        program.db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
+        QMetaType::LongLong);
     // A "?" in a literal is no parameter; a count that does not match is refused.
     EXPECT_EQ(program.rows("SELECT '?' || ?", {"!"}), QStringList{"?!"});
     const DbError e = failureOf([&] { program.db->execute("SELECT ?, ?", {1}); });
@@ -299,8 +299,8 @@ TEST(ServerStoreTest, RecordSetsAreUpdatableAndOrderedAsOnTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        auto rs = program.db->openRecordset(c.sql, c.sql.contains('?') ? QVariantList{0}
-                                                                        : QVariantList{});
+        auto rs = program.db->openRecordset(c.sql,
+                                            c.sql.contains('?') ? QVariantList{0} : QVariantList{});
         EXPECT_EQ(rs->isUpdatable(), c.updatable);
     }
     // Field names as the schema spells them, an alias as written.
@@ -337,24 +337,46 @@ TEST(ServerStoreTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescripti
         QString description;  // a regular expression for the whole text
     };
     const QList<Case> cases = {
-        {"DELETE FROM Alapanyag WHERE A_ID = ?", {used}, Operation::Delete,
-         data::errc::kReferenced, "A rekord nem törölhető, mert más rekordok hivatkoznak rá\."},
-        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)", {9999, product, 9999},
-         Operation::Insert, data::errc::kReferenced,
+        {"DELETE FROM Alapanyag WHERE A_ID = ?",
+         {used},
+         Operation::Delete,
+         data::errc::kReferenced,
+         "A rekord nem törölhető, mert más rekordok hivatkoznak rá\."},
+        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)",
+         {9999, product, 9999},
+         Operation::Insert,
+         data::errc::kReferenced,
          "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik\."},
-        {"UPDATE KésztermékAlapanyag SET A_ID = ?", {9999}, Operation::Update,
+        {"UPDATE KésztermékAlapanyag SET A_ID = ?",
+         {9999},
+         Operation::Update,
          data::errc::kReferenced,
          "A módosítás nem menthető, mert megszakítaná a rekordok közötti hivatkozást\."},
-        {"INSERT INTO Alapegységek VALUES (?, ?)", {1, "kg"}, Operation::Insert,
-         data::errc::kConstraint, "Már létezik rekord ezzel az azonosítóval\."},
-        {"INSERT INTO Alapegységek VALUES (?, ?)", {QVariant(), "kg"}, Operation::Insert,
-         data::errc::kConstraint, "Egy kötelező mező nincs kitöltve\."},
-        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0", {"egy"}, Operation::Update, 20,
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {1, "kg"},
+         Operation::Insert,
+         data::errc::kConstraint,
+         "Már létezik rekord ezzel az azonosítóval\."},
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {QVariant(), "kg"},
+         Operation::Insert,
+         data::errc::kConstraint,
+         "Egy kötelező mező nincs kitöltve\."},
+        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0",
+         {"egy"},
+         Operation::Update,
+         20,
          "Egy érték nem tárolható a mezőjében: a típusa vagy a nagysága nem megfelelő\. "
          "\(.+\)"},
-        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0", {qint64(1) << 40}, Operation::Update,
-         20, "Egy érték nem tárolható a mezőjében: .+"},
-        {"SELECT * FROM nincs_ilyen_tabla", {}, Operation::Read, data::errc::kGeneric,
+        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0",
+         {qint64(1) << 40},
+         Operation::Update,
+         20,
+         "Egy érték nem tárolható a mezőjében: .+"},
+        {"SELECT * FROM nincs_ilyen_tabla",
+         {},
+         Operation::Read,
+         data::errc::kGeneric,
          "Adatbázishiba: .+nincs_ilyen_tabla.+"},
     };
     for (const Case& t : cases) {
@@ -371,8 +393,9 @@ TEST(ServerStoreTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescripti
                    reader);
     Program asReader(server.db.address(reader));
     server.db.rows("REVOKE INSERT ON alapegységek FROM " + reader);
-    const DbError refused = failureOf(
-        [&] { asReader.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {99, "x"}); });
+    const DbError refused = failureOf([&] {
+        asReader.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {99, "x"});
+    });
     EXPECT_EQ(refused.number(), data::errc::kAuth);
     EXPECT_TRUE(refused.description().startsWith(
         "A(z) '" + reader +
@@ -386,9 +409,8 @@ TEST(ServerStoreTest, ARowAnotherWorkstationLocksIsRefusedAfterTheWait) {
     ServerSession other(server.db.address());
     other.run("BEGIN");
     other.run("UPDATE alapegységek SET egyseg = 'kilogramm' WHERE e_id = 1");
-    const DbError e = failureOf([&] {
-        program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = 1", {"kg!"});
-    });
+    const DbError e = failureOf(
+        [&] { program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = 1", {"kg!"}); });
     EXPECT_EQ(e.number(), data::errc::kBusy);
     EXPECT_EQ(e.description(),
               "A módosítandó adatokat egy másik munkaállomás zárolja. Próbálja újra egy kis idő "
@@ -422,8 +444,9 @@ TEST(ServerStoreTest, AnEndedSessionIsReportedOnceAndTheNextActionReconnects) {
     const QString insert = "INSERT INTO Alapegységek VALUES (?, ?)";
     program.db->execute(insert, {100, "egy"}, Operation::Insert);
     endSession(program.backendPid());
-    const DbError e =
-        failureOf([&] { program.db->execute(insert, {101, "kettő"}, Operation::Insert); });
+    const DbError e = failureOf([&] {
+        program.db->execute(insert, {101, "kettő"}, Operation::Insert);
+    });
     EXPECT_EQ(e.number(), 10);
     EXPECT_EQ(e.description(), kLost);
     // The same statement, prepared again on the new connection.
@@ -440,10 +463,14 @@ TEST(ServerStoreTest, ATransactionCutOffWritesNothingAndNothingRunsUntilItIsRoll
         data::Transaction t(*program.db);
         program.db->execute(insert, {100, "egy"});
         endSession(program.backendPid());
-        EXPECT_EQ(failureOf([&] { program.db->execute(insert, {101, "kettő"}); }).description(),
+        EXPECT_EQ(failureOf([&] {
+                      program.db->execute(insert, {101, "kettő"});
+                  }).description(),
                   kLost);
         // Not on a new connection as if the transaction went on.
-        EXPECT_EQ(failureOf([&] { program.db->execute(insert, {102, "három"}); }).description(),
+        EXPECT_EQ(failureOf([&] {
+                      program.db->execute(insert, {102, "három"});
+                  }).description(),
                   kLost);
         EXPECT_EQ(failureOf([&] { t.commit(); }).description(), kLost);
     }
@@ -465,8 +492,7 @@ TEST(ServerStoreTest, AStoppedServerIsReportedUntilItIsBackAndThenTheActionSucce
     program.db->execute(insert, {100, "egy"});
     cluster.stop();
     // The session the server ended, then a server that is not there.
-    EXPECT_EQ(failureOf([&] { program.db->execute(insert, {101, "kettő"}); }).description(),
-              kLost);
+    EXPECT_EQ(failureOf([&] { program.db->execute(insert, {101, "kettő"}); }).description(), kLost);
     const DbError away = failureOf([&] { program.db->execute(insert, {101, "kettő"}); });
     EXPECT_EQ(away.number(), 10);
     EXPECT_TRUE(away.description().startsWith(
@@ -512,32 +538,33 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "seq: table text key,last_id integer",
     };
     QStringList described;
-    for (const QString& table : server.db.rows(
-             "SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
-             "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
-             {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
-              "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq}"})) {
+    for (const QString& table :
+         server.db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                        "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
+                        {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
+                         "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq}"})) {
         described << table + ": " +
                          server.db
-                             .rows("SELECT c.column_name || ' ' || c.data_type || CASE WHEN "
-                                   "c.collation_name IS NOT NULL THEN ' ' || c.collation_name "
-                                   "ELSE '' END || CASE WHEN c.is_nullable = 'NO' THEN ' key' "
-                                   "ELSE '' END FROM information_schema.columns c WHERE "
-                                   "c.table_name = $1 ORDER BY c.ordinal_position",
-                                   {table})
+                             .rows(
+                                 "SELECT c.column_name || ' ' || c.data_type || CASE WHEN "
+                                 "c.collation_name IS NOT NULL THEN ' ' || c.collation_name "
+                                 "ELSE '' END || CASE WHEN c.is_nullable = 'NO' THEN ' key' "
+                                 "ELSE '' END FROM information_schema.columns c WHERE "
+                                 "c.table_name = $1 ORDER BY c.ordinal_position",
+                                 {table})
                              .join(',');
     }
     EXPECT_EQ(described, expected);
-    EXPECT_EQ(server.db.rows(
-                  "SELECT f.relname || '.' || a.attname || ' -> ' || t.relname || ' ' || "
-                  "c.confdeltype::text FROM pg_constraint c JOIN pg_class f ON f.oid = "
-                  "c.conrelid JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON "
-                  "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
-                  "ORDER BY 1"),
-              (QStringList{"késztermékalapanyag.a_id -> alapanyag a",
-                           "késztermékalapanyag.k_id -> késztermék a",
-                           "késztermékcsomagoló.cs_id -> csomagoló a",
-                           "késztermékcsomagoló.k_id -> késztermék a"}));
+    EXPECT_EQ(
+        server.db.rows("SELECT f.relname || '.' || a.attname || ' -> ' || t.relname || ' ' || "
+                       "c.confdeltype::text FROM pg_constraint c JOIN pg_class f ON f.oid = "
+                       "c.conrelid JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON "
+                       "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
+                       "ORDER BY 1"),
+        (QStringList{"késztermékalapanyag.a_id -> alapanyag a",
+                     "késztermékalapanyag.k_id -> késztermék a",
+                     "késztermékcsomagoló.cs_id -> csomagoló a",
+                     "késztermékcsomagoló.k_id -> késztermék a"}));
     EXPECT_EQ(server.db.rows("SELECT colliculocale, collisdeterministic FROM pg_collation WHERE "
                              "collname = 'magyar'"),
               QStringList{"hu-HU-u-ks-level2|0"});
@@ -577,11 +604,10 @@ TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
                   3);
     }
     EXPECT_EQ(orders[0], orders[1]);
-    EXPECT_EQ(orders[1], (QStringList{"10",  "9",     "a b",   "a-c",    "ab",
-                                      "áfonya", "akácméz", "ánizs", "cukor", "cukor",
-                                      "cukor", "cz",     "cs",    "ccs",   "csoki",
-                                      "dió",   "olaj",   "ő",     "öntet", "ü",
-                                      "ü",     "zab",    "zsálya"}));
+    EXPECT_EQ(orders[1],
+              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "áfonya", "akácméz", "ánizs",
+                           "cukor", "cukor", "cukor", "cz",  "cs", "ccs",    "csoki",   "dió",
+                           "olaj",  "ő",     "öntet", "ü",   "ü",  "zab",    "zsálya"}));
 }
 
 // init --grant gives the workstations' role the four rights the program
@@ -593,11 +619,12 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
     QStringList rights;
     for (const QString& table : db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND "
                                         "relnamespace = 'public'::regnamespace")) {
-        rights << db.scalar("SELECT string_agg(p, ',' ORDER BY n) FROM unnest(ARRAY['SELECT', "
-                            "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
-                            "'TRIGGER']) WITH ORDINALITY AS x(p, n) WHERE "
-                            "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
-                            {office, table});
+        rights << db.scalar(
+            "SELECT string_agg(p, ',' ORDER BY n) FROM unnest(ARRAY['SELECT', "
+            "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
+            "'TRIGGER']) WITH ORDINALITY AS x(p, n) WHERE "
+            "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
+            {office, table});
     }
     EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE"));
     EXPECT_NO_THROW(Program(db.address(office)));

@@ -30,9 +30,10 @@ void refuse(const QString& database, const QString& name, const QString& event,
             const QString& table, const QString& message, const QString& when) {
     // The texts are the tests' own: no quote in them.
     if (!isServerAddress(database)) {
-        runSql(database, QString("create trigger %1 before %2 on %3 %4 begin select raise(abort, "
-                                 "'%5'); end")
-                             .arg(name, event, table, when.isEmpty() ? "" : "when " + when, message));
+        runSql(database,
+               QString("create trigger %1 before %2 on %3 %4 begin select raise(abort, "
+                       "'%5'); end")
+                   .arg(name, event, table, when.isEmpty() ? "" : "when " + when, message));
         return;
     }
     serverRows(database, QString("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ "
@@ -57,10 +58,11 @@ QString storedType(const QString& database, const QString& column) {
     if (!isServerAddress(database)) {
         return "typeof(" + column + ")";
     }
-    return QString("CASE WHEN %1 IS NULL THEN 'null' WHEN pg_typeof(%1) IN ('double "
-                   "precision'::regtype, 'real'::regtype) THEN 'real' WHEN pg_typeof(%1) IN "
-                   "('integer'::regtype, 'bigint'::regtype) THEN 'integer' WHEN pg_typeof(%1) = "
-                   "'bytea'::regtype THEN 'blob' ELSE 'text' END")
+    return QString(
+               "CASE WHEN %1 IS NULL THEN 'null' WHEN pg_typeof(%1) IN ('double "
+               "precision'::regtype, 'real'::regtype) THEN 'real' WHEN pg_typeof(%1) IN "
+               "('integer'::regtype, 'bigint'::regtype) THEN 'integer' WHEN pg_typeof(%1) = "
+               "'bytea'::regtype THEN 'blob' ELSE 'text' END")
         .arg(column);
 }
 

@@ -5,8 +5,8 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "data/Database.h"
 
@@ -46,8 +46,8 @@ bool isServerAddress(const QString& database);
 
 // A test of the file's own behaviour (its locks, its folder, its bytes) ends
 // here on the server, saying so.
-#define ZENDOR_FILE_ONLY(why)                                   \
-    if (::zendor::test::onServer()) {                           \
+#define ZENDOR_FILE_ONLY(why)                                  \
+    if (::zendor::test::onServer()) {                          \
         GTEST_SKIP() << "the file's own behaviour: " << (why); \
     }
 

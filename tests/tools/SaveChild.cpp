@@ -45,8 +45,9 @@ int saveRows(const QStringList& args) {
     }
     try {
         app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-        app::AppDatabase = data::isServerAddress(args[1]) ? app::AppWorkspace->openServer(args[1])
-                                                       : app::AppWorkspace->openDatabase(args[1]);
+        app::AppDatabase = data::isServerAddress(args[1])
+                               ? app::AppWorkspace->openServer(args[1])
+                               : app::AppWorkspace->openDatabase(args[1]);
         if (args[2] == "hold") {
             // A small page cache spills the changed pages into the file
             // before the commit, as a large save does.
