@@ -400,11 +400,10 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
 
         // No row is current: an edit or a delete of the entry shown as
         // not found is refused, so the first row is never overwritten or
-        // deleted in its place.
+        // deleted in its place: the delete asks nothing.
         boxes.clear();
         doubleClickEntry(ed.list, 3);
         EXPECT_TRUE(browsing());
-        boxes.answer(ui::MsgAnswer::Yes);
         pressDelete(ed.list);
         EXPECT_EQ(messages(), QStringList(3, "Nem találtam..."));
 
