@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/MessageBox.h"
@@ -13,9 +13,9 @@ namespace zendor::forms {
 
 using app::on;
 
-ComponentDialog::ComponentDialog(Forms& forms, ComponentDialogConfig config)
-    : Form(forms, FormDesign{config.formName, config.caption, 4230, 1905,
-                             ui::WindowStyle{.closeBox = true, .toolWindow = true}}),
+ComponentDialog::ComponentDialog(ProgramWindows& windows, ComponentDialogConfig config)
+    : Form(windows, FormDesign{config.formName, config.caption, 4230, 1905,
+                               ui::WindowStyle{.closeBox = true, .toolWindow = true}}),
       m_config(std::move(config)) {}
 
 void ComponentDialog::build(ui::Window* w) {
@@ -136,7 +136,7 @@ void ComponentDialog::okClick() {
     }
     const double quantity = mebMennyiseg->number().toDouble();
     if (RunMode) {
-        const qint32 product = forms().kesztermekek().K_ID;
+        const qint32 product = programWindows().kesztermekek().K_ID;
         const qint32 item = itemCombo->itemData(itemCombo->listIndex());
         if (ComponentExists(product, item)) {
             ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
@@ -152,7 +152,7 @@ void ComponentDialog::okClick() {
                                   data::Operation::Update);
     }
     closeWindow();
-    (forms().kOsszetevok().*m_config.refill)();
+    (programWindows().kOsszetevok().*m_config.refill)();
 }
 
 }  // namespace zendor::forms

@@ -60,7 +60,7 @@ class ComponentDialog : public Form {
     QPointer<ui::SunkenPanel> Image1;
 
   protected:
-    ComponentDialog(Forms& forms, ComponentDialogConfig config);
+    ComponentDialog(ProgramWindows& windows, ComponentDialogConfig config);
 
     void build(ui::Window* window) override;
     bool load() override;

@@ -18,12 +18,10 @@ const QString kRefusedDeleteMessage =
     "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
     "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
 
-constexpr int kDeleteKey = 46;
-
 }  // namespace
 
-MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
-    : Form(forms,
+MasterEditor::MasterEditor(ProgramWindows& windows, EditorConfig config)
+    : Form(windows,
            FormDesign{config.formName, config.caption, config.widthTwips, config.heightTwips, {}}),
       m_config(std::move(config)) {}
 
@@ -431,7 +429,7 @@ QString MasterEditor::nameText() const {
 }
 
 void MasterEditor::listKeyDown(int keyCode) {
-    if (keyCode != kDeleteKey || list->listIndex() < 0 || !list->isEnabled() ||
+    if (keyCode != ui::kDeleteKeyCode || list->listIndex() < 0 || !list->isEnabled() ||
         !requireShownRow()) {
         return;
     }

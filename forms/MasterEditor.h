@@ -76,7 +76,7 @@ struct NameRowLayout {
 // list, enter a new row, edit the selected one, cancel or confirm, delete.
 class MasterEditor : public Form {
   public:
-    MasterEditor(Forms& forms, EditorConfig config);
+    MasterEditor(ProgramWindows& windows, EditorConfig config);
 
     const EditorConfig& config() const { return m_config; }
 

@@ -37,8 +37,8 @@ EditorConfig partnerEditorConfig() {
     return c;
 }
 
-PartnerEditor::PartnerEditor(Forms& forms, EditorConfig config, PartnerTexts texts)
-    : MasterEditor(forms, std::move(config)), m_texts(std::move(texts)) {}
+PartnerEditor::PartnerEditor(ProgramWindows& windows, EditorConfig config, PartnerTexts texts)
+    : MasterEditor(windows, std::move(config)), m_texts(std::move(texts)) {}
 
 void PartnerEditor::buildFields(QWidget* w) {
     NameRowLayout name;

@@ -19,7 +19,7 @@ EditorConfig partnerEditorConfig();
 // bank, bank account, telephone, fax and contact person, all stored as text.
 class PartnerEditor : public MasterEditor {
   public:
-    PartnerEditor(Forms& forms, EditorConfig config, PartnerTexts texts);
+    PartnerEditor(ProgramWindows& windows, EditorConfig config, PartnerTexts texts);
 
     QPointer<ui::TextBox> txtB_NEV;
     QPointer<ui::MaskedEdit> mebB_IRSZAM;

@@ -29,6 +29,7 @@ ComponentDialogConfig dialogConfig() {
 
 }  // namespace
 
-frmAddKAlapanyag::frmAddKAlapanyag(Forms& forms) : ComponentDialog(forms, dialogConfig()) {}
+frmAddKAlapanyag::frmAddKAlapanyag(ProgramWindows& windows)
+    : ComponentDialog(windows, dialogConfig()) {}
 
 }  // namespace zendor::forms

@@ -29,6 +29,7 @@ ComponentDialogConfig dialogConfig() {
 
 }  // namespace
 
-frmAddKCsomagolo::frmAddKCsomagolo(Forms& forms) : ComponentDialog(forms, dialogConfig()) {}
+frmAddKCsomagolo::frmAddKCsomagolo(ProgramWindows& windows)
+    : ComponentDialog(windows, dialogConfig()) {}
 
 }  // namespace zendor::forms

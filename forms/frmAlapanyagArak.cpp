@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -12,8 +12,8 @@ namespace zendor::forms {
 
 using app::on;
 
-frmAlapanyagArak::frmAlapanyagArak(Forms& forms)
-    : Form(forms, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
+frmAlapanyagArak::frmAlapanyagArak(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
 
 void frmAlapanyagArak::build(ui::Window* w) {
     m_priceLoaded = false;
@@ -80,7 +80,7 @@ void frmAlapanyagArak::supplierClick() {
     if (index < 0) {
         return;
     }
-    const qint32 material = forms().alapanyagok().A_ID;
+    const qint32 material = programWindows().alapanyagok().A_ID;
     const qint32 supplier = lstSzallitok->itemData(index);
     // Until the lookup has answered, the box must not stand for this pair:
     // a save would write the previous pair's price or a second row.
@@ -146,7 +146,7 @@ void frmAlapanyagArak::okClick() {
     if (!tag.isEmpty()) {
         app::AppDatabase->execute("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
                                   {price, tag.toInt()}, data::Operation::Update);
-    } else if (insertPrice(forms().alapanyagok().A_ID,
+    } else if (insertPrice(programWindows().alapanyagok().A_ID,
                            lstSzallitok->itemData(lstSzallitok->listIndex()), price) == 0) {
         return;
     }

@@ -12,7 +12,7 @@ namespace zendor::forms {
 // supplier, the own company included: one AlapanyagÁrak row per pair.
 class frmAlapanyagArak : public Form {
   public:
-    explicit frmAlapanyagArak(Forms& forms);
+    explicit frmAlapanyagArak(ProgramWindows& windows);
 
     QPointer<ui::Label> Label1;
     QPointer<ui::ListBox> lstSzallitok;

@@ -2,7 +2,7 @@
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagArak.h"
 #include "ui/Twips.h"
 
@@ -39,7 +39,8 @@ EditorConfig editorConfig() {
 
 }  // namespace
 
-frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmAlapanyagok::frmAlapanyagok(ProgramWindows& windows)
+    : StockItemEditor(windows, editorConfig()) {}
 
 void frmAlapanyagok::buildFields(QWidget* w) {
     txtNEV = nameRow(w);
@@ -84,7 +85,7 @@ void frmAlapanyagok::pricesClick() {
         return;
     }
     A_ID = recordset().field(0).toInt();
-    forms().alapanyagArak().Show(window());
+    programWindows().alapanyagArak().Show(window());
 }
 
 }  // namespace zendor::forms

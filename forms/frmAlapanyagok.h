@@ -7,7 +7,7 @@ namespace zendor::forms {
 // Raw materials: name, extra attribute, unit, minimum stock, VTSZ, VAT, note.
 class frmAlapanyagok : public StockItemEditor {
   public:
-    explicit frmAlapanyagok(Forms& forms);
+    explicit frmAlapanyagok(ProgramWindows& windows);
 
     // The raw material whose prices the price window edits; set by
     // "Alapanyag árak..." just before that window opens.

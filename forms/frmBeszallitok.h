@@ -7,7 +7,7 @@ namespace zendor::forms {
 // Suppliers: every row of Beszállítók but the own company's (key 0).
 class frmBeszallitok final : public PartnerEditor {
   public:
-    explicit frmBeszallitok(Forms& forms);
+    explicit frmBeszallitok(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

@@ -36,7 +36,7 @@ EditorConfig editorConfig() {
 
 }  // namespace
 
-frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmCsomagolo::frmCsomagolo(ProgramWindows& windows) : StockItemEditor(windows, editorConfig()) {}
 
 void frmCsomagolo::buildFields(QWidget* w) {
     txtNEV = nameRow(w);

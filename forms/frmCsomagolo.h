@@ -8,7 +8,7 @@ namespace zendor::forms {
 // minimum stock.
 class frmCsomagolo : public StockItemEditor {
   public:
-    explicit frmCsomagolo(Forms& forms);
+    explicit frmCsomagolo(ProgramWindows& windows);
 
     QPointer<ui::TextBox> txtNEV;
     QPointer<ui::ComboBox> cmbT_EGYSEG;

@@ -4,7 +4,7 @@
 #include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ComponentDialog.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKesztermekek.h"
@@ -15,12 +15,12 @@ namespace zendor::forms {
 
 using app::on;
 
-frmKOsszetevok::frmKOsszetevok(Forms& forms)
-    : Form(forms, FormDesign{"frmKOsszetevok",
-                             "Alapanyag összetevők 1000 dobozra vonatkoztatva",
-                             6600,
-                             4320,
-                             {}}) {}
+frmKOsszetevok::frmKOsszetevok(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmKOsszetevok",
+                               "Alapanyag összetevők 1000 dobozra vonatkoztatva",
+                               6600,
+                               4320,
+                               {}}) {}
 
 frmKOsszetevok::ComponentList frmKOsszetevok::raw() {
     return {m_rsKAlapanyagok,
@@ -28,7 +28,7 @@ frmKOsszetevok::ComponentList frmKOsszetevok::raw() {
             "A termékhez még nem rendelt alapanyagokat!",
             " Kg",
             "DELETE FROM KésztermékAlapanyag WHERE KA_ID = ?",
-            forms().addKAlapanyag()};
+            programWindows().addKAlapanyag()};
 }
 
 frmKOsszetevok::ComponentList frmKOsszetevok::packaging() {
@@ -37,7 +37,7 @@ frmKOsszetevok::ComponentList frmKOsszetevok::packaging() {
             "A termékhez még nem rendelt csomagoló anyagot!",
             " Db",
             "DELETE FROM KésztermékCsomagoló WHERE KCS_ID = ?",
-            forms().addKCsomagolo()};
+            programWindows().addKCsomagolo()};
 }
 
 void frmKOsszetevok::build(ui::Window* w) {
@@ -88,7 +88,7 @@ bool frmKOsszetevok::load() {
         grid->setColWidthTwips(2, 1000);
     }
     // The product is read once; both statements filter on it.
-    const qint32 product = forms().kesztermekek().K_ID;
+    const qint32 product = programWindows().kesztermekek().K_ID;
     m_rsKAlapanyagok.open(
         "SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
         "KésztermékAlapanyag.MENNYISEG FROM Alapanyag, KésztermékAlapanyag WHERE "

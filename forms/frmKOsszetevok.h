@@ -18,7 +18,7 @@ class ComponentDialog;
 // refill the grids through FeltoltAlapanyagok and FeltoltCsomagolok.
 class frmKOsszetevok : public Form {
   public:
-    explicit frmKOsszetevok(Forms& forms);
+    explicit frmKOsszetevok(ProgramWindows& windows);
 
     // Requery the tab's record set and rebuild its grid from it.
     void FeltoltAlapanyagok();

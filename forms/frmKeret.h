@@ -9,13 +9,13 @@
 
 namespace zendor::forms {
 
-class Forms;
+class ProgramWindows;
 
 // The main window: five group buttons whose pop-up menus open the editors
 // and reports. Runs in the reduced mode: only "Termék és alapanyag..." works.
 class frmKeret : public Form {
   public:
-    explicit frmKeret(Forms& forms);
+    explicit frmKeret(ProgramWindows& windows);
 
     // Builds and shows the window without waiting.
     void Show() { ShowModeless(); }

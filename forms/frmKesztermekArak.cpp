@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/Twips.h"
 
@@ -17,8 +17,8 @@ constexpr int kFirstPriceColumn = 8;
 
 }  // namespace
 
-frmKesztermekArak::frmKesztermekArak(Forms& forms)
-    : Form(forms, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
+frmKesztermekArak::frmKesztermekArak(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
 
 std::array<ui::NumberBox*, 5> frmKesztermekArak::boxes() const {
     return {mebAR, mebAR2, mebAR3, mebAR4, mebAR5};
@@ -68,7 +68,7 @@ void frmKesztermekArak::build(ui::Window* w) {
 }
 
 bool frmKesztermekArak::load() {
-    data::Recordset* rs = forms().kesztermekek().rsKesztermekek();
+    data::Recordset* rs = programWindows().kesztermekek().rsKesztermekek();
     if (rs == nullptr) {
         return false;
     }
@@ -101,7 +101,7 @@ void frmKesztermekArak::okClick() {
             return;
         }
     }
-    data::Recordset& rs = *forms().kesztermekek().rsKesztermekek();
+    data::Recordset& rs = *programWindows().kesztermekek().rsKesztermekek();
     rs.edit();
     try {
         const auto b = boxes();

@@ -13,7 +13,7 @@ namespace zendor::forms {
 // editor, read from and written to that editor's current row.
 class frmKesztermekArak : public Form {
   public:
-    explicit frmKesztermekArak(Forms& forms);
+    explicit frmKesztermekArak(ProgramWindows& windows);
 
     QPointer<ui::NumberBox> mebAR;
     QPointer<ui::NumberBox> mebAR2;

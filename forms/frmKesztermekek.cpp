@@ -1,7 +1,7 @@
 #include "forms/frmKesztermekek.h"
 
 #include "app/Guard.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
 #include "ui/Twips.h"
@@ -36,7 +36,8 @@ EditorConfig editorConfig() {
 
 }  // namespace
 
-frmKesztermekek::frmKesztermekek(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmKesztermekek::frmKesztermekek(ProgramWindows& windows)
+    : StockItemEditor(windows, editorConfig()) {}
 
 void frmKesztermekek::buildFields(QWidget* w) {
     txtNEV = nameRow(w);
@@ -78,7 +79,7 @@ void frmKesztermekek::pricesClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    forms().kesztermekArak().Show(window());
+    programWindows().kesztermekArak().Show(window());
 }
 
 void frmKesztermekek::componentsClick() {
@@ -86,7 +87,7 @@ void frmKesztermekek::componentsClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    forms().kOsszetevok().Show(window());
+    programWindows().kOsszetevok().Show(window());
 }
 
 }  // namespace zendor::forms

@@ -8,7 +8,7 @@ namespace zendor::forms {
 // gateway to the product's price tiers and bill of materials.
 class frmKesztermekek : public StockItemEditor {
   public:
-    explicit frmKesztermekek(Forms& forms);
+    explicit frmKesztermekek(ProgramWindows& windows);
 
     // The product the side windows work on; set by each side button just
     // before its window opens.

@@ -7,7 +7,7 @@ namespace zendor::forms {
 // Customers: every row of Megrendelők.
 class frmMegrendelok final : public PartnerEditor {
   public:
-    explicit frmMegrendelok(Forms& forms);
+    explicit frmMegrendelok(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

@@ -5,7 +5,7 @@
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
@@ -30,7 +30,7 @@ ReportConfig rawMaterials() {
     c.redCells = {3, 1};
     c.heightTwips = 6915;
     c.emptyTableMessage = "Az 'Alapanyag' tábla nem tartalmaz adatokat!";
-    c.editor = [](Forms& f) -> StockItemEditor& { return f.alapanyagok(); };
+    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.alapanyagok(); };
     return c;
 }
 
@@ -45,7 +45,7 @@ ReportConfig packaging() {
     c.redCells = {2, 1};
     c.heightTwips = 6930;
     c.emptyTableMessage = "Az 'Csomagoló' tábla még nem tartalmaz adatokat!";
-    c.editor = [](Forms& f) -> StockItemEditor& { return f.csomagolo(); };
+    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.csomagolo(); };
     return c;
 }
 
@@ -60,19 +60,20 @@ ReportConfig finishedProducts() {
     c.redCells = {1, 3};
     c.heightTwips = 6915;
     c.emptyTableMessage = "Az 'Késztermék' tábla még nem tartalmaz adatokat!";
-    c.editor = [](Forms& f) -> StockItemEditor& { return f.kesztermekek(); };
+    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.kesztermekek(); };
     return c;
 }
 
 }  // namespace
 
-frmRaktar::frmRaktar(Forms& forms, ReportConfig config)
-    : Form(forms, FormDesign{config.formName, config.caption, kWidthTwips, config.heightTwips, {}}),
+frmRaktar::frmRaktar(ProgramWindows& windows, ReportConfig config)
+    : Form(windows,
+           FormDesign{config.formName, config.caption, kWidthTwips, config.heightTwips, {}}),
       m_config(std::move(config)) {}
 
-frmRaktarA::frmRaktarA(Forms& forms) : frmRaktar(forms, rawMaterials()) {}
-frmRaktarCs::frmRaktarCs(Forms& forms) : frmRaktar(forms, packaging()) {}
-frmRaktarT::frmRaktarT(Forms& forms) : frmRaktar(forms, finishedProducts()) {}
+frmRaktarA::frmRaktarA(ProgramWindows& windows) : frmRaktar(windows, rawMaterials()) {}
+frmRaktarCs::frmRaktarCs(ProgramWindows& windows) : frmRaktar(windows, packaging()) {}
+frmRaktarT::frmRaktarT(ProgramWindows& windows) : frmRaktar(windows, finishedProducts()) {}
 
 void frmRaktar::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -151,7 +152,7 @@ void frmRaktar::gridDblClick() {
     if (key.isEmpty()) {
         return;
     }
-    StockItemEditor& editor = m_config.editor(forms());
+    StockItemEditor& editor = m_config.editor(programWindows());
     editor.DefaultID = key.toInt();
     editor.Show(window());
 }

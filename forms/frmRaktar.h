@@ -25,7 +25,7 @@ struct ReportConfig {
     std::array<int, 2> redCells{};  // the cells of a low-stock row drawn in red
     int heightTwips = 0;
     QString emptyTableMessage;
-    StockItemEditor& (*editor)(Forms&) = nullptr;  // opened by a double click
+    StockItemEditor& (*editor)(ProgramWindows&) = nullptr;  // opened by a double click
 };
 
 // A read-only stock report: every item of one kind with its stock, the items
@@ -33,7 +33,7 @@ struct ReportConfig {
 // editor with the item preselected.
 class frmRaktar : public Form {
   public:
-    frmRaktar(Forms& forms, ReportConfig config);
+    frmRaktar(ProgramWindows& windows, ReportConfig config);
 
     const ReportConfig& config() const { return m_config; }
 
@@ -56,19 +56,19 @@ class frmRaktar : public Form {
 // Raw materials: stock below the minimum is low.
 class frmRaktarA final : public frmRaktar {
   public:
-    explicit frmRaktarA(Forms& forms);
+    explicit frmRaktarA(ProgramWindows& windows);
 };
 
 // Packaging materials: stock below the minimum is low.
 class frmRaktarCs final : public frmRaktar {
   public:
-    explicit frmRaktarCs(Forms& forms);
+    explicit frmRaktarCs(ProgramWindows& windows);
 };
 
 // Finished products: a stock of 0 or less is low.
 class frmRaktarT final : public frmRaktar {
   public:
-    explicit frmRaktarT(Forms& forms);
+    explicit frmRaktarT(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

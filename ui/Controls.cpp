@@ -27,7 +27,6 @@ namespace zendor::ui {
 
 namespace {
 
-constexpr int kDeleteKeyCode = 46;
 constexpr QChar kDigitPlace = QLatin1Char('9');
 constexpr const char* kGraphicalProperty = "zendorGraphical";
 

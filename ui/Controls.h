@@ -187,6 +187,9 @@ class MaskedEdit : public QLineEdit {
 
 class ListBoxModel;
 
+// The key code keyDown() gives for the Delete key.
+inline constexpr int kDeleteKeyCode = 46;
+
 // List box with 32-bit item data. click() is raised on every click on an
 // entry (also on the selected one, and before a double click), on selection
 // moves by keys, and whenever code sets the list index. Its entries are a
@@ -218,7 +221,7 @@ class ListBox : public QListView {
   signals:
     void click();
     void dblClick();
-    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);  // 46 = Delete
+    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

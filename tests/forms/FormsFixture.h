@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "forms/Forms.h"
 #include "forms/MasterEditor.h"
+#include "forms/ProgramWindows.h"
 #include "tests/support/AppDb.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"
@@ -25,7 +25,7 @@ class FormsTest : public ::testing::Test {
     QString path = makeDatabase(dir);
     AppDb db{path};
     ui::MessageScript boxes;
-    std::unique_ptr<forms::Forms> windows = std::make_unique<forms::Forms>();
+    std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
 
     FormsTest() {
         db.exec("delete from Alapegységek");

@@ -152,7 +152,7 @@ TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {
     EXPECT_FALSE(keret.window()->isVisible());
     EXPECT_EQ(shutdowns, 1);
 
-    forms::Forms others;
+    forms::ProgramWindows others;
     frmKeret& second = others.keret();
     int secondShutdowns = 0;
     second.onShutdown = [&] { ++secondShutdowns; };
