@@ -3,25 +3,40 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace zendor::app {
 
-Settings Settings::load(const QString& programDir) {
+Settings Settings::load(const QString& programDir, const QString& userIni) {
     Settings s;
-    const QDir dir(programDir);
     QString database = "ZENDOR.mdb";
-    const QString iniPath = dir.filePath("zendor.ini");
-    if (QFileInfo::exists(iniPath)) {
-        QSettings ini(iniPath, QSettings::IniFormat);
+    QDir base(programDir);
+    for (const QString& candidate : {QDir(programDir).filePath("zendor.ini"), userIni}) {
+        if (candidate.isEmpty() || !QFileInfo(candidate).isFile()) {
+            continue;
+        }
+        s.iniFile = candidate;
+        base = QFileInfo(candidate).absoluteDir();
+        QSettings ini(candidate, QSettings::IniFormat);
         ini.beginGroup("Connection");
         s.workspaceName = ini.value("Workspace", s.workspaceName).toString();
         s.userName = ini.value("User", s.userName).toString();
         s.password = ini.value("Password", s.password).toString();
         database = ini.value("Database", database).toString();
         ini.endGroup();
+        s.partners = ini.value("Keret/Partnerek")
+                         .toString()
+                         .trimmed()
+                         .compare("igen", Qt::CaseInsensitive) == 0;
+        break;
     }
-    s.databaseFile = QDir::cleanPath(dir.absoluteFilePath(database));
+    s.databaseFile = QDir::cleanPath(base.absoluteFilePath(database));
     return s;
+}
+
+QString Settings::userIniFile() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? QString() : folder + "/zendor/zendor.ini";
 }
 
 }  // namespace zendor::app

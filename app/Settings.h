@@ -4,16 +4,28 @@
 
 namespace zendor::app {
 
-// The connection settings; each may be overridden in zendor.ini beside the
-// program (section [Connection]: Workspace, User, Password, Database). A
-// relative database path is taken from the program's folder.
+// The program's settings, from zendor.ini: the one beside the program, or
+// when there is none, the user's (userIniFile()). Without either, every
+// setting keeps its default.
+//
+//     [Connection]            the connection: Workspace, User, Password,
+//     Database=ZENDOR.mdb     and the database file, absolute or relative
+//                             to the folder of the zendor.ini naming it
+//     [Keret]
+//     Partnerek=igen          the main window's partner editors enabled
 struct Settings {
     QString workspaceName = "ZENDOR";
     QString userName = "admin";
     QString password;  // empty
     QString databaseFile;
+    bool partners = false;
+    QString iniFile;  // the zendor.ini read; empty when none was
 
-    static Settings load(const QString& programDir);
+    static Settings load(const QString& programDir, const QString& userIni = userIniFile());
+
+    // The user's zendor.ini: $XDG_CONFIG_HOME/zendor/zendor.ini, by default
+    // ~/.config/zendor/zendor.ini.
+    static QString userIniFile();
 };
 
 }  // namespace zendor::app

@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # folder: the project folders and the Qt modules its files may include.
 set(allow_data data QtCore QtSql sqlite3)
-set(allow_ui ui QtCore QtGui QtWidgets)
+set(allow_ui ui QtCore QtGui QtWidgets QtPrintSupport)
 set(allow_app app data ui QtCore QtGui QtWidgets)
 set(allow_forms forms app data ui QtCore QtGui QtWidgets)
 set(project_folders data ui app forms main tools tests bench)

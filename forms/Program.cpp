@@ -11,6 +11,7 @@ namespace zendor::forms {
 int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
     windows.keret().onShutdown = [] { app::Shutdown(); };
+    windows.keret().partnersEnabled = settings.partners;
     if (!app::Main(settings, [&windows] { windows.keret().Show(); })) {
         return 1;
     }

@@ -1,14 +1,18 @@
 #include "forms/frmKOsszetevok.h"
 
+#include <QDate>
+#include <QKeySequence>
+#include <QShortcut>
+
 #include "app/Global.h"
 #include "app/Guard.h"
-#include "app/NumberText.h"
 #include "forms/ComponentDialog.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/MessageBox.h"
+#include "ui/Printout.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -16,26 +20,25 @@ namespace zendor::forms {
 using app::on;
 
 frmKOsszetevok::frmKOsszetevok(ProgramWindows& windows)
-    : Form(windows, FormDesign{"frmKOsszetevok",
-                               "Alapanyag összetevők 1000 dobozra vonatkoztatva",
-                               6600,
-                               4320,
-                               {}}) {}
+    : Form(windows,
+           FormDesign{
+               "frmKOsszetevok", QString::fromUtf8(app::kBillOfMaterialsCaption), 6600, 4320, {}}) {
+}
 
 frmKOsszetevok::ComponentList frmKOsszetevok::raw() {
-    return {m_rsKAlapanyagok,
+    return {app::ComponentKind::RawMaterial,
+            m_rsKAlapanyagok,
             fxgOsszetevokA,
-            "A termékhez még nem rendelt alapanyagokat!",
-            " Kg",
+            m_shownA,
             "DELETE FROM KésztermékAlapanyag WHERE KA_ID = ?",
             programWindows().addKAlapanyag()};
 }
 
 frmKOsszetevok::ComponentList frmKOsszetevok::packaging() {
-    return {m_rsKCsomagolok,
+    return {app::ComponentKind::Packaging,
+            m_rsKCsomagolok,
             fxgOsszetevokCs,
-            "A termékhez még nem rendelt csomagoló anyagot!",
-            " Db",
+            m_shownCs,
             "DELETE FROM KésztermékCsomagoló WHERE KCS_ID = ?",
             programWindows().addKCsomagolo()};
 }
@@ -47,24 +50,25 @@ void frmKOsszetevok::build(ui::Window* w) {
     sstKOsszetevok->addPage("Felhasznált csomagoló anyagok");
 
     // The two tabs carry the same controls at the same places.
-    const auto tab = [&](int index, const QString& heading, const QString& gridName,
-                         const QString& format, const QString& addName, const QString& deleteName,
+    const auto tab = [&](int index, app::ComponentKind kind, const QString& gridName,
+                         const QString& addName, const QString& deleteName,
                          QPointer<ui::Label>& label, QPointer<ui::Grid>& grid,
                          QPointer<ui::Button>& add, QPointer<ui::Button>& remove) {
-        label = new ui::Label(w, QString("Label1_%1").arg(index), heading);
+        const app::ComponentListLayout& layout = app::componentListLayout(kind);
+        label = new ui::Label(w, QString("Label1_%1").arg(index), layout.heading);
         sstKOsszetevok->placeOnTab(label, index, 180, 540, 2500, 240);
         label->adjustSize();
-        grid = new ui::Grid(w, gridName, format);
+        grid = new ui::Grid(w, gridName, layout.format);
         sstKOsszetevok->placeOnTab(grid, index, 180, 810, 4875, 2715);
         add = new ui::Button(w, addName, "Hozzáad");
         sstKOsszetevok->placeOnTab(add, index, 5220, 900, 1005, 285);
         remove = new ui::Button(w, deleteName, "Töröl");
         sstKOsszetevok->placeOnTab(remove, index, 5220, 1260, 1005, 285);
     };
-    tab(0, "Felhasznált alapanyagok:", "fxgOsszetevokA", ">Azonosító|<Alapanyag|>Mennyiség",
-        "cmdHozzaadA", "cmdTorolA", Label1_0, fxgOsszetevokA, cmdHozzaadA, cmdTorolA);
-    tab(1, "Csomagoló anyagok:", "fxgOsszetevokCs", ">Azonosító|<Csomagoló|>Mennyiség",
-        "cmdHozzaadCs", "cmdTorolCs", Label1_1, fxgOsszetevokCs, cmdHozzaadCs, cmdTorolCs);
+    tab(0, app::ComponentKind::RawMaterial, "fxgOsszetevokA", "cmdHozzaadA", "cmdTorolA", Label1_0,
+        fxgOsszetevokA, cmdHozzaadA, cmdTorolA);
+    tab(1, app::ComponentKind::Packaging, "fxgOsszetevokCs", "cmdHozzaadCs", "cmdTorolCs", Label1_1,
+        fxgOsszetevokCs, cmdHozzaadCs, cmdTorolCs);
     sstKOsszetevok->setCurrentIndex(0);
 
     cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
@@ -79,26 +83,22 @@ void frmKOsszetevok::build(ui::Window* w) {
     on(cmdTorolA, &QPushButton::clicked, [this] { remove(raw()); });
     on(cmdTorolCs, &QPushButton::clicked, [this] { remove(packaging()); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
+       [this] { print(); });
 }
 
 bool frmKOsszetevok::load() {
-    for (ui::Grid* grid : {fxgOsszetevokA.data(), fxgOsszetevokCs.data()}) {
-        grid->setColWidthTwips(0, 1000);
-        grid->setColWidthTwips(1, 2500);
-        grid->setColWidthTwips(2, 1000);
-    }
+    m_shownA.clear();
+    m_shownCs.clear();
     // The product is read once; both statements filter on it.
-    const qint32 product = programWindows().kesztermekek().K_ID;
-    m_rsKAlapanyagok.open(
-        "SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
-        "KésztermékAlapanyag.MENNYISEG FROM Alapanyag, KésztermékAlapanyag WHERE "
-        "Alapanyag.A_ID = KésztermékAlapanyag.A_ID AND (KésztermékAlapanyag.K_ID = ?)",
-        {product});
-    m_rsKCsomagolok.open(
-        "SELECT KésztermékCsomagoló.KCS_ID, KésztermékCsomagoló.CS_ID, Csomagoló.DESCRIPTION, "
-        "KésztermékCsomagoló.MENNYISEG FROM KésztermékCsomagoló, Csomagoló WHERE "
-        "KésztermékCsomagoló.CS_ID = Csomagoló.CS_ID AND (KésztermékCsomagoló.K_ID = ?)",
-        {product});
+    m_product = programWindows().kesztermekek().K_ID;
+    for (const ComponentList& list : {raw(), packaging()}) {
+        const app::ComponentListLayout& layout = app::componentListLayout(list.kind);
+        for (int col = 0; col < layout.colWidths.size(); ++col) {
+            list.grid->setColWidthTwips(col, layout.colWidths[col]);
+        }
+        list.rs.open(layout.sql, {m_product});
+    }
     FeltoltAlapanyagok();
     FeltoltCsomagolok();
     return true;
@@ -114,6 +114,7 @@ void frmKOsszetevok::FeltoltCsomagolok() {
 
 void frmKOsszetevok::fill(const ComponentList& list) {
     data::Recordset& rs = *list.rs;
+    list.shown.clear();
     try {
         rs.requery();
     } catch (const data::DbError&) {
@@ -128,26 +129,18 @@ void frmKOsszetevok::fill(const ComponentList& list) {
     const int count = rs.recordCount();
     if (count <= 0) {
         list.grid->fill({});
-        ui::msgBox(list.emptyMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+        ui::msgBox(app::componentListLayout(list.kind).emptyMessage, ui::MsgIcon::Information,
+                   ui::MsgButtons::Ok, QString());
         return;
     }
     const QVector<QVector<QVariant>> fields = rs.getRows(count);
     rs.moveFirst();
     QVector<QStringList> rows(count);
     for (int i = 0; i < count; ++i) {
-        QStringList& cells = rows[i];
-        for (int j = 1; j <= 3; ++j) {
-            const QVariant& v = fields[j][i];
-            if (v.isNull()) {
-                cells << QString();
-            } else if (j == 3) {
-                cells << app::PlainText(v.toDouble()) + list.unitSuffix;
-            } else {
-                cells << v.toString();
-            }
-        }
+        rows[i] = app::componentCells(list.kind, fields[1][i], fields[2][i], fields[3][i]);
     }
     list.grid->fill(rows);
+    list.shown = rows;
 }
 
 void frmKOsszetevok::add(const ComponentList& list) {
@@ -186,6 +179,16 @@ void frmKOsszetevok::remove(const ComponentList& list) {
     app::AppDatabase->execute(list.deleteStatement, {list.rs->field(0).toInt()},
                               data::Operation::Delete);
     fill(list);
+}
+
+// Both tabs as they are shown, under the product's name as stored.
+void frmKOsszetevok::print() {
+    const auto rs =
+        app::AppDatabase->openRecordset("SELECT NEV FROM Késztermék WHERE K_ID = ?", {m_product});
+    const QString name = rs->eof() ? QString() : rs->field(0).toString();
+    ui::printPrintout(
+        app::billOfMaterialsPrintout(m_product, name, m_shownA, m_shownCs, QDate::currentDate()),
+        window());
 }
 
 }  // namespace zendor::forms

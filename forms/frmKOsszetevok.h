@@ -2,7 +2,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+#include "app/Reports.h"
 #include "forms/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
@@ -15,7 +18,8 @@ class ComponentDialog;
 // The bill of materials of the product current in the finished-product
 // editor: its raw materials and its packaging materials, per 1000 boxes, on
 // two tabs. Components are added and changed in the component dialogs, which
-// refill the grids through FeltoltAlapanyagok and FeltoltCsomagolok.
+// refill the grids through FeltoltAlapanyagok and FeltoltCsomagolok. Ctrl+P
+// prints both tabs as shown.
 class frmKOsszetevok : public Form {
   public:
     explicit frmKOsszetevok(ProgramWindows& windows);
@@ -46,10 +50,10 @@ class frmKOsszetevok : public Form {
   private:
     // What one tab works on; the two tabs differ only in these.
     struct ComponentList {
+        app::ComponentKind kind;
         FormRecordset& rs;
         QPointer<ui::Grid>& grid;
-        QString emptyMessage;
-        QString unitSuffix;
+        QVector<QStringList>& shown;  // the grid's rows as last filled
         QString deleteStatement;
         ComponentDialog& dialog;
     };
@@ -63,9 +67,13 @@ class frmKOsszetevok : public Form {
     // Makes the record of the grid's current data row current; false when
     // the grid has no data row.
     bool moveToCurrentRow(const ComponentList& list);
+    void print();
 
     FormRecordset m_rsKAlapanyagok{*this};
     FormRecordset m_rsKCsomagolok{*this};
+    QVector<QStringList> m_shownA;
+    QVector<QStringList> m_shownCs;
+    qint32 m_product = 0;  // the product the tabs were loaded for
 };
 
 }  // namespace zendor::forms

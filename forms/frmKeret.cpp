@@ -1,5 +1,9 @@
 #include "forms/frmKeret.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
 #include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
@@ -16,6 +20,15 @@ using app::on;
 
 namespace {
 
+// The program's icon in every size drawn, as the icon theme has it.
+QIcon programIcon() {
+    QIcon icon;
+    for (const QFileInfo& file : QDir(":/assets/icons").entryInfoList(QDir::Files)) {
+        icon.addFile(file.filePath());
+    }
+    return icon;
+}
+
 FormDesign mainWindowDesign() {
     ui::WindowStyle style;
     style.closeBox = true;
@@ -28,7 +41,7 @@ FormDesign mainWindowDesign() {
 frmKeret::frmKeret(ProgramWindows& windows) : Form(windows, mainWindowDesign()) {}
 
 void frmKeret::build(ui::Window* w) {
-    w->setWindowIcon(QIcon(":/assets/zendor.png"));
+    w->setWindowIcon(programIcon());
 
     // The sunken panel lies behind everything, framing the whole window.
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -49,7 +62,7 @@ void frmKeret::build(ui::Window* w) {
     };
     const ButtonDef buttons[] = {
         {&cmdPartners, "cmdPartners", "Partner adataok nyílvántartása...", 240, 360, 3015, 375,
-         false},
+         partnersEnabled},
         {&cmdRaktar, "cmdRaktar", "Termék és alapanyag...", 240, 840, 3015, 375, true},
         {&cmdBevetel, "cmdBevetel", "Bevételezések...", 240, 1800, 3015, 375, false},
         {&cmdMegrend, "cmdMegrend", "Megrendelések...", 240, 2280, 3015, 375, false},
@@ -85,9 +98,11 @@ void frmKeret::build(ui::Window* w) {
 
 void frmKeret::buildMenus(ui::Window* w) {
     mnuPartners = new ui::PopupMenu(w, "mnuPartners", "Partnerek");
-    // Disabled in the reduced mode; each opens its editor once enabled.
-    QAction* megrendelok = mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", false);
-    QAction* beszallitok = mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", false);
+    // Disabled in the reduced mode unless the settings enable them.
+    QAction* megrendelok =
+        mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", partnersEnabled);
+    QAction* beszallitok =
+        mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", partnersEnabled);
     on(megrendelok, &QAction::triggered, [this] { programWindows().megrendelok().Show(window()); });
     on(beszallitok, &QAction::triggered, [this] { programWindows().beszallitok().Show(window()); });
 

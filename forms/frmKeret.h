@@ -12,10 +12,15 @@ namespace zendor::forms {
 class ProgramWindows;
 
 // The main window: five group buttons whose pop-up menus open the editors
-// and reports. Runs in the reduced mode: only "Termék és alapanyag..." works.
+// and reports. Runs in the reduced mode: only "Termék és alapanyag..." works,
+// and, when the settings enable them, the partner editors.
 class frmKeret : public Form {
   public:
     explicit frmKeret(ProgramWindows& windows);
+
+    // "Partner adataok nyílvántartása..." and its two entries enabled
+    // (zendor.ini: [Keret] Partnerek=igen); read when the window is built.
+    bool partnersEnabled = false;
 
     // Builds and shows the window without waiting.
     void Show() { ShowModeless(); }

@@ -1,6 +1,9 @@
 #include "forms/frmRaktar.h"
 
+#include <QDate>
 #include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
 #include <utility>
 
 #include "app/Guard.h"
@@ -10,6 +13,7 @@
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/MessageBox.h"
+#include "ui/Printout.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -20,55 +24,28 @@ constexpr int kWidthTwips = 9015;
 const QColor kLowStockColor(255, 0, 0);
 
 ReportConfig rawMaterials() {
-    ReportConfig c;
-    c.formName = "frmRaktarA";
-    c.caption = "Alapanyag raktárkészlet kimutatás";
-    c.title = "Alapanyag raktárkészlet";
-    c.report = app::StockReport::RawMaterials;
-    c.format = ">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység";
-    c.colWidths = {800, 2000, 1500, 1000, 800, 1000, 800};
-    c.redCells = {3, 1};
-    c.heightTwips = 6915;
-    c.emptyTableMessage = "Az 'Alapanyag' tábla nem tartalmaz adatokat!";
-    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.alapanyagok(); };
-    return c;
+    return {"frmRaktarA", app::StockReport::RawMaterials, 6915,
+            [](ProgramWindows& f) -> StockItemEditor& { return f.alapanyagok(); }};
 }
 
 ReportConfig packaging() {
-    ReportConfig c;
-    c.formName = "frmRaktarCs";
-    c.caption = "Csomagolók raktárkészlet kimutatása";
-    c.title = "Csomagolók raktárkészlet";
-    c.report = app::StockReport::Packaging;
-    c.format = ">Azonosító|<Csomagoló|>Készlet|<Egység|>Min. készlet|<Egység";
-    c.colWidths = {800, 3000, 1000, 800, 1000, 800};
-    c.redCells = {2, 1};
-    c.heightTwips = 6930;
-    c.emptyTableMessage = "Az 'Csomagoló' tábla még nem tartalmaz adatokat!";
-    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.csomagolo(); };
-    return c;
+    return {"frmRaktarCs", app::StockReport::Packaging, 6930,
+            [](ProgramWindows& f) -> StockItemEditor& { return f.csomagolo(); }};
 }
 
 ReportConfig finishedProducts() {
-    ReportConfig c;
-    c.formName = "frmRaktarT";
-    c.caption = "Késztermék raktárkészlet kimutatás";
-    c.title = "Késztermék raktárkészlet";
-    c.report = app::StockReport::FinishedProducts;
-    c.format = ">Azonosító|<Késztermék|<VTSZ|>Készlet|<Egység";
-    c.colWidths = {800, 3000, 2500, 1000, 800};
-    c.redCells = {1, 3};
-    c.heightTwips = 6915;
-    c.emptyTableMessage = "Az 'Késztermék' tábla még nem tartalmaz adatokat!";
-    c.editor = [](ProgramWindows& f) -> StockItemEditor& { return f.kesztermekek(); };
-    return c;
+    return {"frmRaktarT", app::StockReport::FinishedProducts, 6915,
+            [](ProgramWindows& f) -> StockItemEditor& { return f.kesztermekek(); }};
 }
 
 }  // namespace
 
 frmRaktar::frmRaktar(ProgramWindows& windows, ReportConfig config)
-    : Form(windows,
-           FormDesign{config.formName, config.caption, kWidthTwips, config.heightTwips, {}}),
+    : Form(windows, FormDesign{config.formName,
+                               app::stockReportLayout(config.report).caption,
+                               kWidthTwips,
+                               config.heightTwips,
+                               {}}),
       m_config(std::move(config)) {}
 
 frmRaktarA::frmRaktarA(ProgramWindows& windows) : frmRaktar(windows, rawMaterials()) {}
@@ -84,11 +61,11 @@ void frmRaktar::build(ui::Window* w) {
     QFont bold = lblTitle->font();
     bold.setBold(true);
     lblTitle->setFont(bold);
-    lblTitle->setCaption(m_config.title);
+    lblTitle->setCaption(layout().title);
     lblTitle->move((ui::twipsToPixelsX(kWidthTwips) - lblTitle->width()) / 2,
                    ui::twipsToPixelsY(270));
 
-    fxgRaktarA = new ui::Grid(w, "fxgRaktarA", m_config.format, 2);
+    fxgRaktarA = new ui::Grid(w, "fxgRaktarA", layout().format, 2);
     ui::placeTwips(fxgRaktarA, 180, 630, 8655, 5595);
 
     cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
@@ -99,9 +76,12 @@ void frmRaktar::build(ui::Window* w) {
 
     app::on(fxgRaktarA, &ui::Grid::dblClick, [this] { gridDblClick(); });
     app::on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+    app::on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
+            [this] { print(); });
 }
 
 bool frmRaktar::load() {
+    m_shown.clear();
     m_rs.open(app::stockReportSql(m_config.report));
     FillReportGrid();
     return true;
@@ -118,7 +98,7 @@ void frmRaktar::FillReportGrid() {
     }
     const int count = rs.recordCount();
     if (count <= 0) {
-        ui::msgBox(m_config.emptyTableMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+        ui::msgBox(layout().emptyTableMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
                    QString());
         return;
     }
@@ -128,6 +108,7 @@ void frmRaktar::FillReportGrid() {
     rs.moveFirst();
     const int rowCount = static_cast<int>(cells.size());
     fxgRaktarA->fill(cells);
+    m_shown = cells;
 
     const int stock = app::stockField(m_config.report);
     const int minimum = app::minimumField(m_config.report);
@@ -135,14 +116,14 @@ void frmRaktar::FillReportGrid() {
         const QStringList& shown = cells[i];
         if (app::isLowStockText(m_config.report, shown[stock],
                                 minimum < 0 ? QString() : shown[minimum])) {
-            for (int col : m_config.redCells) {
+            for (int col : layout().redCells) {
                 fxgRaktarA->setCellForeColor(i + 1, col, kLowStockColor);
             }
         }
     }
 
-    for (int col = 0; col < m_config.colWidths.size(); ++col) {
-        fxgRaktarA->setColWidthTwips(col, m_config.colWidths[col]);
+    for (int col = 0; col < layout().colWidths.size(); ++col) {
+        fxgRaktarA->setColWidthTwips(col, layout().colWidths[col]);
     }
 }
 
@@ -155,6 +136,13 @@ void frmRaktar::gridDblClick() {
     StockItemEditor& editor = m_config.editor(programWindows());
     editor.DefaultID = key.toInt();
     editor.Show(window());
+}
+
+// The report as loaded, its low-stock rows red, to the printer the user
+// chooses.
+void frmRaktar::print() {
+    ui::printPrintout(app::stockReportPrintout(m_config.report, m_shown, QDate::currentDate()),
+                      window());
 }
 
 }  // namespace zendor::forms

@@ -3,9 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <array>
 
-#include "app/StockRules.h"
+#include "app/Reports.h"
 #include "forms/Form.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
@@ -14,28 +13,24 @@ namespace zendor::forms {
 
 class StockItemEditor;
 
-// What tells one stock report from another.
+// What tells one stock report window from another; what it shows is the
+// report's layout (app/Reports.h).
 struct ReportConfig {
     QString formName;
-    QString caption;
-    QString title;
     app::StockReport report = app::StockReport::RawMaterials;
-    QString format;                 // the grid's header format string
-    QVector<int> colWidths;         // twips, from column 0
-    std::array<int, 2> redCells{};  // the cells of a low-stock row drawn in red
     int heightTwips = 0;
-    QString emptyTableMessage;
     StockItemEditor& (*editor)(ProgramWindows&) = nullptr;  // opened by a double click
 };
 
 // A read-only stock report: every item of one kind with its stock, the items
 // low on stock in red. Filled once at load; a double click opens the item's
-// editor with the item preselected.
+// editor with the item preselected, Ctrl+P prints the report as shown.
 class frmRaktar : public Form {
   public:
     frmRaktar(ProgramWindows& windows, ReportConfig config);
 
     const ReportConfig& config() const { return m_config; }
+    const app::StockReportLayout& layout() const { return app::stockReportLayout(m_config.report); }
 
     QPointer<ui::Label> lblTitle;
     QPointer<ui::Grid> fxgRaktarA;
@@ -48,9 +43,11 @@ class frmRaktar : public Form {
     bool load() override;
     void FillReportGrid();
     void gridDblClick();
+    void print();
 
     ReportConfig m_config;
     FormRecordset m_rs{*this};
+    QVector<QStringList> m_shown;  // the grid's rows as filled at load
 };
 
 // Raw materials: stock below the minimum is low.

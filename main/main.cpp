@@ -10,17 +10,21 @@
 namespace {
 
 // With ZENDOR_EXIT_AFTER_FIRST_PAINT set, the process ends right after its
-// first window has been painted, so that start-up can be timed from outside
-// (bench/). Without it nothing is installed and nothing changes.
+// first window has been painted, printing that window's name (frmKeret for
+// the main window), so that start-up can be timed and checked from outside
+// (bench/, tests/install/). Without it nothing is installed and
+// nothing changes.
 class ExitAfterFirstPaint : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow()) {
             m_seen = true;
+            const QByteArray name = watched->objectName().toUtf8();
             QMetaObject::invokeMethod(
                 qApp,
-                [] {
+                [name] {
+                    std::printf("%s\n", name.constData());
                     std::fflush(stdout);
                     std::_Exit(0);
                 },

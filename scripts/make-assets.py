@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the main window's picture (320 x 240, 24-bit) and the icon as PNG files."""
+"""Draws the main window's picture (320 x 240, 24-bit) and the icon, on a
+transparent background in the sizes of the hicolor icon theme (16 to 256), as
+PNG files: assets/keret.png and assets/icons/zendor-SIZE.png."""
+import os
 import struct
 import sys
 import zlib
 
 
-def png(path, width, height, pixel):
+def png(path, width, height, pixel, alpha=False):
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -15,7 +18,8 @@ def png(path, width, height, pixel):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    kind = 6 if alpha else 2  # RGBA or RGB, 8 bits a channel
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     data += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -53,16 +57,43 @@ def picture(x, y):
     return c
 
 
-def icon(x, y):
-    if 4 <= x < 28 and 8 <= y < 28:
-        if x in (4, 27) or y in (8, 27):
-            return (90, 60, 35)
-        if abs(x - 16) < 2:
-            return (225, 205, 150)
-        return (196, 140, 80)
-    return (255, 255, 255)
+# The icon: a closed cardboard box with its tape, seen from the front, in a
+# unit square; each pixel is the average of 4 x 4 samples, so its edges are
+# smooth at every size and everything around the box is transparent.
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+EDGE, CARDBOARD, TAPE = (90, 60, 35), (196, 140, 80), (225, 205, 150)
+
+
+def icon_sample(u, v):
+    if not (0.125 <= u < 0.875 and 0.25 <= v < 0.875):
+        return None
+    edge = 0.045
+    if u < 0.125 + edge or u >= 0.875 - edge or v < 0.25 + edge or v >= 0.875 - edge:
+        return EDGE
+    if abs(u - 0.5) < 0.06:
+        return TAPE
+    if 0.42 <= v < 0.42 + edge * 0.6:  # the lid's seam
+        return EDGE
+    shade = 1 - 0.2 * (u - 0.125) / 0.75
+    return tuple(int(c * shade) for c in CARDBOARD)
+
+
+def icon(size):
+    n = 4
+
+    def pixel(x, y):
+        colours = [icon_sample((x + (i + 0.5) / n) / size, (y + (j + 0.5) / n) / size)
+                   for i in range(n) for j in range(n)]
+        inked = [c for c in colours if c is not None]
+        if not inked:
+            return (0, 0, 0, 0)
+        rgb = tuple(sum(c[k] for c in inked) // len(inked) for k in range(3))
+        return rgb + (255 * len(inked) // len(colours),)
+    return pixel
 
 
 out = sys.argv[1] if len(sys.argv) > 1 else "assets"
 png(f"{out}/keret.png", 320, 240, picture)
-png(f"{out}/zendor.png", 32, 32, icon)
+os.makedirs(f"{out}/icons", exist_ok=True)
+for size in ICON_SIZES:
+    png(f"{out}/icons/zendor-{size}.png", size, size, icon(size), alpha=True)

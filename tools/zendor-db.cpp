@@ -2,7 +2,9 @@
 // files.
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include "tools/Export.h"
 #include "tools/Import.h"
 #include "tools/JetSource.h"
+#include "tools/Report.h"
 #include "tools/ToolError.h"
+#include "tools/UserConfig.h"
 
 namespace {
 
@@ -28,9 +32,13 @@ void print(FILE* stream, const QString& line) {
 
 QString usageText() {
     return "Használat:\n"
-           "  zendor-db init FÁJL [--demo]\n"
+           "  zendor-db init FÁJL [--demo] [--config]\n"
            "      új adatbázisfájl a táblákkal, a mértékegységekkel, a számlálókkal és a saját\n"
-           "      cég sorával; --demo: bemutató adatokkal\n"
+           "      cég sorával; --demo: bemutató adatokkal; --config: a programot az új fájlra\n"
+           "      irányító felhasználói zendor.ini is elkészül:\n"
+           "      " +
+           QDir::toNativeSeparators(zendor::tools::userConfigFile()) +
+           "\n"
            "  zendor-db check FÁJL\n"
            "      az adatbázisfájl ellenőrzése\n"
            "  zendor-db backup FÁJL CÉL\n"
@@ -43,6 +51,12 @@ QString usageText() {
            "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
            "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
+           "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
+           "      nyomtatható jelentés PDF-ben (A4, álló), ahogy az ablak nyomtatja; MIT:\n"
+           "      " +
+           zendor::tools::reportNames().join(", ") +
+           "\n"
+           "      (az osszetevok egy késztermék anyagjegyzéke: --product K_ID)\n"
            "  zendor-db import-mdb RÉGI.mdb ÚJ\n"
            "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
            "  zendor-db --help\n"
@@ -55,15 +69,33 @@ int usage() {
     return 2;
 }
 
-int init(const QString& file, bool demo) {
+// With config, the user's zendor.ini is written too, naming the new file; an
+// existing one is refused before anything is made, and when it cannot be
+// written the new file is taken away again.
+int init(const QString& file, bool demo, bool config) {
+    if (config) {
+        zendor::tools::refuseExistingUserConfig();
+    }
     try {
         zendor::data::createDatabaseFile(file, demo);
     } catch (const zendor::data::DbError& e) {
         print(stderr, "Hiba: " + e.description());
         return 1;
     }
+    QString written;
+    if (config) {
+        try {
+            written = zendor::tools::writeUserConfig(file);
+        } catch (const ToolError&) {
+            QFile::remove(file);
+            throw;
+        }
+    }
     print(stdout, QString("Az adatbázisfájl elkészült%1: %2")
                       .arg(demo ? " bemutató adatokkal" : "", QDir::toNativeSeparators(file)));
+    if (config) {
+        print(stdout, "A beállításfájl elkészült: " + QDir::toNativeSeparators(written));
+    }
     return 0;
 }
 
@@ -114,6 +146,22 @@ std::optional<Options> parse(const QStringList& args, const QStringList& valued,
     return o;
 }
 
+// The K_ID after --product, when given.
+std::optional<qlonglong> productOption(const Options& o) {
+    if (!o.values.contains("--product")) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong product = o.values["--product"].toLongLong(&ok);
+    if (!ok) {
+        throw zendor::tools::ToolError(
+            "A --product után egy késztermék azonosítója (K_ID) kell, nem: " +
+                o.values["--product"],
+            2);
+    }
+    return product;
+}
+
 void writeOut(const QByteArray& bytes, const QString& outPath) {
     if (outPath.isEmpty()) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -128,6 +176,13 @@ int run(const QStringList& args) {
     using namespace zendor::tools;
     const QString command = args.value(0);
     const QStringList rest = args.mid(1);
+    if (command == "init") {
+        const auto o = parse(rest, {}, {"--demo", "--config"});
+        if (!o || o->positional.size() != 1) {
+            return usage();
+        }
+        return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"));
+    }
     if (command == "backup") {
         const auto o = parse(rest, {}, {});
         if (!o || o->positional.size() != 2) {
@@ -157,22 +212,24 @@ int run(const QStringList& args) {
         if (!o || o->positional.size() != 1) {
             return usage();
         }
-        std::optional<qlonglong> product;
-        if (o->values.contains("--product")) {
-            bool ok = false;
-            product = o->values["--product"].toLongLong(&ok);
-            if (!ok) {
-                throw ToolError("A --product után egy késztermék azonosítója (K_ID) kell, nem: " +
-                                    o->values["--product"],
-                                2);
-            }
-        }
+        const std::optional<qlonglong> product = productOption(*o);
         NumberStyle style;
         style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
         const QList<ProductCost> costs = productCosts(o->positional[0], product);
         writeOut(
             o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
             {});
+        return 0;
+    }
+    if (command == "report") {
+        const auto o = parse(rest, {"--pdf", "--product"}, {});
+        if (!o || o->positional.size() != 2 || !o->values.contains("--pdf")) {
+            return usage();
+        }
+        const std::optional<qlonglong> product = productOption(*o);
+        const QString out = o->values["--pdf"];
+        refuseExisting(out);
+        writeOut(reportPdf(o->positional[0], o->positional[1], product, QDate::currentDate()), out);
         return 0;
     }
     if (command == "import-mdb") {
@@ -199,19 +256,11 @@ int run(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const auto app = zendor::tools::makeToolApplication(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         print(stdout, usageText());
         return 0;
-    }
-    if (args.size() >= 2 && args[0] == "init" && !args[1].startsWith("--")) {
-        if (args.size() == 2) {
-            return init(args[1], false);
-        }
-        if (args.size() == 3 && args[2] == "--demo") {
-            return init(args[1], true);
-        }
     }
     if (args.size() == 2 && args[0] == "check" && !args[1].startsWith("--")) {
         return check(args[1]);

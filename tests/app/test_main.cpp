@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,6 +93,84 @@ TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
     app::Settings s = app::Settings::load(dir.path());
     EXPECT_EQ(s.workspaceName, "Gyar");
     EXPECT_EQ(s.databaseFile, dir.path() + "/adat/ZENDOR teszt.mdb");
+}
+
+// Beside the program first, else the user's; a relative database is taken
+// from the folder of the zendor.ini naming it.
+TEST_F(MainTest, TheUsersZendorIniIsReadWhenThereIsNoneBesideTheProgram) {
+    const QString program = dir.file("bin");
+    const QString user = dir.file("felhasznalo/zendor/zendor.ini");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QDir().mkpath(dir.file("felhasznalo/zendor")));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    struct Case {
+        QByteArray beside;  // none when empty
+        QByteArray users;
+        QString database;
+        QString iniFile;
+        bool partners;
+    };
+    const Case cases[] = {
+        {"", "", program + "/ZENDOR.mdb", "", false},
+        {"", "[Connection]\nDatabase=/srv/adat/Gyár.mdb\n[Keret]\nPartnerek=igen\n",
+         "/srv/adat/Gyár.mdb", user, true},
+        {"", "[Connection]\nDatabase=../adat/ZENDOR.mdb\n", dir.file("felhasznalo/adat/ZENDOR.mdb"),
+         user, false},
+        {"[Connection]\nWorkspace=Gyar\n",
+         "[Connection]\nDatabase=/srv/x.mdb\n[Keret]\nPartnerek=igen\n", program + "/ZENDOR.mdb",
+         program + "/zendor.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.users.toStdString());
+        QFile::remove(program + "/zendor.ini");
+        QFile::remove(user);
+        if (!c.beside.isEmpty()) {
+            write(program + "/zendor.ini", c.beside);
+        }
+        if (!c.users.isEmpty()) {
+            write(user, c.users);
+        }
+        const app::Settings s = app::Settings::load(program, user);
+        EXPECT_EQ(s.databaseFile, c.database);
+        EXPECT_EQ(s.iniFile, c.iniFile);
+        EXPECT_EQ(s.partners, c.partners);
+    }
+}
+
+TEST_F(MainTest, OnlyPartnerekIgenEnablesThePartners) {
+    struct Case {
+        QByteArray value;
+        bool partners;
+    };
+    for (const Case& c :
+         {Case{"igen", true}, Case{"Igen", true}, Case{"  igen  ", true}, Case{"nem", false},
+          Case{"", false}, Case{"1", false}, Case{"igen, nem", false}}) {
+        SCOPED_TRACE(c.value.toStdString());
+        QFile ini(dir.file("zendor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Keret]\nPartnerek=" + c.value + "\n");
+        ini.close();
+        EXPECT_EQ(app::Settings::load(dir.path()).partners, c.partners);
+    }
+    QFile::remove(dir.file("zendor.ini"));
+    EXPECT_FALSE(app::Settings::load(dir.path()).partners);
+}
+
+// $XDG_CONFIG_HOME/zendor/zendor.ini, by default under ~/.config.
+TEST_F(MainTest, TheUsersZendorIniIsInTheConfigurationFolder) {
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", dir.file("beall").toUtf8());
+    EXPECT_EQ(app::Settings::userIniFile(), dir.file("beall/zendor/zendor.ini"));
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    EXPECT_EQ(app::Settings::userIniFile(), dir.file(".config/zendor/zendor.ini"));
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // The error exit: one box with the engine's number and description, no main

@@ -1,5 +1,8 @@
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 
 #include "app/Global.h"
 #include "forms/frmAlapanyagok.h"
@@ -126,14 +129,28 @@ TEST_F(KeretTest, StockMenuOpensEachEditorModallyAndWorksAgainAfterIt) {
     EXPECT_EQ(shutdowns, 0);
 }
 
-// The partner entries are disabled in the reduced mode; enabled, each opens
-// its editor as the stock entries do.
-TEST_F(KeretTest, PartnerEntriesOpenTheirEditorsOnceEnabled) {
+// Enabled by the settings, the partner button drops its menu and each entry
+// opens its editor as the stock entries do; nothing else changes.
+TEST_F(KeretTest, PartnerEntriesOpenTheirEditorsWhenTheSettingsEnableThem) {
+    forms::ProgramWindows others;
+    frmKeret& keret = others.keret();
+    keret.partnersEnabled = true;
+    keret.Show();
+    (void)QTest::qWaitForWindowExposed(keret.window());
+    EXPECT_EQ(keret.window()->windowTitle(), "ZENDOR [csökkentett mód :) ]");
+    EXPECT_TRUE(keret.cmdPartners->isEnabled());
+    for (ui::Button* b :
+         {keret.cmdBevetel.data(), keret.cmdMegrend.data(), keret.cmdKimut_1.data()}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
     const std::pair<const char*, forms::MasterEditor*> cases[] = {
-        {"mnuMegrendelok", &windows->megrendelok()}, {"mnuBeszallitok", &windows->beszallitok()}};
+        {"mnuMegrendelok", &others.megrendelok()}, {"mnuBeszallitok", &others.beszallitok()}};
     for (const auto& [name, editor] : cases) {
         SCOPED_TRACE(name);
-        entry(keret.mnuPartners, name)->setEnabled(true);
+        click(keret.cmdPartners);
+        ASSERT_TRUE(keret.mnuPartners->isVisible());
+        QAction* action = entry(keret.mnuPartners, name);
+        EXPECT_TRUE(action->isEnabled());
         bool opened = false;
         test::onNextModal([&, editor = editor](QWidget* w) {
             opened = true;
@@ -141,10 +158,26 @@ TEST_F(KeretTest, PartnerEntriesOpenTheirEditorsOnceEnabled) {
             EXPECT_EQ(editor->window(), w);
             QTest::mouseClick(editor->cmdKilep, Qt::LeftButton);
         });
-        click(keret.cmdPartners);
-        entry(keret.mnuPartners, name)->trigger();
+        action->trigger();
+        keret.mnuPartners->hide();
         EXPECT_TRUE(opened);
     }
+    keret.window()->closeWindow();
+}
+
+// The window's icon is the installed icon set, every size of it.
+TEST_F(KeretTest, TheWindowShowsTheProgramsIconInEverySize) {
+    const QIcon icon = keret.window()->windowIcon();
+    QList<int> sizes;
+    for (const QSize& s : icon.availableSizes()) {
+        sizes << s.width();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, QList<int>({16, 22, 24, 32, 48, 64, 128, 256}));
+    const QImage big = icon.pixmap(256).toImage();
+    EXPECT_TRUE(big.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(big.pixel(128, 128)), 255);
 }
 
 TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {

@@ -61,6 +61,23 @@ TEST_F(ProgramTest, KilepEndsTheRunAndClosesTheDatabase) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The settings' partner switch reaches the main window; by default it is off.
+TEST_F(ProgramTest, ThePartnerSettingEnablesThePartnerButton) {
+    const QString path = test::makeDatabase(dir);
+    for (bool partners : {false, true}) {
+        SCOPED_TRACE(partners);
+        app::Settings s = settings(path);
+        s.partners = partners;
+        bool enabled = !partners;
+        whenMainWindowShown([&](ui::Window* w) {
+            enabled = w->findChild<QWidget*>("cmdPartners")->isEnabled();
+            QTest::mouseClick(w->findChild<QWidget*>("cmdKilep"), Qt::LeftButton);
+        });
+        EXPECT_EQ(forms::RunProgram(s), 0);
+        EXPECT_EQ(enabled, partners);
+    }
+}
+
 TEST_F(ProgramTest, CloseBoxEndsTheRunTheSameWay) {
     const QString path = test::makeDatabase(dir);
     whenMainWindowShown([](ui::Window* w) { w->close(); });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "ui/MessageBox.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The user's own settings (zendor.ini in the configuration folder) never
+    // reach a test: each test process has an empty configuration folder.
+    const QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
     g_previousHandler = qInstallMessageHandler(quietPlatform);
     QApplication app(argc, argv);
     zendor::ui::setupApplication(app);

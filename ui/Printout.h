@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+class QPagedPaintDevice;
+class QWidget;
+
+namespace zendor::ui {
+
+// One column of a printed table: its heading, how its texts are aligned, and
+// its width in twips, as the window's grid has it. The printout gives each
+// column its share of the page width in proportion to these widths.
+struct PrintColumn {
+    QString heading;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int widthTwips = 1000;
+};
+
+// The columns of a grid's header format ("|" between the columns, ">" right,
+// "<" left) with the grid's widths, column 0 first.
+QVector<PrintColumn> printColumns(const QString& format, const QVector<int>& widthsTwips);
+
+struct PrintTable {
+    QString caption;  // above the table; none when empty
+    QVector<PrintColumn> columns;
+    QVector<QStringList> rows;  // the cells' texts as the window shows them
+    QVector<bool> red;          // per row: printed in red (a missing flag: black)
+    QString emptyText;          // printed under the headings when there is no row
+};
+
+// A report on paper: the title and the date heading every page, a few lines
+// of notes under the heading of the first page, then the tables.
+struct Printout {
+    QString title;
+    QDate date;
+    QStringList notes;
+    QVector<PrintTable> tables;
+};
+
+// The date as a printout shows it ("2026. 12. 22.").
+QString printDate(const QDate& date);
+
+// Paints the printout onto the device's pages, in the device's page layout.
+// Every page shows the title and the date, the column headings of the table
+// it continues or starts, and "page/pages" at its foot. The columns fill the
+// width of the page, and a text too wide for its column wraps, so nothing
+// runs past the right edge. False when the device cannot be painted on.
+bool paintPrintout(const Printout& printout, QPagedPaintDevice& device);
+
+// The printout as a PDF document, A4 portrait.
+QByteArray printoutPdf(const Printout& printout);
+
+// Asks for a printer with the print dialog (A4 portrait offered, a PDF file
+// among its choices) and prints there; nothing when the dialog is cancelled.
+// A printer that cannot be written to is reported in a message box.
+void printPrintout(const Printout& printout, QWidget* parent);
+
+// While one exists, printPrintout shows no dialog: it prints onto a PDF-file
+// printer writing to pdfPath, set up as the dialog offers it, and records
+// each printout. Scripts nest; the newest one prints.
+class PrintScript {
+  public:
+    explicit PrintScript(QString pdfPath);
+    ~PrintScript();
+    PrintScript(const PrintScript&) = delete;
+    PrintScript& operator=(const PrintScript&) = delete;
+
+    const QString& pdfPath() const { return m_pdfPath; }
+    const std::vector<Printout>& printed() const { return m_printed; }
+
+  private:
+    friend void printPrintout(const Printout&, QWidget*);
+    QString m_pdfPath;
+    std::vector<Printout> m_printed;
+    PrintScript* m_previous;
+};
+
+}  // namespace zendor::ui
