@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ComponentDialog.h"
+#include "forms/base/ComponentDialog.h"
 
 namespace zendor::forms {
 

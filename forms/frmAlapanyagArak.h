@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/NumberBox.h"
 

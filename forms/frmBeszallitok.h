@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 
 namespace zendor::forms {
 

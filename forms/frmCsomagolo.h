@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/StockItemEditor.h"
+#include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
 

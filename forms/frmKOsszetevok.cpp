@@ -6,8 +6,8 @@
 
 #include "app/Global.h"
 #include "app/Guard.h"
-#include "forms/ComponentDialog.h"
 #include "forms/ProgramWindows.h"
+#include "forms/base/ComponentDialog.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKesztermekek.h"

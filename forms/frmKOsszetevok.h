@@ -6,7 +6,7 @@
 #include <QVector>
 
 #include "app/Reports.h"
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"

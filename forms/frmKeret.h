@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <array>
 
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/NumberBox.h"
 

@@ -5,7 +5,7 @@
 #include <QVector>
 
 #include "app/Reports.h"
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 

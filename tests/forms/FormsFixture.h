@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "forms/MasterEditor.h"
 #include "forms/ProgramWindows.h"
+#include "forms/base/MasterEditor.h"
 #include "tests/support/AppDb.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"

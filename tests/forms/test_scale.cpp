@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"

@@ -1,4 +1,4 @@
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 
 #include "app/Global.h"
 #include "app/Guard.h"

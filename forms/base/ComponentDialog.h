@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/NumberBox.h"
 

@@ -1,4 +1,4 @@
-#include "forms/ComponentDialog.h"
+#include "forms/base/ComponentDialog.h"
 
 #include "app/Global.h"
 #include "app/Guard.h"

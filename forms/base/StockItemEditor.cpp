@@ -1,4 +1,4 @@
-#include "forms/StockItemEditor.h"
+#include "forms/base/StockItemEditor.h"
 
 #include "app/Global.h"
 #include "ui/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/MasterEditor.h"
+#include "forms/base/MasterEditor.h"
 
 namespace zendor::forms {
 

@@ -1,4 +1,4 @@
-#include "forms/MasterEditor.h"
+#include "forms/base/MasterEditor.h"
 
 #include <algorithm>
 

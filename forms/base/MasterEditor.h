@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "data/Database.h"
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/NumberBox.h"
 
