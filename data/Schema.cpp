@@ -207,10 +207,15 @@ QString referenceProblem(const QSqlDatabase& db) {
 }
 
 // Runs a query and gives its rows as lists of values; throws DbError.
-QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& path, const QString& sql) {
+QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& path, const QString& sql,
+                           const QVariantList& params = {}) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    q.prepare(sql);
+    for (const QVariant& p : params) {
+        q.addBindValue(p);
+    }
+    if (!q.exec()) {
         throw detail::toDbError(q.lastError(), path, Op::Read);
     }
     QList<QVariantList> rows;
@@ -254,15 +259,17 @@ void checkSeq(const QSqlDatabase& db, const QString& path, const QSet<QString>& 
     }
     for (const QString& key : seqKeys()) {
         const QList<QVariantList> rows =
-            rowsOf(db, path,
-                   "SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = '" +
-                       QString(key).replace('\'', "''") + "'");
+            rowsOf(db, path, "SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+        const QString table = seqKeyTable(key);
         if (rows.isEmpty()) {
-            problems << QString("A 'Seq' táblából hiányzik %1 '%2' számláló sora.")
-                            .arg(article(key), key);
+            problems << QString(
+                            "A 'Seq' táblából hiányzik %1 '%2' számláló sora: a program addig "
+                            "nem vehet fel új sort %3 '%4' táblába. Helyreállítás: zendor-db "
+                            "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
+                            "vissza).")
+                            .arg(article(key), key, article(table), table);
             continue;
         }
-        const QString table = seqKeyTable(key);
         const TableDef* def = findTable(table);
         if (def == nullptr || !sound.contains(table)) {
             continue;
@@ -329,18 +336,18 @@ void checkUnits(const QSqlDatabase& db, const QString& path, const QSet<QString>
 // we built looks corrupt to other tools.
 QStringList nameIndexProblems(const QSqlDatabase& db, const QString& path) {
     QStringList problems;
-    const auto rows = rowsOf(db, path,
-                             "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, "
-                             "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key "
-                             "AND i.name IS NOT NULL AND upper(i.coll) = 'NOCASE' "
-                             "ORDER BY m.tbl_name, m.name, i.seqno");
-    for (const QVariantList& row : rows) {
+    for (const QVariantList& row : rowsOf(db, path, nameIndexQuery())) {
+        // One made by a UNIQUE constraint of the table cannot be dropped.
+        const QString repair = row[3].toBool() ? " Helyreállítás: zendor-db check --repair "
+                                                 "(törli az indexet)."
+                                               : QString();
         problems << capitalized(
             QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
                     "a program magyar ábécérendben rendez, ezért az index sérültnek "
                     "látszik.")
                 .arg(article(row[0].toString()), row[0].toString(), row[2].toString(),
-                     row[1].toString()));
+                     row[1].toString()) +
+            repair);
     }
     return problems;
 }
@@ -381,6 +388,14 @@ const QStringList& unitsOfMeasure() {
 }
 
 }  // namespace detail
+
+const QString& nameIndexQuery() {
+    static const QString sql =
+        "SELECT m.tbl_name, m.name, i.name, m.sql IS NOT NULL FROM sqlite_master m, "
+        "pragma_index_xinfo(m.name) i WHERE m.type = 'index' AND i.key AND i.name IS NOT NULL "
+        "AND upper(i.coll) = 'NOCASE' ORDER BY m.tbl_name, m.name, i.seqno";
+    return sql;
+}
 
 const QVector<TableDef>& schemaTables() {
     static const QVector<TableDef> tables = makeTables();

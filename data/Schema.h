@@ -33,6 +33,11 @@ void createDatabaseFile(const QString& path, bool demo);
 // file is sound.
 QStringList checkDatabaseFile(const QString& path);
 
+// The statement that lists each index ordered by NOCASE: table, index,
+// column, and whether DROP INDEX can remove it (not one of a UNIQUE
+// constraint). checkDatabaseFile and opening refuse such an index.
+const QString& nameIndexQuery();
+
 // Checks, on an open SQLite connection, that every table exists with its
 // columns in order, that the bill of materials keeps its references and that
 // no index is ordered by NOCASE; the first problem as text (worded as

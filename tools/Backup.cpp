@@ -1,51 +1,20 @@
 #include "tools/Backup.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include "data/Schema.h"
 #include "tools/Csv.h"
 #include "tools/SqlFile.h"
+#include "tools/TempSibling.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
-
-TempSibling::TempSibling(const QString& path) {
-    const QFileInfo target(path);
-    const QString dir = QDir::toNativeSeparators(target.absolutePath());
-    if (!target.absoluteDir().exists()) {
-        throw ToolError("A célmappa nem létezik: " + dir);
-    }
-    QTemporaryFile f(target.absoluteDir().filePath(".zendor-db-XXXXXX"));
-    f.setAutoRemove(false);
-    if (!f.open()) {
-        throw ToolError("A célmappába nem írható fájl: " + dir + " (" + f.errorString() + ")");
-    }
-    m_path = f.fileName();
-}
-
-TempSibling::~TempSibling() {
-    if (!m_path.isEmpty()) {
-        QFile::remove(m_path);
-        QFile::remove(m_path + "-journal");
-    }
-}
-
-void TempSibling::moveTo(const QString& target) {
-    refuseExisting(target);
-    // QFile::rename never replaces an existing file.
-    if (!QFile::rename(m_path, target)) {
-        refuseExisting(target);
-        throw ToolError("A fájl nem nevezhető át: " +
-                        QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
-    }
-    m_path.clear();
-}
 
 void backupDatabase(const QString& source, const QString& dest) {
     refuseExisting(dest);
@@ -64,7 +33,7 @@ void backupDatabase(const QString& source, const QString& dest) {
     }
     TempSibling temp(dest);
     {
-        const SqlFile copy = SqlFile::openReadWrite(temp.path());
+        const SqlFile copy = SqlFile::openReadWrite(temp.path(), dest);
         sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", src.handle(), "main");
         if (backup == nullptr) {
             throw ToolError(copy.describe(sqlite3_errcode(copy.handle())));
@@ -79,7 +48,10 @@ void backupDatabase(const QString& source, const QString& dest) {
         }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
-            throw ToolError(rc == SQLITE_READONLY || rc == SQLITE_FULL || rc == SQLITE_IOERR
+            // A write that fails is the copy's; anything else, the source's.
+            const int primary = rc & 0xff;
+            throw ToolError(primary == SQLITE_READONLY || primary == SQLITE_FULL ||
+                                    primary == SQLITE_IOERR
                                 ? copy.describe(rc)
                                 : src.describe(rc));
         }
@@ -89,6 +61,11 @@ void backupDatabase(const QString& source, const QString& dest) {
         }
     }
     src.exec("COMMIT");
+    // The copy may be read by whoever may read the source, no one else.
+    struct stat info = {};
+    if (::stat(QFile::encodeName(source).constData(), &info) == 0) {
+        ::chmod(QFile::encodeName(temp.path()).constData(), info.st_mode & 0777);
+    }
     temp.moveTo(dest);
 }
 

@@ -11,20 +11,4 @@ namespace zendor::tools {
 // complete and checked.
 void backupDatabase(const QString& source, const QString& dest);
 
-// A temporary file beside PATH, removed unless released; for writing a whole
-// file before it takes its name.
-class TempSibling {
-  public:
-    explicit TempSibling(const QString& path);  // throws ToolError
-    ~TempSibling();
-    TempSibling(const TempSibling&) = delete;
-    TempSibling& operator=(const TempSibling&) = delete;
-    const QString& path() const { return m_path; }
-    // Gives the file the name TARGET, never replacing an existing file.
-    void moveTo(const QString& target);
-
-  private:
-    QString m_path;
-};
-
 }  // namespace zendor::tools

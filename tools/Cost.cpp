@@ -11,8 +11,17 @@ const QString kNoPrice = "nincs ára egyik beszállítónál sem";
 const QString kNoQuantity = "nincs megadva mennyiség";
 const QString kNoPackagingPrice = "csomagolóár nincs a fájlban";
 
+QString keyText(const QVariant& key) {
+    return key.isNull() ? QString("Null") : key.toString();
+}
+
 // Why a line has no cost, or "".
 QString gap(const CostLine& line) {
+    if (line.itemMissing) {
+        return (line.packaging ? "a csomagoló nincs a fájlban (CS_ID "
+                               : "az alapanyag nincs a fájlban (A_ID ") +
+               keyText(line.componentId) + ")";
+    }
     if (line.packaging) {
         return kNoPackagingPrice;
     }
@@ -23,7 +32,7 @@ QString gap(const CostLine& line) {
 }
 
 QString incomplete(const ProductCost& p) {
-    return QString("hiányos: %1 alapanyagsor nem számolható").arg(p.missing);
+    return "hiányos: " + QString::number(p.missing) + " alapanyagsor nem számolható";
 }
 
 }  // namespace
@@ -36,7 +45,8 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
         product ? db.rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
                 : db.rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
     if (product && products.isEmpty()) {
-        throw ToolError(QString("Nincs %1 azonosítójú késztermék a fájlban.").arg(*product));
+        throw ToolError("Nincs " + QString::number(*product) +
+                        " azonosítójú késztermék a fájlban.");
     }
     QList<ProductCost> costs;
     for (const Row& p : products) {
@@ -46,7 +56,7 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
         // The lowest price of each raw material, the supplier with the lowest
         // key among those who ask it.
         const QList<Row> raw = db.rows(
-            "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, "
+            "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
             "(SELECT p.AR FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
             " ORDER BY p.AR, p.B_ID LIMIT 1), "
             "(SELECT coalesce(b.B_NEV, 'ismeretlen beszállító (' || p.B_ID || ')') FROM "
@@ -57,13 +67,17 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
             {cost.id});
         for (const Row& r : raw) {
             CostLine line;
-            line.componentId = r.value(0).toLongLong();
+            line.componentId = r.value(0);
             line.component = r.value(1).toString();
             line.quantity = r.value(2);
             line.unit = r.value(3).toString();
-            line.price = r.value(4);
-            line.supplier = r.value(5).toString();
-            if (!line.quantity.isNull() && !line.price.isNull()) {
+            line.itemMissing = r.value(4).toBool();
+            // A price left behind by a deleted raw material prices nothing.
+            if (!line.itemMissing) {
+                line.price = r.value(5);
+                line.supplier = r.value(6).toString();
+            }
+            if (!line.itemMissing && !line.quantity.isNull() && !line.price.isNull()) {
                 line.lineCost = line.quantity.toDouble() * line.price.toDouble();
                 cost.total += line.lineCost.toDouble();
             } else {
@@ -72,7 +86,7 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
             cost.lines << line;
         }
         const QList<Row> packaging = db.rows(
-            "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG FROM "
+            "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, c.CS_ID IS NULL FROM "
             "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
             "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "
             "ORDER BY x.KCS_ID",
@@ -80,10 +94,11 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
         for (const Row& r : packaging) {
             CostLine line;
             line.packaging = true;
-            line.componentId = r.value(0).toLongLong();
+            line.componentId = r.value(0);
             line.component = r.value(1).toString();
             line.quantity = r.value(2);
             line.unit = r.value(3).toString();
+            line.itemMissing = r.value(4).toBool();
             cost.lines << line;
         }
         costs << cost;
@@ -91,21 +106,31 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
     return costs;
 }
 
+int missingItems(const QList<ProductCost>& costs) {
+    int n = 0;
+    for (const ProductCost& p : costs) {
+        for (const CostLine& l : p.lines) {
+            n += l.itemMissing ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Names and units are the user's text: they are joined, never put through a
+// format string, so a "%1" in a name stays as it is.
 QString costText(const QList<ProductCost>& costs, const NumberStyle& style) {
     QString out;
     for (const ProductCost& p : costs) {
-        const QString product = QString("%1 (%2)").arg(p.name).arg(p.id);
-        out += QString("%1: 1000 doboz alapanyagköltsége\n").arg(product);
+        const QString product = p.name + " (" + QString::number(p.id) + ")";
+        out += product + ": 1000 doboz alapanyagköltsége\n";
         for (const CostLine& l : p.lines) {
-            QString text = QString("%1 | %2: %3 (%4) | %5 %6")
-                               .arg(product, l.packaging ? "csomagoló" : "alapanyag", l.component)
-                               .arg(l.componentId)
-                               .arg(style.cell(l.quantity), l.unit)
-                               .trimmed();
+            QString text = product + " | " + (l.packaging ? "csomagoló" : "alapanyag") + ": " +
+                           (l.component.isEmpty() ? QString() : l.component + " ") + "(" +
+                           keyText(l.componentId) + ") | " +
+                           (style.cell(l.quantity) + " " + l.unit).trimmed();
             if (!l.lineCost.isNull()) {
-                text += QString(" | %1 Ft/%2 | %3 | %4 Ft")
-                            .arg(style.money(l.price.toDouble()), l.unit, l.supplier,
-                                 style.money(l.lineCost.toDouble()));
+                text += " | " + style.money(l.price.toDouble()) + " Ft/" + l.unit + " | " +
+                        l.supplier + " | " + style.money(l.lineCost.toDouble()) + " Ft";
             } else {
                 text += " | " + gap(l);
             }
@@ -114,9 +139,8 @@ QString costText(const QList<ProductCost>& costs, const NumberStyle& style) {
         if (p.lines.isEmpty()) {
             out += "  " + product + " | nincs összetevője\n";
         }
-        out += QString("  %1 | összesen: %2 Ft%3\n")
-                   .arg(product, style.money(p.total),
-                        p.missing > 0 ? " (" + incomplete(p) + ")" : QString());
+        out += "  " + product + " | összesen: " + style.money(p.total) + " Ft" +
+               (p.missing > 0 ? " (" + incomplete(p) + ")" : QString()) + '\n';
     }
     return out;
 }
@@ -128,19 +152,19 @@ QByteArray costCsv(const QList<ProductCost>& costs, const NumberStyle& style) {
         for (const CostLine& l : p.lines) {
             records << QStringList{
                 id,
-                p.name,
+                csvText(p.name),
                 l.packaging ? "Csomagoló" : "Alapanyag",
-                QString::number(l.componentId),
-                l.component,
+                style.cell(l.componentId),
+                csvText(l.component),
                 style.cell(l.quantity),
-                l.unit,
+                csvText(l.unit),
                 l.price.isNull() ? QString() : style.money(l.price.toDouble()),
-                l.supplier,
+                csvText(l.supplier),
                 l.lineCost.isNull() ? QString() : style.money(l.lineCost.toDouble()),
                 gap(l)};
         }
         records << QStringList{id,
-                               p.name,
+                               csvText(p.name),
                                "Összesen",
                                "",
                                "",

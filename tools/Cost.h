@@ -13,7 +13,8 @@ namespace zendor::tools {
 // One component of a product's bill of materials, priced where it can be.
 struct CostLine {
     bool packaging = false;
-    qlonglong componentId = 0;
+    bool itemMissing = false;  // the row names an item that is not in the file
+    QVariant componentId;      // Null when the row names none
     QString component;
     QVariant quantity;  // per 1000 boxes; Null when the row holds none
     QString unit;
@@ -29,6 +30,11 @@ struct ProductCost {
     double total = 0;       // of the raw-material lines that have a cost
     int missing = 0;        // raw-material lines without a cost: the total is incomplete
 };
+
+// The components, of all products, whose item is not in the file (deleted
+// by another program with foreign keys off): the costs are incomplete and
+// zendor-db cost ends with exit code 1.
+int missingItems(const QList<ProductCost>& costs);
 
 // The raw-material cost of 1000 boxes of every product (or of one), from a
 // read-only connection. Throws ToolError (also for a product that does not

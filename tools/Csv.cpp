@@ -36,18 +36,25 @@ QString NumberStyle::cell(const QVariant& value) const {
         case QMetaType::Double:
             return number(value.toDouble());
         default:
-            return value.toString();
+            return csvText(value.toString());
     }
 }
 
-QString csvField(const QString& text) {
-    const bool quote = text.contains(';') || text.contains('"') || text.contains('\r') ||
-                       text.contains('\n') ||
+QString csvText(const QString& text) {
+    static const QString formulaStarts = "=+-@\t\r";
+    return !text.isEmpty() && formulaStarts.contains(text.front()) ? '\'' + text : text;
+}
+
+QString csvField(const QString& field) {
+    QString text = field;
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    const bool quote = text.contains(';') || text.contains(',') || text.contains('"') ||
+                       text.contains('\r') || text.contains('\n') ||
                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quote) {
         return text;
     }
-    return '"' + QString(text).replace('"', "\"\"") + '"';
+    return '"' + text.replace('"', "\"\"") + '"';
 }
 
 QByteArray csvDocument(const QStringList& headings, const QList<QStringList>& records) {

@@ -18,12 +18,21 @@ struct NumberStyle {
     QString number(double value) const;
     // Exactly two decimals (money).
     QString money(double value) const;
-    // A cell: empty for Null, numbers as above, text as it is.
+    // A cell: empty for Null, numbers as above, text through csvText.
     QString cell(const QVariant& value) const;
 };
 
-// One field, quoted by RFC 4180 when it holds ';', '"', CR or LF (or starts
-// or ends with a blank, so that a spreadsheet keeps them).
+// A text cell that a spreadsheet shows as text: one starting with '=', '+',
+// '-', '@', a tab or a carriage return would be run as a formula
+// (=HYPERLINK(...), =cmd|...), so it gets a leading apostrophe. Numbers are
+// never passed through here: -5 stays a number.
+QString csvText(const QString& text);
+
+// One field, quoted by RFC 4180 when it holds ';', ',', '"', CR or LF (or
+// starts or ends with a blank, so that a spreadsheet keeps them). A comma is
+// quoted because spreadsheets offer it as a separator beside ';': "85,5" and
+// "Doboz, 200 g-os" stay whole whichever of the two is ticked. NUL, which no
+// CSV reader takes, is written as U+FFFD.
 QString csvField(const QString& text);
 
 // A CSV document: UTF-8 with a byte-order mark, ';' between fields, CRLF

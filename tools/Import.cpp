@@ -10,7 +10,9 @@
 #include "data/Schema.h"
 #include "tools/Backup.h"
 #include "tools/Csv.h"
+#include "tools/Repair.h"
 #include "tools/SqlFile.h"
+#include "tools/TempSibling.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -24,10 +26,6 @@ Target targetOf(const data::ColumnDef& c) {
         return Target::Integer;
     }
     return c.type.startsWith("REAL") ? Target::Real : Target::Text;
-}
-
-QString quotedName(const QString& name) {
-    return '"' + QString(name).replace('"', "\"\"") + '"';
 }
 
 int indexOf(const QStringList& names, const QString& name) {
@@ -104,13 +102,6 @@ std::optional<QVariant> convert(const QVariant& v, Target target) {
     return std::nullopt;
 }
 
-QString capitalized(QString text) {
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
 QString shown(const QVariant& v) {
     const QString text = v.typeId() == QMetaType::QByteArray ? "bináris adat" : v.toString();
     return text.size() > 40 ? text.left(40) + "..." : text;
@@ -120,7 +111,6 @@ struct MappedTable {
     const data::TableDef* def;
     QString sourceName;
     QList<int> sourceColumn;  // per schema column
-    QList<QVariantList> rows;
 };
 
 constexpr int kMaxProblems = 20;
@@ -143,40 +133,6 @@ void createTables(const SqlFile& db) {
     }
 }
 
-// Adds missing counters and raises those behind their table's highest key.
-QStringList settleCounters(const SqlFile& db) {
-    QStringList notes;
-    for (const QString& key : data::seqKeys()) {
-        const QString table = data::seqKeyTable(key);
-        QString keyColumn;
-        for (const data::TableDef& t : data::schemaTables()) {
-            if (t.name == table) {
-                keyColumn = t.columns[0].name;
-            }
-        }
-        const qlonglong highest = db.rows("SELECT coalesce(max(" + quotedName(keyColumn) +
-                                          "), 0) FROM " + quotedName(table))
-                                      .first()
-                                      .value(0)
-                                      .toLongLong();
-        const QList<Row> counter =
-            db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
-        if (counter.isEmpty()) {
-            db.exec("INSERT INTO \"Seq\" VALUES (?, ?)", {key, highest});
-            notes << QString("A '%1' számláló hiányzott, beállítva: %2.").arg(key).arg(highest);
-        } else if (counter.first().value(0).isNull() ||
-                   counter.first().value(0).toLongLong() < highest) {
-            db.exec("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key});
-            notes << QString("A '%1' számláló %2 helyett %3 lett (a tábla legnagyobb kulcsa).")
-                         .arg(key, counter.first().value(0).isNull()
-                                       ? QString("Null")
-                                       : counter.first().value(0).toString())
-                         .arg(highest);
-        }
-    }
-    return notes;
-}
-
 }  // namespace
 
 ImportSummary importDatabase(TableSource& source, const QString& target) {
@@ -191,7 +147,7 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
             missingTables << t.name;
             continue;
         }
-        MappedTable m{&t, tables[found], {}, {}};
+        MappedTable m{&t, tables[found], {}};
         const QList<SourceColumn> columns = source.columns(m.sourceName);
         QStringList names;
         for (const SourceColumn& c : columns) {
@@ -206,8 +162,8 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
             }
         }
         if (!missing.isEmpty()) {
-            missingColumns << QString("%1 '%2' táblából hiányzik: %3")
-                                  .arg(articleFor(t.name), t.name, missing.join(", "));
+            missingColumns << articleFor(t.name) + " '" + t.name +
+                                  "' táblából hiányzik: " + missing.join(", ");
         }
         mapped << m;
     }
@@ -223,66 +179,71 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
         throw ToolError(text.join('\n') + "\nNem készült új fájl.");
     }
 
-    QStringList problems;
-    for (MappedTable& m : mapped) {
-        const QList<data::ColumnDef>& defs = m.def->columns;
-        source.forEachRow(m.sourceName, [&](const QVariantList& in) {
-            QVariantList out;
-            for (int c = 0; c < defs.size(); ++c) {
-                const QVariant v = in.value(m.sourceColumn[c]);
-                const std::optional<QVariant> value = convert(v, targetOf(defs[c]));
-                if (!value) {
-                    addProblem(
-                        problems,
-                        capitalized(QString("%1 '%2' tábla %3 kulcsú sorában %4 '%5' oszlop értéke "
-                                            "nem alakítható át: '%6'.")
-                                        .arg(articleFor(m.def->name), m.def->name,
-                                             in.value(m.sourceColumn[0]).toString(),
-                                             articleFor(defs[c].name), defs[c].name, shown(v))));
-                } else if (c == 0 && value->isNull()) {
-                    addProblem(
-                        problems,
-                        capitalized(QString("%1 '%2' tábla egyik sorának nincs kulcsa (%3).")
-                                        .arg(articleFor(m.def->name), m.def->name, defs[0].name)));
-                }
-                out << value.value_or(QVariant());
-            }
-            m.rows << out;
-        });
-    }
-    if (!problems.isEmpty()) {
-        throw ToolError(problems.join('\n') + "\nNem készült új fájl.");
-    }
-
+    // The rows go straight into the new file as they arrive, none held in
+    // memory; the file takes its name only when every row converted and the
+    // whole passes the check.
     ImportSummary summary;
     TempSibling temp(target);
+    QStringList problems;
     {
-        const SqlFile db = SqlFile::openReadWrite(temp.path());
+        const SqlFile db = SqlFile::openReadWrite(temp.path(), target);
         db.exec("BEGIN");
         createTables(db);
         for (const MappedTable& m : mapped) {
+            const QList<data::ColumnDef>& defs = m.def->columns;
             QStringList marks;
-            for (int i = 0; i < m.def->columns.size(); ++i) {
+            for (int i = 0; i < defs.size(); ++i) {
                 marks << "?";
             }
             const QString insert =
                 "INSERT INTO " + quotedName(m.def->name) + " VALUES (" + marks.join(", ") + ")";
-            for (const QVariantList& row : m.rows) {
-                try {
-                    db.exec(insert, row);
-                } catch (const ToolError&) {
-                    throw ToolError(capitalized(
-                        QString("%1 '%2' tábla %3 kulcsú sora nem vihető át (a kulcs "
-                                "ismétlődik?). Nem készült új fájl.")
-                            .arg(articleFor(m.def->name), m.def->name, row.value(0).toString())));
+            const QString table = capitalized(articleFor(m.def->name)) + " '" + m.def->name + "'";
+            int count = 0;
+            source.forEachRow(m.sourceName, [&](const QVariantList& in) {
+                QVariantList out;
+                bool whole = true;
+                for (int c = 0; c < defs.size(); ++c) {
+                    const QVariant v = in.value(m.sourceColumn[c]);
+                    const std::optional<QVariant> value = convert(v, targetOf(defs[c]));
+                    if (!value) {
+                        addProblem(problems,
+                                   table + " tábla " + in.value(m.sourceColumn[0]).toString() +
+                                       " kulcsú sorában " + articleFor(defs[c].name) + " '" +
+                                       defs[c].name + "' oszlop értéke nem alakítható át: '" +
+                                       shown(v) + "'.");
+                        whole = false;
+                    } else if (c == 0 && value->isNull()) {
+                        addProblem(problems, table + " tábla egyik sorának nincs kulcsa (" +
+                                                 defs[0].name + ").");
+                        whole = false;
+                    }
+                    out << value.value_or(QVariant());
                 }
-            }
-            summary.rows << qMakePair(m.def->name, int(m.rows.size()));
+                ++count;
+                if (!whole || !problems.isEmpty()) {
+                    return;  // nothing more is written; the problems are listed at the end
+                }
+                try {
+                    db.exec(insert, out);
+                } catch (const ToolError&) {
+                    throw ToolError(table + " tábla " + out.value(0).toString() +
+                                    " kulcsú sora nem vihető át (a kulcs ismétlődik?). Nem "
+                                    "készült új fájl.");
+                }
+            });
+            summary.rows << qMakePair(m.def->name, count);
         }
-        summary.counters = settleCounters(db);
+        if (!problems.isEmpty()) {
+            throw ToolError(problems.join('\n') + "\nNem készült új fájl.");
+        }
+        summary.counters = settleCounters(db, CounterRule::RaiseBehind);
         db.exec("COMMIT");
     }
-    const QStringList check = data::checkDatabaseFile(temp.path());
+    QStringList check = data::checkDatabaseFile(temp.path());
+    for (QString& line : check) {  // the user knows the file by the name given
+        line.replace(QDir::toNativeSeparators(temp.path()),
+                     QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+    }
     if (!check.isEmpty()) {
         throw ToolError("Az átvitt adatok nem mennek át az ellenőrzésen, nem készült új fájl:\n" +
                         check.join('\n'));

@@ -1,211 +1,235 @@
 #include "tools/JetSource.h"
 
-extern "C" {
-#include <mdbtools.h>
-}
-
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <charconv>
-#include <vector>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "data/JetFile.h"
+#include "tools/JetReader.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
 
 namespace {
 
-// libmdb masks the flag bits of a row offset itself; so do we.
-constexpr int kOffsetMask = 0x1fff;
-// Every bound value is written into a buffer this large: long texts of 2000
-// characters take at most 6000 bytes in UTF-8.
-constexpr size_t kBindSize = 65536;
+using jet::Frame;
 
-ValueKind kindOf(int type) {
-    switch (type) {
-        case MDB_BOOL:
-            return ValueKind::Boolean;
-        case MDB_BYTE:
-        case MDB_INT:
-        case MDB_LONGINT:
-            return ValueKind::Integer;
-        case MDB_MONEY:
-        case MDB_FLOAT:
-        case MDB_DOUBLE:
-        case MDB_NUMERIC:
-            return ValueKind::Real;
-        case MDB_DATETIME:
-            return ValueKind::DateTime;
-        case MDB_TEXT:
-        case MDB_MEMO:
-        case MDB_REPID:
-            return ValueKind::Text;
-        default:
-            return ValueKind::Binary;
+// A frame's payload, read as the child wrote it.
+struct FrameStream : QDataStream {
+    explicit FrameStream(const QByteArray& payload) : QDataStream(payload) { setVersion(Qt_6_0); }
+};
+
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// One reader child: started with its limits, read frame by frame, killed
+// when it outlives its wall-clock limit. Whatever goes wrong with it is the
+// refusal of a damaged file.
+class ReaderChild {
+  public:
+    ReaderChild(const QString& reader, const QString& path, const QStringList& what)
+        : m_path(path), m_limits(jet::Limits::fromEnvironment()) {
+        m_process.setProgram(reader);
+        m_process.setArguments(QStringList{jet::kChildMode, QString::number(m_limits.memoryMiB),
+                                           QString::number(m_limits.cpuSeconds)}
+                               << what);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory leaves no room for an address-space
+        // limit: its own resident-memory limit stands in.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") +
+                                       ":hard_rss_limit_mb=" + QString::number(m_limits.memoryMiB));
+        m_process.setProcessEnvironment(env);
+#endif
+        m_deadline = QDeadlineTimer(qint64(m_limits.wallSeconds) * 1000);
+        m_process.start();
+        if (!m_process.waitForStarted(int(m_deadline.remainingTime()))) {
+            throw ToolError("A régi adatbázisfájl olvasója nem indítható: " +
+                            QDir::toNativeSeparators(reader));
+        }
     }
-}
 
-// A single-precision value as the decimal number it was typed as: 0.27f is
-// 0.27, not 0.27000001072883606.
-double widened(float f) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, f).ptr;
-    double d = 0;
-    std::from_chars(text, end, d);
-    return d;
-}
+    ~ReaderChild() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    ReaderChild(const ReaderChild&) = delete;
+    ReaderChild& operator=(const ReaderChild&) = delete;
+
+    struct Received {
+        Frame kind;
+        QByteArray payload;
+    };
+
+    // The next frame. A failure frame throws the refusal it names; Done
+    // comes only with the child's clean exit.
+    Received next() {
+        while (!complete()) {
+            if (m_deadline.hasExpired()) {
+                damaged();  // a run-away, stopped
+            }
+            const bool ready =
+                m_process.waitForReadyRead(int(qMax<qint64>(1, m_deadline.remainingTime())));
+            m_buffer += m_process.readAllStandardOutput();
+            if (!ready && m_process.state() == QProcess::NotRunning && !complete()) {
+                damaged();  // ended, crashed or killed by a limit half-way
+            }
+        }
+        Received frame{Frame(m_buffer.at(0)), m_buffer.mid(jet::kFrameHeader, payloadSize())};
+        m_buffer.remove(0, jet::kFrameHeader + payloadSize());
+        if (frame.kind == Frame::Failure) {
+            FrameStream in(frame.payload);
+            int code = 0;
+            QString table;
+            in >> code >> table;
+            refuse(jet::Failure(code), table);
+        }
+        if (frame.kind == Frame::Done &&
+            (!m_process.waitForFinished(int(qMax<qint64>(1, m_deadline.remainingTime()))) ||
+             m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)) {
+            damaged();
+        }
+        return frame;
+    }
+
+    [[noreturn]] void damaged() {
+        m_process.kill();
+        m_process.waitForFinished();
+        throw ToolError("A régi adatbázisfájl sérült vagy nem olvasható: " + shownPath(m_path) +
+                        "\nNem készült új fájl.");
+    }
+
+  private:
+    qsizetype payloadSize() const {
+        const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.constData()) + 1;
+        return qsizetype((quint32(h[0]) << 24) | (quint32(h[1]) << 16) | (quint32(h[2]) << 8) |
+                         h[3]);
+    }
+    bool complete() {
+        if (m_buffer.size() < jet::kFrameHeader) {
+            return false;
+        }
+        if (payloadSize() > qsizetype(jet::kMaxPayload)) {
+            damaged();
+        }
+        return m_buffer.size() >= jet::kFrameHeader + payloadSize();
+    }
+
+    [[noreturn]] void refuse(jet::Failure failure, const QString& table) {
+        const QString file = shownPath(m_path);
+        switch (failure) {
+            case jet::Failure::Open:
+                throw ToolError("A régi adatbázisfájl nem nyitható meg: " + file);
+            case jet::Failure::Catalogue:
+                throw ToolError("A régi adatbázisfájl katalógusa nem olvasható (sérült?): " + file);
+            case jet::Failure::Table:
+                throw ToolError("A régi adatbázis '" + table + "' táblája nem olvasható: " + file);
+            case jet::Failure::Row:
+                throw ToolError("A régi adatbázis egy sora nem olvasható (" + table + "): " + file);
+        }
+        damaged();
+    }
+
+    QString m_path;
+    jet::Limits m_limits;
+    QProcess m_process;
+    QDeadlineTimer m_deadline;
+    QByteArray m_buffer;
+};
 
 class JetSource : public TableSource {
   public:
-    JetSource(MdbHandle* mdb, QString path) : m_mdb(mdb), m_path(std::move(path)) {}
-    ~JetSource() override { mdb_close(m_mdb); }
-
-    QStringList tables() override {
-        QStringList names;
-        for (unsigned i = 0; i < m_mdb->num_catalog; ++i) {
-            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
-            if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry)) {
-                names << QString::fromUtf8(entry->object_name);
+    JetSource(QString path, QString reader) : m_path(std::move(path)), m_reader(std::move(reader)) {
+        ReaderChild child(m_reader, m_path, {"tables", m_path});
+        for (auto frame = child.next(); frame.kind != Frame::Done; frame = child.next()) {
+            if (frame.kind != Frame::Table) {
+                child.damaged();
             }
+            FrameStream in(frame.payload);
+            QString name;
+            QStringList names;
+            QList<int> kinds;
+            in >> name >> names >> kinds;
+            if (in.status() != QDataStream::Ok || names.size() != kinds.size()) {
+                child.damaged();
+            }
+            QList<SourceColumn> columns;
+            for (int i = 0; i < names.size(); ++i) {
+                columns << SourceColumn{names[i], ValueKind(kinds[i])};
+            }
+            m_names << name;
+            m_columns[name] = columns;
         }
-        return names;
     }
 
-    QList<SourceColumn> columns(const QString& table) override {
-        Table t = open(table);
-        QList<SourceColumn> result;
-        for (unsigned i = 0; i < t.def->num_cols; ++i) {
-            const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t.def->columns, i));
-            result << SourceColumn{QString::fromUtf8(col->name), kindOf(col->col_type)};
-        }
-        return result;
-    }
+    QStringList tables() override { return m_names; }
+
+    QList<SourceColumn> columns(const QString& table) override { return m_columns.value(table); }
 
     void forEachRow(const QString& table,
                     const std::function<void(const QVariantList&)>& row) override {
-        Table t = open(table);
-        const unsigned n = t.def->num_cols;
-        std::vector<std::vector<char>> bound(n, std::vector<char>(kBindSize + 1));
-        std::vector<int> lengths(n);
-        for (unsigned i = 0; i < n; ++i) {
-            mdb_bind_column(t.def, int(i) + 1, bound[i].data(), &lengths[i]);
+        ReaderChild child(m_reader, m_path, {"rows", m_path, table});
+        qint64 stated = -1;
+        qint64 read = -1;
+        for (auto frame = child.next(); frame.kind != Frame::Done; frame = child.next()) {
+            FrameStream in(frame.payload);
+            if (frame.kind == Frame::Row && stated < 0) {
+                QVariantList values;
+                in >> values;
+                if (in.status() != QDataStream::Ok) {
+                    child.damaged();
+                }
+                row(values);
+            } else if (frame.kind == Frame::Count && stated < 0) {
+                in >> stated >> read;
+            } else {
+                child.damaged();
+            }
         }
-        std::vector<MdbField> fields(n);
-        mdb_rewind_table(t.def);
-        while (mdb_fetch_row(t.def)) {
-            // The bound texts do not tell a Null from an empty text: the
-            // row's null mask does, so the row just read is cracked again.
-            int start = 0;
-            size_t size = 0;
-            if (mdb_find_row(m_mdb, int(t.def->cur_row) - 1, &start, &size) != 0 ||
-                mdb_crack_row(t.def, start & kOffsetMask, size, fields.data()) < int(n)) {
-                throw ToolError("A régi adatbázis egy sora nem olvasható (" + table +
-                                "): " + QDir::toNativeSeparators(m_path));
-            }
-            QVariantList values(n);
-            for (unsigned f = 0; f < n; ++f) {
-                const int c = fields[f].colnum;
-                const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t.def->columns, c));
-                values[c] = value(col, fields[f], bound[c].data(), lengths[c]);
-            }
-            row(values);
+        if (stated < 0) {
+            child.damaged();
+        }
+        // libmdb skips what it cannot follow without a word: a table read
+        // short (or long) is a damaged file, not a smaller one.
+        if (read != stated) {
+            throw ToolError("A régi adatbázis '" + table +
+                            "' táblája nem olvasható ki teljesen: a tábla leírása szerint " +
+                            QString::number(stated) + " sora van, kiolvasható " +
+                            QString::number(read) +
+                            ". A fájl sérült, nem készült új fájl: " + shownPath(m_path));
         }
     }
 
   private:
-    struct Table {
-        MdbTableDef* def = nullptr;
-        explicit Table(MdbTableDef* d) : def(d) {}
-        Table(const Table&) = delete;
-        ~Table() {
-            if (def != nullptr) {
-                mdb_free_tabledef(def);
-            }
-        }
-    };
-
-    Table open(const QString& table) {
-        QByteArray name = table.toUtf8();
-        MdbTableDef* def = mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE);
-        if (def == nullptr || mdb_read_columns(def) == nullptr) {
-            if (def != nullptr) {
-                mdb_free_tabledef(def);
-            }
-            throw ToolError("A régi adatbázis '" + table +
-                            "' táblája nem olvasható: " + QDir::toNativeSeparators(m_path));
-        }
-        return Table(def);
-    }
-
-    // Numbers straight from the row's bytes (no text, no locale); texts and
-    // dates as libmdb writes them.
-    static QVariant value(const MdbColumn* col, const MdbField& field, const char* text,
-                          int length) {
-        if (col->col_type == MDB_BOOL) {
-            return QVariant(field.is_null == 0);  // the null bit holds the value
-        }
-        if (field.is_null) {
-            return {};
-        }
-        const auto* bytes = static_cast<unsigned char*>(field.value);
-        void* p = field.value;
-        switch (col->col_type) {
-            case MDB_BYTE:
-                return QVariant(qlonglong(bytes[0]));
-            case MDB_INT:
-                return QVariant(qlonglong(qint16(mdb_get_int16(p, 0))));
-            case MDB_LONGINT:
-                return QVariant(qlonglong(qint32(mdb_get_int32(p, 0))));
-            case MDB_FLOAT:
-                return QVariant(widened(mdb_get_single(p, 0)));
-            case MDB_DOUBLE:
-                return QVariant(mdb_get_double(p, 0));
-            case MDB_MONEY: {
-                qint64 units = 0;
-                for (int i = 7; i >= 0; --i) {
-                    units = (units << 8) | bytes[i];
-                }
-                return QVariant(double(units) / 10000.0);
-            }
-            case MDB_NUMERIC:
-                return QVariant(QString::fromLatin1(text, length).toDouble());
-            case MDB_TEXT:
-            case MDB_MEMO:
-            case MDB_DATETIME:
-            case MDB_REPID:
-                return QVariant(QString::fromUtf8(text, length));
-            default:
-                return QVariant(QByteArray(static_cast<const char*>(field.value), field.siz));
-        }
-    }
-
-    MdbHandle* m_mdb;
     QString m_path;
+    QString m_reader;
+    QStringList m_names;
+    QMap<QString, QList<SourceColumn>> m_columns;
 };
 
 }  // namespace
 
-std::unique_ptr<TableSource> openJetFile(const QString& path) {
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo(path).isFile()) {
+std::unique_ptr<TableSource> openJetFile(const QString& path, const QString& reader) {
+    const QFileInfo info(path);
+    const QString file = shownPath(path);
+    if (!info.exists() && !info.isSymLink()) {
         throw ToolError("A régi adatbázisfájl nem található: " + file);
     }
-    if (!data::looksLikeJetFile(path)) {
+    // A folder, a FIFO or a device is no Jet file; a FIFO is never opened,
+    // as reading it could wait for ever.
+    if (!info.isFile() || !data::looksLikeJetFile(path)) {
         throw ToolError("A fájl nem a régi (Jet, .mdb) formátumú adatbázis: " + file);
     }
-    MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (mdb == nullptr) {
-        throw ToolError("A régi adatbázisfájl nem nyitható meg: " + file);
-    }
-    mdb_set_bind_size(mdb, kBindSize);
-    mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
-    mdb_set_shortdate_fmt(mdb, "%Y-%m-%d");
-    if (mdb_read_catalog(mdb, MDB_TABLE) == nullptr) {
-        mdb_close(mdb);
-        throw ToolError("A régi adatbázisfájl katalógusa nem olvasható (sérült?): " + file);
-    }
-    return std::make_unique<JetSource>(mdb, path);
+    return std::make_unique<JetSource>(path, reader);
 }
 
 }  // namespace zendor::tools

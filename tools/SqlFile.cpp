@@ -94,25 +94,48 @@ QString articleFor(const QString& word) {
     return !word.isEmpty() && vowels.contains(word.at(0).toLower()) ? "az" : "a";
 }
 
-SqlFile SqlFile::openReadOnly(const QString& path) {
-    return open(path, true);
-}
-
-SqlFile SqlFile::openReadWrite(const QString& path) {
-    return open(path, false);
-}
-
-SqlFile SqlFile::open(const QString& path, bool readOnly) {
+QString databasePathProblem(const QString& path) {
     const QFileInfo info(path);
     const QString file = nativePath(path);
     if (!info.exists()) {
-        throw ToolError("Az adatbázisfájl nem található: " + file);
+        return "Az adatbázisfájl nem található: " + file;
+    }
+    if (info.isDir()) {
+        return "Ez nem adatbázisfájl, hanem mappa: " + file;
     }
     if (!info.isFile()) {
-        throw ToolError("Ez nem adatbázisfájl, hanem mappa vagy más: " + file);
+        return "Ez nem adatbázisfájl, hanem különleges fájl (cső vagy eszköz): " + file;
     }
     if (data::looksLikeJetFile(path)) {
-        throw ToolError(data::jetFileDescription(path));
+        return data::jetFileDescription(path);
+    }
+    return {};
+}
+
+QString capitalized(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+QString quotedName(const QString& name) {
+    return '"' + QString(name).replace('"', "\"\"") + '"';
+}
+
+SqlFile SqlFile::openReadOnly(const QString& path) {
+    return open(path, true, {});
+}
+
+SqlFile SqlFile::openReadWrite(const QString& path, const QString& shownAs) {
+    return open(path, false, shownAs);
+}
+
+SqlFile SqlFile::open(const QString& path, bool readOnly, const QString& shownAs) {
+    const QFileInfo info(path);
+    const QString shown = shownAs.isEmpty() ? info.absoluteFilePath() : shownAs;
+    if (const QString problem = databasePathProblem(path); !problem.isEmpty()) {
+        throw ToolError(problem);
     }
     // By URI with an explicit mode: SQLite never creates the file here.
     const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() +
@@ -120,7 +143,7 @@ SqlFile SqlFile::open(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     const int rc = sqlite3_open_v2(uri.constData(), &db, flags, nullptr);
-    SqlFile f(db, info.absoluteFilePath());
+    SqlFile f(db, info.absoluteFilePath(), QFileInfo(shown).absoluteFilePath(), readOnly);
     if (rc != SQLITE_OK) {
         throw ToolError(f.describe(rc));
     }
@@ -129,12 +152,16 @@ SqlFile SqlFile::open(const QString& path, bool readOnly) {
     // The first read: a file that is not a database fails here.
     f.rows("SELECT count(*) FROM sqlite_master");
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
-        throw ToolError("Az adatbázisfájl csak olvasható: " + file);
+        throw ToolError("Az adatbázisfájl csak olvasható: " + nativePath(shown));
     }
     return f;
 }
 
-SqlFile::SqlFile(SqlFile&& other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path)) {
+SqlFile::SqlFile(SqlFile&& other) noexcept
+    : m_db(other.m_db),
+      m_path(std::move(other.m_path)),
+      m_shown(std::move(other.m_shown)),
+      m_readOnly(other.m_readOnly) {
     other.m_db = nullptr;
 }
 
@@ -145,13 +172,22 @@ SqlFile::~SqlFile() {
 }
 
 QString SqlFile::describe(int code) const {
-    const QString text = data::fileErrorDescription(code, m_path);
+    // A program that died during a save left its journal: only a read-write
+    // opening can roll it back, which these read-only ones must not do.
+    const QString journal = m_path + "-journal";
+    if ((code & 0xff) == SQLITE_READONLY && m_readOnly && QFileInfo(journal).size() > 0) {
+        return "Az adatbázisfájl utolsó mentése félbeszakadt (a napló: " + nativePath(journal) +
+               "); a félbehagyott módosítás visszavonásáig a fájl csak olvasásra nem nyitható "
+               "meg. A helyreállítást elvégzi: zendor-db check " +
+               nativePath(m_shown) + " (vagy a program indítása).";
+    }
+    const QString text = data::fileErrorDescription(code, m_shown);
     if (!text.isEmpty()) {
         return text;
     }
     const QString engine =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    return "Adatbázishiba (" + QString::number(code) + "): " + engine + " (" + nativePath(m_path) +
+    return "Adatbázishiba (" + QString::number(code) + "): " + engine + " (" + nativePath(m_shown) +
            ")";
 }
 
@@ -186,17 +222,16 @@ void SqlFile::requireTables(const QStringList& tables) const {
             expected << c.name;
         }
         if (found.isEmpty()) {
-            problems << QString("hiányzik %1 '%2' tábla").arg(articleFor(t.name), t.name);
+            problems << "hiányzik " + articleFor(t.name) + " '" + t.name + "' tábla";
         } else if (found.join(',').compare(expected.join(','), Qt::CaseInsensitive) != 0) {
-            problems << QString(
-                            "%1 '%2' tábla oszlopai nem a várt sorrendben vannak (várt: %3; "
-                            "a fájlban: %4)")
-                            .arg(articleFor(t.name), t.name, expected.join(", "), found.join(", "));
+            problems << articleFor(t.name) + " '" + t.name +
+                            "' tábla oszlopai nem a várt sorrendben vannak (várt: " +
+                            expected.join(", ") + "; a fájlban: " + found.join(", ") + ")";
         }
     }
     if (!problems.isEmpty()) {
         throw ToolError("A fájl nem ZENDOR adatbázis: " + problems.join("; ") + ". (" +
-                        nativePath(m_path) + ")");
+                        nativePath(m_shown) + ")");
     }
 }
 

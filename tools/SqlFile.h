@@ -16,11 +16,11 @@ using Row = QVariantList;
 class SqlFile {
   public:
     // Opens an existing file for reading only: nothing in it can change.
-    // Refuses a missing file, a file that is not a database (pointing to
-    // import-mdb for an old Jet file) and a damaged one.
+    // Refuses what databasePathProblem names and a damaged file.
     static SqlFile openReadOnly(const QString& path);
-    // Opens an existing (possibly empty) file for writing.
-    static SqlFile openReadWrite(const QString& path);
+    // Opens an existing (possibly empty) file for writing; messages name
+    // SHOWNAS where given (the target that a temporary file becomes).
+    static SqlFile openReadWrite(const QString& path, const QString& shownAs = {});
 
     SqlFile(SqlFile&& other) noexcept;
     SqlFile& operator=(SqlFile&&) = delete;
@@ -44,13 +44,25 @@ class SqlFile {
     QString describe(int code) const;
 
   private:
-    SqlFile(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
-    static SqlFile open(const QString& path, bool readOnly);
+    SqlFile(sqlite3* db, QString path, QString shown, bool readOnly)
+        : m_db(db), m_path(std::move(path)), m_shown(std::move(shown)), m_readOnly(readOnly) {}
+    static SqlFile open(const QString& path, bool readOnly, const QString& shownAs);
     sqlite3* m_db;
     QString m_path;
+    QString m_shown;
+    bool m_readOnly;
 };
+
+// Why PATH cannot be opened as a database before SQLite is asked: it does
+// not exist, it is a folder, a FIFO or a device (never opened: reading one
+// could wait for ever), or an old Jet file (the text names import-mdb).
+// Empty when none of these holds.
+QString databasePathProblem(const QString& path);
 
 // The text "az" or "a" that goes before a word in Hungarian.
 QString articleFor(const QString& word);
+QString capitalized(QString text);
+// A table, column or index name as an SQL identifier.
+QString quotedName(const QString& name);
 
 }  // namespace zendor::tools

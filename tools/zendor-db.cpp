@@ -1,13 +1,17 @@
 // zendor-db: prepares, checks, copies, exports and converts ZENDOR database
 // files.
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "data/DbError.h"
@@ -17,8 +21,11 @@
 #include "tools/Csv.h"
 #include "tools/Export.h"
 #include "tools/Import.h"
+#include "tools/JetReader.h"
 #include "tools/JetSource.h"
+#include "tools/Repair.h"
 #include "tools/Report.h"
+#include "tools/SqlFile.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
 
@@ -39,8 +46,9 @@ QString usageText() {
            "      " +
            QDir::toNativeSeparators(zendor::tools::userConfigFile()) +
            "\n"
-           "  zendor-db check FÁJL\n"
-           "      az adatbázisfájl ellenőrzése\n"
+           "  zendor-db check FÁJL [--repair]\n"
+           "      az adatbázisfájl ellenőrzése; --repair: a hiányzó számlálósorok és a\n"
+           "      névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
            "  zendor-db backup FÁJL CÉL\n"
            "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
            "  zendor-db export FÁJL MIT [--out ÚTVONAL] [--decimal-point]\n"
@@ -61,12 +69,18 @@ QString usageText() {
            "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
            "  zendor-db --help\n"
            "      ez a leírás\n"
+           "  zendor-db --version\n"
+           "      a változat száma\n"
            "A meglévő fájlokat a zendor-db soha nem írja felül.";
 }
 
 int usage() {
     print(stderr, usageText());
     return 2;
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 // With config, the user's zendor.ini is written too, naming the new file; an
@@ -91,32 +105,65 @@ int init(const QString& file, bool demo, bool config) {
             throw;
         }
     }
-    print(stdout, QString("Az adatbázisfájl elkészült%1: %2")
-                      .arg(demo ? " bemutató adatokkal" : "", QDir::toNativeSeparators(file)));
+    print(stdout, QString("Az adatbázisfájl elkészült") + (demo ? " bemutató adatokkal" : "") +
+                      ": " + shown(file));
     if (config) {
-        print(stdout, "A beállításfájl elkészült: " + QDir::toNativeSeparators(written));
+        print(stdout, "A beállításfájl elkészült: " + shown(written));
     }
     return 0;
 }
 
-int check(const QString& file) {
-    const QString journal = file + "-journal";
-    const bool interrupted = QFileInfo(journal).size() > 0;
-    const QStringList problems = zendor::data::checkDatabaseFile(file);
-    if (interrupted && !QFileInfo::exists(journal)) {
-        print(stdout,
-              "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
-              "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+// How many of the problems `check --repair` repairs; 0 when the file cannot
+// be read for it.
+int repairable(const QString& file) {
+    try {
+        const zendor::tools::RepairPlan plan =
+            zendor::tools::findRepairs(zendor::tools::SqlFile::openReadOnly(file));
+        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+    } catch (const ToolError&) {
+        return 0;
+    }
+}
+
+int check(const QString& file, bool repair) {
+    QStringList problems;
+    if (const QString problem = zendor::tools::databasePathProblem(file); !problem.isEmpty()) {
+        problems << problem;
+    } else {
+        const QString journal = file + "-journal";
+        const bool interrupted = QFileInfo(journal).size() > 0;
+        problems = zendor::data::checkDatabaseFile(file);
+        if (interrupted && !QFileInfo::exists(journal)) {
+            print(stdout,
+                  "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
+                  "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+        }
+        if (repair && !problems.isEmpty()) {
+            const zendor::tools::RepairResult result = zendor::tools::repairDatabase(file);
+            if (!result.backup.isEmpty()) {
+                print(stdout, "A javítás előtti állapot másolata: " + shown(result.backup));
+                for (const QString& line : result.done) {
+                    print(stdout, line);
+                }
+                problems = zendor::data::checkDatabaseFile(file);
+            }
+        }
     }
     if (problems.isEmpty()) {
-        print(stdout, "Az adatbázisfájl rendben van: " + QDir::toNativeSeparators(file));
+        print(stdout, "Az adatbázisfájl rendben van: " + shown(file));
         return 0;
     }
     for (const QString& p : problems) {
         print(stdout, p);
     }
-    print(stderr,
-          QString("Hibák száma: %1 (%2)").arg(problems.size()).arg(QDir::toNativeSeparators(file)));
+    QString summary = "Hibák száma: " + QString::number(problems.size()) + " (" + shown(file) + ")";
+    if (repair) {
+        summary += "\nEzeket a --repair nem javítja.";
+    } else if (const int n = repairable(file); n > 0) {
+        summary += "\nJavítható közülük " + QString::number(n) + ": zendor-db check --repair " +
+                   shown(file);
+    }
+    print(stderr, summary);
     return 1;
 }
 
@@ -172,20 +219,55 @@ void writeOut(const QByteArray& bytes, const QString& outPath) {
     }
 }
 
+// Positional arguments, --out and --pdf name files (and one export): none may be
+// empty.
+void refuseEmpty(const Options& o) {
+    if (o.positional.contains(QString()) ||
+        (o.values.contains("--out") && o.values["--out"].isEmpty()) ||
+        (o.values.contains("--pdf") && o.values["--pdf"].isEmpty())) {
+        throw ToolError("Üres fájlnév a parancssorban: adja meg a fájl nevét.", 2);
+    }
+}
+
+std::optional<Options> parseCommand(const QStringList& args, const QStringList& valued,
+                                    const QStringList& flags, int positional) {
+    auto o = parse(args, valued, flags);
+    if (o && o->positional.size() == positional) {
+        refuseEmpty(*o);
+        return o;
+    }
+    return std::nullopt;
+}
+
 int run(const QStringList& args) {
     using namespace zendor::tools;
     const QString command = args.value(0);
     const QStringList rest = args.mid(1);
+    if (args.size() == 1 && (command == "--help" || command == "-h" || command == "help")) {
+        print(stdout, usageText());
+        return 0;
+    }
+    if (args.size() == 1 && command == "--version") {
+        print(stdout, QString("zendor-db ") + ZENDOR_VERSION);
+        return 0;
+    }
     if (command == "init") {
-        const auto o = parse(rest, {}, {"--demo", "--config"});
-        if (!o || o->positional.size() != 1) {
+        const auto o = parseCommand(rest, {}, {"--demo", "--config"}, 1);
+        if (!o) {
             return usage();
         }
         return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"));
     }
+    if (command == "check") {
+        const auto o = parseCommand(rest, {}, {"--repair"}, 1);
+        if (!o) {
+            return usage();
+        }
+        return check(o->positional[0], o->flags.contains("--repair"));
+    }
     if (command == "backup") {
-        const auto o = parse(rest, {}, {});
-        if (!o || o->positional.size() != 2) {
+        const auto o = parseCommand(rest, {}, {}, 2);
+        if (!o) {
             return usage();
         }
         backupDatabase(o->positional[0], o->positional[1]);
@@ -194,8 +276,8 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "export") {
-        const auto o = parse(rest, {"--out"}, {"--decimal-point"});
-        if (!o || o->positional.size() != 2) {
+        const auto o = parseCommand(rest, {"--out"}, {"--decimal-point"}, 2);
+        if (!o) {
             return usage();
         }
         const QString out = o->values.value("--out");
@@ -208,8 +290,8 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "cost") {
-        const auto o = parse(rest, {"--product"}, {"--csv", "--decimal-point"});
-        if (!o || o->positional.size() != 1) {
+        const auto o = parseCommand(rest, {"--product"}, {"--csv", "--decimal-point"}, 1);
+        if (!o) {
             return usage();
         }
         const std::optional<qlonglong> product = productOption(*o);
@@ -219,11 +301,18 @@ int run(const QStringList& args) {
         writeOut(
             o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
             {});
+        if (const int missing = missingItems(costs); missing > 0) {
+            print(stderr, "Hiba: " + QString::number(missing) +
+                              " összetevő nem létező tételre hivatkozik, a költség hiányos. "
+                              "Ellenőrzés: zendor-db check " +
+                              shown(o->positional[0]));
+            return 1;
+        }
         return 0;
     }
     if (command == "report") {
-        const auto o = parse(rest, {"--pdf", "--product"}, {});
-        if (!o || o->positional.size() != 2 || !o->values.contains("--pdf")) {
+        const auto o = parseCommand(rest, {"--pdf", "--product"}, {}, 2);
+        if (!o || !o->values.contains("--pdf")) {
             return usage();
         }
         const std::optional<qlonglong> product = productOption(*o);
@@ -233,15 +322,15 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "import-mdb") {
-        const auto o = parse(rest, {}, {});
-        if (!o || o->positional.size() != 2) {
+        const auto o = parseCommand(rest, {}, {}, 2);
+        if (!o) {
             return usage();
         }
         refuseExisting(o->positional[1]);
-        const auto source = openJetFile(o->positional[0]);
+        const auto source = openJetFile(o->positional[0], QCoreApplication::applicationFilePath());
         const ImportSummary summary = importDatabase(*source, o->positional[1]);
         for (const auto& [table, count] : summary.rows) {
-            print(stdout, QString("%1: %2 sor").arg(table).arg(count));
+            print(stdout, table + ": " + QString::number(count) + " sor");
         }
         for (const QString& note : summary.counters) {
             print(stdout, note);
@@ -250,23 +339,57 @@ int run(const QStringList& args) {
               "Az új adatbázisfájl elkészült: " + QDir::toNativeSeparators(o->positional[1]));
         return 0;
     }
+    if (command.isEmpty()) {
+        return usage();
+    }
+    print(stderr, "Hiba: Ismeretlen parancs: " + command);
     return usage();
+}
+
+// Qt reads the command line as UTF-8: a name in another encoding would turn
+// into another name, which init would create and the others would not find.
+// Such a name is refused as it stands.
+bool refuseNonUtf8(int argc, char** argv) {
+    const auto invalid = [](const char* bytes) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(QByteArrayView(bytes));
+        return utf8.hasError() ? std::optional<QString>(text) : std::nullopt;
+    };
+    std::optional<QString> bad;
+    bool relative = false;
+    for (int i = 1; i < argc && !bad; ++i) {
+        bad = invalid(argv[i]);
+        relative = relative || (argv[i][0] != '/' && argv[i][0] != '-');
+    }
+    if (bad) {
+        print(stderr, "Hiba: A parancssor egyik fájlneve nem UTF-8 kódolású: " + *bad +
+                          "\nA zendor-db csak UTF-8 fájlneveket kezel; nevezze át a fájlt.");
+        return true;
+    }
+    char cwd[4096];
+    if (relative && ::getcwd(cwd, sizeof cwd) != nullptr) {
+        if (const auto folder = invalid(cwd)) {
+            print(stderr, "Hiba: Az aktuális mappa neve nem UTF-8 kódolású: " + *folder +
+                              "\nA zendor-db csak UTF-8 fájlneveket kezel; adja meg a teljes "
+                              "útvonalat, vagy nevezze át a mappát.");
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], zendor::tools::jet::kChildMode) == 0) {
+        return zendor::tools::jet::runChild(argc, argv);
+    }
+    if (refuseNonUtf8(argc, argv)) {
+        return 2;
+    }
     const auto app = zendor::tools::makeToolApplication(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        print(stdout, usageText());
-        return 0;
-    }
-    if (args.size() == 2 && args[0] == "check" && !args[1].startsWith("--")) {
-        return check(args[1]);
-    }
     try {
-        return run(args);
+        return run(QCoreApplication::arguments().mid(1));
     } catch (const ToolError& e) {
         print(stderr, "Hiba: " + e.message());
         return e.exitCode();

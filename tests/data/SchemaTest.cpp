@@ -199,7 +199,10 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
               QStringList{"Az 'AlapanyagÁrak' tábla oszlopai nem a várt sorrendben vannak. "
                           "Várt: AR_ID, A_ID, B_ID, AR; a fájlban: AR_ID, B_ID, A_ID, AR."});
     EXPECT_EQ(problemsAfter("DELETE FROM Seq WHERE \"TABLE\" = 'Csomagoló'"),
-              QStringList{"A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora."});
+              QStringList{"A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora: a program addig "
+                          "nem vehet fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db "
+                          "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
+                          "vissza)."});
     EXPECT_EQ(problemsAfter("UPDATE Seq SET LAST_ID = 2 WHERE \"TABLE\" = 'Alapanyag'"),
               QStringList{"A 'Seq' tábla 'Alapanyag' számlálója (2) elmarad az 'Alapanyag' "
                           "tábla legnagyobb kulcsától (18)."});
@@ -213,7 +216,8 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
     // Built by another program's NOCASE, the index is out of order for ours.
     EXPECT_EQ(problemsAfter("CREATE INDEX nevek ON Alapanyag (NEV)").value(0),
               "Az 'Alapanyag' tábla 'NEV' oszlopán index van (nevek). Névoszlopon nem lehet "
-              "index: a program magyar ábécérendben rendez, ezért az index sérültnek látszik.");
+              "index: a program magyar ábécérendben rendez, ezért az index sérültnek látszik. "
+              "Helyreállítás: zendor-db check --repair (törli az indexet).");
     EXPECT_EQ(problemsAfter("DROP TABLE Seq; DROP TABLE Alapanyag").size(), 2);
 }
 

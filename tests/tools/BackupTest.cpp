@@ -1,10 +1,14 @@
 // zendor-db backup: a whole, checked copy of one moment, never over a file.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
@@ -64,6 +68,111 @@ TEST(BackupTest, RefusesWithoutWritingAnything) {
     EXPECT_EQ(fileBytes(existing), "régi mentés");
     EXPECT_EQ(filesIn(dir.path()),
               (QStringList{"ZENDOR.mdb", "meglevo.mdb", "serult.mdb", "szoveg.txt"}));
+}
+
+TEST(BackupTest, TheCopyKeepsTheSourcesPermissions) {
+    TempDir dir;
+    const QString path = makeDatabase(dir);
+    for (const QFile::Permissions mode :
+         {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup}) {
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        const QString copy = dir.file(QString::number(int(mode), 8) + ".mdb");
+        ASSERT_EQ(zendorDb({"backup", path, copy}).exitCode, 0);
+        // The "User" flags say what this process may do, not the file's mode.
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        EXPECT_EQ(QFileInfo(copy).permissions() & ~user, mode)
+            << QString::number(int(QFileInfo(copy).permissions()), 16).toStdString();
+    }
+}
+
+// A file large enough that a copy takes a while: 30,000 raw materials with
+// memos of 2,000 characters.
+QString largeDatabase(const TempDir& dir) {
+    const QString path = makeDatabase(dir);
+    runSql(path,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+           "INSERT INTO Alapanyag SELECT i, 'Alapanyag ' || i, '', 1, 0, 0, '1101', 0.27, "
+           "hex(randomblob(1000)) FROM n; "
+           "UPDATE Seq SET LAST_ID = 30000 WHERE \"TABLE\" = 'Alapanyag'");
+    return path;
+}
+
+QStringList temporaryFiles(const QString& dir) {
+    return QDir(dir).entryList({".zendor-db-*"}, QDir::Files | QDir::Hidden);
+}
+
+// Starts a backup and sends SIGNAL the moment its temporary file appears;
+// false when the copy was done before that could happen.
+bool interruptBackup(const QString& path, const QString& dest, int signal) {
+    QProcess p;
+    p.start(ZENDOR_DB_PATH, {"backup", path, dest});
+    EXPECT_TRUE(p.waitForStarted());
+    const QString dir = QFileInfo(dest).absolutePath();
+    bool sent = false;
+    while (!sent && p.state() == QProcess::Running) {
+        if (!temporaryFiles(dir).isEmpty()) {
+            ::kill(pid_t(p.processId()), signal);
+            sent = true;
+        }
+        QThread::usleep(200);
+    }
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return sent && p.exitStatus() == QProcess::CrashExit;
+}
+
+TEST(BackupTest, AnInterruptedBackupLeavesNoTemporaryFile) {
+    TempDir dir;
+    const QString path = largeDatabase(dir);
+    const QString dest = dir.file("mentes.mdb");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int interrupted = 0;
+        for (int attempt = 0; attempt < 5 && interrupted == 0; ++attempt) {
+            interrupted += interruptBackup(path, dest, signal) ? 1 : 0;
+            QFile::remove(dest);
+        }
+        EXPECT_EQ(interrupted, 1) << "signal " << signal;
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"ZENDOR.mdb"}) << "signal " << signal;
+    }
+}
+
+// SIGKILL cannot be caught: the next run in the folder removes what the
+// killed one left, and only that.
+TEST(BackupTest, TheNextRunRemovesWhatAKilledOneLeft) {
+    TempDir dir;
+    const QString path = largeDatabase(dir);
+    const QString dest = dir.file("mentes.mdb");
+    bool killed = false;
+    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+        killed = interruptBackup(path, dest, SIGKILL);
+        QFile::remove(dest);
+    }
+    ASSERT_TRUE(killed);
+    ASSERT_FALSE(temporaryFiles(dir.path()).isEmpty());
+    // This process is alive: its file stays, as does a name of another kind.
+    const QString alive = ".zendor-db-" + QString::number(::getpid()) + "-AbC123";
+    writeFile(dir.file(alive), "él");
+    writeFile(dir.file(".zendor-db-kezi"), "kézi");
+    const ToolRun run = zendorDb({"backup", path, dest});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(filesIn(dir.path()),
+              (QStringList{alive, ".zendor-db-kezi", "ZENDOR.mdb", "mentes.mdb"}));
+}
+
+// The copy fails half-way (a file-size limit stands in for a full disk): the
+// refusal names the target the user gave, and no temporary file is left.
+TEST(BackupTest, AFailedCopyNamesTheTargetAndLeavesNothing) {
+    TempDir dir;
+    const QString path = largeDatabase(dir);
+    const QString dest = dir.file("mentes.mdb");
+    QProcess p;
+    p.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1024; exec \"$0\" backup \"$1\" \"$2\"",
+                        ZENDOR_DB_PATH, path, dest});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              "Hiba: Olvasási vagy írási hiba történt az adatbázisfájlban: " + dest + "\n");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"ZENDOR.mdb"});
 }
 
 TEST(BackupTest, CopyWhileAnotherProgramInsertsHoldsAPrefixOfTheInserts) {

@@ -28,16 +28,47 @@ TEST(CsvTest, FieldsAreQuotedByRfc4180WhereNeeded) {
         {"első sor\nmásodik", "\"első sor\nmásodik\""},
         {"sor\r\nvég", "\"sor\r\nvég\""},
         {" szóközzel", "\" szóközzel\""},
-        {"1,5", "1,5"},
+        {"1,5", "\"1,5\""},
+        {"Hajtogatott doboz, 200 g-os", "\"Hajtogatott doboz, 200 g-os\""},
+        {QString("NUL") + QChar(0) + "kar", "NUL\uFFFDkar"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(csvField(c.in), c.out);
     }
 }
 
+// A text that a spreadsheet would run as a formula is written as text;
+// numbers, negative ones too, stay numbers.
+TEST(CsvTest, TextThatWouldRunAsAFormulaGetsAnApostrophe) {
+    const struct {
+        QVariant value;
+        QString cell;
+    } cases[] = {
+        {QString("=HYPERLINK(\"http://x\";\"kattints\")"),
+         "'=HYPERLINK(\"http://x\";\"kattints\")"},
+        {QString("=cmd|' /C calc'!A0"), "'=cmd|' /C calc'!A0"},
+        {QString("+36 62 555 0140"), "'+36 62 555 0140"},
+        {QString("-5 fokon tárolandó"), "'-5 fokon tárolandó"},
+        {QString("-5"), "'-5"},
+        {QString("@SUM(A1)"), "'@SUM(A1)"},
+        {QString("\tbehúzva"), "'\tbehúzva"},
+        {QString("\rsor"), "'\rsor"},
+        {QString("Liszt = 1 kg"), "Liszt = 1 kg"},
+        {QString("'idézve"), "'idézve"},
+        {QVariant(-5.0), "-5"},
+        {QVariant(qlonglong(-12)), "-12"},
+    };
+    const NumberStyle style;
+    for (const auto& c : cases) {
+        EXPECT_EQ(style.cell(c.value), c.cell);
+    }
+    EXPECT_EQ(tools::csvText("=1+1"), "'=1+1");
+    EXPECT_EQ(tools::csvText(""), "");
+}
+
 TEST(CsvTest, DocumentHasByteOrderMarkSemicolonsAndCrlf) {
     const QByteArray doc = tools::csvDocument({"Név", "Ár"}, {{"Méz; akác", "2450,00"}, {"", ""}});
-    EXPECT_EQ(doc, QByteArray("\xEF\xBB\xBF") + "Név;Ár\r\n\"Méz; akác\";2450,00\r\n;\r\n");
+    EXPECT_EQ(doc, QByteArray("\xEF\xBB\xBF") + "Név;Ár\r\n\"Méz; akác\";\"2450,00\"\r\n;\r\n");
 }
 
 TEST(CsvTest, NumbersIgnoreTheLocale) {

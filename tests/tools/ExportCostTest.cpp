@@ -44,7 +44,7 @@ TEST_F(ExportCostTest, StockReportsMarkLowStockAsTheWindowsDo) {
     EXPECT_EQ(raw.outBytes,
               kBom +
                   "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\r\n"
-                  "1;Porcukor;1701;4,5;kg;5;kg;igen\r\n"
+                  "1;Porcukor;1701;\"4,5\";kg;5;kg;igen\r\n"
                   "2;\"Liszt; BL 55\";1101;5;kg;5;kg;nem\r\n"
                   "3;Só;2501;0;kg;;kg;nem\r\n");
     const ToolRun finished = zendorDb({"export", path, "raktar-kesztermek", "--decimal-point"});
@@ -63,15 +63,15 @@ TEST_F(ExportCostTest, MasterDataCarryNamesAndUnits) {
     EXPECT_EQ(raw.outBytes,
               kBom +
                   "Azonosító;Név;Egyéb;Egység;Készlet;Min. készlet;VTSZ;ÁFA-kulcs;Megjegyzés\r\n"
-                  "1;Porcukor;;kg;4,5;5;1701;0,27;\r\n"
-                  "2;\"Liszt; BL 55\";finom;kg;5;5;1101;0,27;\"két\nsor\"\r\n"
-                  "3;Só;;kg;0;;2501;0,27;\r\n"
-                  "4;Árva;;;-1;0;0000;0,27;\r\n");
+                  "1;Porcukor;;kg;\"4,5\";5;1701;\"0,27\";\r\n"
+                  "2;\"Liszt; BL 55\";finom;kg;5;5;1101;\"0,27\";\"két\nsor\"\r\n"
+                  "3;Só;;kg;0;;2501;\"0,27\";\r\n"
+                  "4;Árva;;;-1;0;0000;\"0,27\";\r\n");
     const ToolRun prices = zendorDb({"export", path, "arak"});
     EXPECT_EQ(prices.outBytes, kBom +
                                    "Azonosító;Alapanyag azonosító;Alapanyag;Egység;Beszállító "
                                    "azonosító;Beszállító;Ár (Ft)\r\n"
-                                   "2;1;Porcukor;kg;2;\"\"\"Cukor\"\" Kft.\";389,5\r\n"
+                                   "2;1;Porcukor;kg;2;\"\"\"Cukor\"\" Kft.\";\"389,5\"\r\n"
                                    "1;1;Porcukor;kg;1;Malom Zrt.;400\r\n"
                                    "3;2;\"Liszt; BL 55\";kg;1;Malom Zrt.;185\r\n"
                                    "4;2;\"Liszt; BL 55\";kg;2;\"\"\"Cukor\"\" Kft.\";185\r\n");
@@ -80,8 +80,8 @@ TEST_F(ExportCostTest, MasterDataCarryNamesAndUnits) {
                                 "Késztermék azonosító;Késztermék;Fajta;Összetevő azonosító;"
                                 "Összetevő;Mennyiség 1000 dobozra;Egység\r\n"
                                 "1;Keksz;Alapanyag;1;Porcukor;30;kg\r\n"
-                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";95,5;kg\r\n"
-                                "1;Keksz;Alapanyag;3;Só;0,4;kg\r\n"
+                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";\"95,5\";kg\r\n"
+                                "1;Keksz;Alapanyag;3;Só;\"0,4\";kg\r\n"
                                 "1;Keksz;Csomagoló;1;Doboz;1000;db\r\n");
     for (const QString what : {"csomagolok", "kesztermekek", "beszallitok", "megrendelok"}) {
         const ToolRun run = zendorDb({"export", path, what});
@@ -115,6 +115,69 @@ TEST_F(ExportCostTest, CostPricesEachRawMaterialAtItsLowestPrice) {
                   "1;Keksz;Alapanyag;3;Só;0.4;kg;;;;nincs ára egyik beszállítónál sem\r\n"
                   "1;Keksz;Csomagoló;1;Doboz;1000;db;;;;csomagolóár nincs a fájlban\r\n"
                   "1;Keksz;Összesen;;;;;;;29352.50;hiányos: 1 alapanyagsor nem számolható\r\n");
+}
+
+// Another program deleted a raw material and a packaging material with
+// foreign keys off: their lines name the key, price nothing (not even from
+// the prices left behind) and the command fails.
+TEST_F(ExportCostTest, AComponentWhoseItemIsGoneMakesTheCostIncompleteAndFails) {
+    runSql(path, "DELETE FROM Alapanyag WHERE A_ID = 2; DELETE FROM Csomagoló WHERE CS_ID = 1");
+    const QString failure =
+        "Hiba: 2 összetevő nem létező tételre hivatkozik, a költség hiányos. "
+        "Ellenőrzés: zendor-db check " +
+        path + "\n";
+    const ToolRun run = zendorDb({"cost", path, "--product", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out(),
+              "Keksz (1): 1000 doboz alapanyagköltsége\n"
+              "  Keksz (1) | alapanyag: Porcukor (1) | 30 kg | 389,50 Ft/kg | \"Cukor\" Kft. | "
+              "11685,00 Ft\n"
+              "  Keksz (1) | alapanyag: (2) | 95,5 | az alapanyag nincs a fájlban (A_ID 2)\n"
+              "  Keksz (1) | alapanyag: Só (3) | 0,4 kg | nincs ára egyik beszállítónál sem\n"
+              "  Keksz (1) | csomagoló: (1) | 1000 | a csomagoló nincs a fájlban (CS_ID 1)\n"
+              "  Keksz (1) | összesen: 11685,00 Ft (hiányos: 2 alapanyagsor nem számolható)\n");
+    EXPECT_EQ(run.err, failure);
+    const ToolRun csv = zendorDb({"cost", path, "--csv"});
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_TRUE(csv.out().contains(
+        "\r\n1;Keksz;Alapanyag;2;;\"95,5\";;;;;az alapanyag nincs a fájlban (A_ID 2)\r\n"))
+        << csv.out().toStdString();
+    EXPECT_TRUE(
+        csv.out().contains("\r\n1;Keksz;Összesen;;;;;;;\"11685,00\";hiányos: 2 "
+                           "alapanyagsor nem számolható\r\n"));
+    EXPECT_EQ(csv.err, failure);
+}
+
+// Names are the user's text: a "%1" in one is never filled in, and one that
+// a spreadsheet would run as a formula is written as text.
+TEST_F(ExportCostTest, NamesArePrintedAsTheyAreWhateverTheyHold) {
+    runSql(
+        path,
+        "UPDATE Késztermék SET NEV = 'Keksz 100%2' WHERE K_ID = 1;"
+        "UPDATE Alapanyag SET NEV = 'Cukor %1' WHERE A_ID = 1;"
+        "UPDATE Beszállítók SET B_NEV = '%% Kft. %1%2' WHERE B_ID = 2;"
+        "UPDATE Alapanyag SET NEV = '=HYPERLINK(\"http://x\")', MEMO = '@SUM(1)' WHERE A_ID = 3;");
+    const ToolRun run = zendorDb({"cost", path, "--product", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out().startsWith(
+        "Keksz 100%2 (1): 1000 doboz alapanyagköltsége\n"
+        "  Keksz 100%2 (1) | alapanyag: Cukor %1 (1) | 30 kg | 389,50 Ft/kg | %% Kft. %1%2 | "
+        "11685,00 Ft\n"))
+        << run.out().toStdString();
+    EXPECT_TRUE(run.out().contains(
+        "  Keksz 100%2 (1) | alapanyag: =HYPERLINK(\"http://x\") (3) | 0,4 kg | nincs ára"));
+    const ToolRun csv = zendorDb({"cost", path, "--product", "1", "--csv"});
+    EXPECT_TRUE(
+        csv.out().contains("\r\n1;Keksz 100%2;Alapanyag;1;Cukor %1;30;kg;\"389,50\";%% "
+                           "Kft. %1%2;\"11685,00\";\r\n"))
+        << csv.out().toStdString();
+    EXPECT_TRUE(
+        csv.out().contains("\r\n1;Keksz 100%2;Alapanyag;3;\"'=HYPERLINK(\"\"http://x\"\")\";"));
+    const ToolRun raw = zendorDb({"export", path, "alapanyagok"});
+    EXPECT_TRUE(raw.out().contains(
+        "\r\n3;\"'=HYPERLINK(\"\"http://x\"\")\";;kg;0;;2501;\"0,27\";'@SUM(1)\r\n"))
+        << raw.out().toStdString();
+    EXPECT_TRUE(raw.out().contains("\r\n4;Árva;;;-1;0;0000;\"0,27\";\r\n"));
 }
 
 TEST_F(ExportCostTest, ExportAndCostChangeNoByteOfTheFile) {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
@@ -161,7 +164,7 @@ TEST(ImportTest, RefusesWhatItCannotCarryOverAndWritesNothing) {
 TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
     const QString path = jetFile("fruit.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(),
               (QStringList{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
     const QList<SourceColumn> columns = jet->columns("Fruit");
@@ -188,7 +191,7 @@ TEST(JetReaderTest, ReadsTablesColumnsTypesAndNulls) {
 TEST(JetReaderTest, ReadsTextBeyondAsciiDatesAndBooleans) {
     const QString path = jetFile("node-adodb.mdb");
     SKIP_WITHOUT_JET_FILE(path);
-    const auto jet = tools::openJetFile(path);
+    const auto jet = tools::openJetFile(path, ZENDOR_DB_PATH);
     EXPECT_EQ(jet->tables(), QStringList{"Users"});
     QStringList names;
     QList<ValueKind> kinds;
@@ -209,6 +212,67 @@ TEST(JetReaderTest, ReadsTextBeyondAsciiDatesAndBooleans) {
                                      QString::fromUtf8("男"), "1986-12-18 00:00:00", true}));
 }
 
+// Jet files that make libmdb's catalogue reader loop while its memory grows
+// without end: one whose property block holds a record of length 0, and
+// one cut short. The reader child is stopped at its limit, nothing is
+// written, and none of libmdb's own output is shown.
+TEST(JetReaderTest, ARunAwayReaderIsStoppedAndTheFileRefused) {
+    const QString fruit = jetFile("fruit.mdb");
+    const QString adodb = jetFile("node-adodb.mdb");
+    SKIP_WITHOUT_JET_FILE(fruit);
+    SKIP_WITHOUT_JET_FILE(adodb);
+    TempDir dir;
+    QByteArray looping = fileBytes(fruit);
+    const qsizetype block = looping.indexOf(QByteArray("MR2\0", 4));
+    ASSERT_GT(block, 0);
+    const qsizetype second =
+        block + 4 + qFromLittleEndian<quint32>(looping.constData() + block + 4);
+    ASSERT_EQ(qFromLittleEndian<quint16>(looping.constData() + second + 4),
+              0);  // a property record
+    qToLittleEndian<quint32>(0, looping.data() + second);
+    writeFile(dir.file("hurok.mdb"), looping);
+    writeFile(dir.file("csonka.mdb"), fileBytes(adodb).left(125215));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZENDOR_DB_TEST_JET_LIMITS", "300,5,10");
+    for (const QString name : {"hurok.mdb", "csonka.mdb"}) {
+        const QString target = dir.file("uj.mdb");
+        const ToolRun run = zendorDb({"import-mdb", dir.file(name), target}, env);
+        EXPECT_EQ(run.exitCode, 1) << name.toStdString();
+        EXPECT_EQ(run.err, "Hiba: A régi adatbázisfájl sérült vagy nem olvasható: " +
+                               dir.file(name) + "\nNem készült új fájl.\n");
+        EXPECT_TRUE(run.outBytes.isEmpty());
+    }
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"csonka.mdb", "hurok.mdb"}));
+}
+
+// With the data page of a table made unreadable, libmdb reads the table as
+// empty without a word; its definition says how many rows it holds.
+TEST(JetReaderTest, ATableReadShortIsRefusedWithBothCounts) {
+    const QString fruit = jetFile("fruit.mdb");
+    SKIP_WITHOUT_JET_FILE(fruit);
+    TempDir dir;
+    QByteArray bytes = fileBytes(fruit);
+    constexpr int kFruitData = 27 * 4096;  // the 'Fruit' table's only data page
+    ASSERT_EQ(bytes.at(kFruitData), 1);
+    bytes[kFruitData] = 0;
+    const QString damaged = dir.file("serult.mdb");
+    writeFile(damaged, bytes);
+    const auto jet = tools::openJetFile(damaged, ZENDOR_DB_PATH);
+    int dried = 0;
+    jet->forEachRow("Dried", [&](const QVariantList&) { ++dried; });
+    EXPECT_EQ(dried, 12);
+    try {
+        jet->forEachRow("Fruit", [](const QVariantList&) {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const tools::ToolError& e) {
+        EXPECT_EQ(e.message(),
+                  "A régi adatbázis 'Fruit' táblája nem olvasható ki teljesen: a tábla leírása "
+                  "szerint 37 sora van, kiolvasható 0. A fájl sérült, nem készült új fájl: " +
+                      damaged);
+    }
+}
+
 TEST(ImportMdbCommandTest, AJetFileWithoutTheProgramsTablesIsRefusedByName) {
     TempDir dir;
     const QString target = dir.file("uj.mdb");
@@ -219,6 +283,15 @@ TEST(ImportMdbCommandTest, AJetFileWithoutTheProgramsTablesIsRefusedByName) {
     EXPECT_EQ(zendorDb({"import-mdb", dir.file("nincs.mdb"), target}).err,
               "Hiba: A régi adatbázisfájl nem található: " + dir.file("nincs.mdb") + "\n");
     EXPECT_EQ(zendorDb({"import-mdb", target}).exitCode, 2);
+    // Neither a folder nor a FIFO or a device is a Jet file (and a FIFO is
+    // not opened: reading it would wait for ever).
+    const QString fifo = dir.file("cso");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    for (const QString& path : {fifo, QString("/dev/zero"), dir.path()}) {
+        EXPECT_EQ(zendorDb({"import-mdb", path, target}).err,
+                  "Hiba: A fájl nem a régi (Jet, .mdb) formátumú adatbázis: " + path + "\n");
+    }
+    QFile::remove(fifo);
 
     const QString fruit = jetFile("fruit.mdb");
     SKIP_WITHOUT_JET_FILE(fruit);

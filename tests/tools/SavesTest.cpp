@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ToolRun.h"
 
 namespace zendor::test {
 namespace {
@@ -115,8 +116,10 @@ TEST(SavesTest, TwoProgramsSavingAtOnceEachGetTheirOwnKeys) {
 }
 
 // A program killed half-way through a save leaves its journal beside the
-// file: the check rolls it back and finds the file sound, at its last save.
-TEST(SavesTest, CheckAfterAKilledSaveRollsItBackAndPasses) {
+// file. The commands that only read say so, and that check (or starting the
+// program) completes the recovery, leaving file and journal as they are;
+// the check rolls it back and finds the file sound, at its last save.
+TEST(SavesTest, AfterAKilledSaveReadersPointToCheckWhichRollsItBack) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
     const int before = queryScalar(path, "select count(*) from Alapanyag").toInt();
@@ -126,7 +129,27 @@ TEST(SavesTest, CheckAfterAKilledSaveRollsItBackAndPasses) {
     ASSERT_EQ(child.readLine().trimmed(), "ready");
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     child.waitForFinished();
-    ASSERT_GT(QFileInfo(path + "-journal").size(), 0) << "no journal left behind";
+    const QString journal = path + "-journal";
+    ASSERT_GT(QFileInfo(journal).size(), 0) << "no journal left behind";
+
+    const QByteArray fileBefore = fileHash(path);
+    const QByteArray journalBefore = fileHash(journal);
+    const QString interrupted =
+        "Hiba: Az adatbázisfájl utolsó mentése félbeszakadt (a napló: " + journal +
+        "); a félbehagyott módosítás visszavonásáig a fájl csak olvasásra nem nyitható meg. A "
+        "helyreállítást elvégzi: zendor-db check " +
+        path + " (vagy a program indítása).\n";
+    for (const QStringList& args : {QStringList{"export", path, "alapanyagok"},
+                                    {"cost", path},
+                                    {"backup", path, dir.file("mentes.mdb")}}) {
+        const ToolRun run = zendorDb(args);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err, interrupted);
+        EXPECT_TRUE(run.outBytes.isEmpty());
+    }
+    EXPECT_EQ(fileHash(path), fileBefore);
+    EXPECT_EQ(fileHash(journal), journalBefore);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("mentes.mdb")));
 
     QString out;
     EXPECT_EQ(zendorDbCheck(path, &out), 0) << out.toStdString();
@@ -134,7 +157,7 @@ TEST(SavesTest, CheckAfterAKilledSaveRollsItBackAndPasses) {
         out.startsWith("Az utolsó mentés félbeszakadt; a félbehagyott módosítást az "
                        "ellenőrzés visszavonta"))
         << out.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(queryScalar(path, "select count(*) from Alapanyag").toInt(), before);
 }
 

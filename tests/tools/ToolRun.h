@@ -7,10 +7,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include "tests/data/SqliteFile.h"
+
+// GoogleTest prints QByteArrays (CSV documents, mostly) as text.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
 
 namespace zendor::test {
 
@@ -21,8 +27,10 @@ struct ToolRun {
     QString out() const { return QString::fromUtf8(outBytes); }
 };
 
-inline ToolRun zendorDb(const QStringList& args) {
+inline ToolRun zendorDb(const QStringList& args,
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(ZENDOR_DB_PATH, args);
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
@@ -45,11 +50,122 @@ TEST(ZendorDbTest, CheckPrintsEveryProblemAndFails) {
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out(),
               "A fájl nem ZENDOR adatbázis: hiányzik az 'AlapanyagÁrak' tábla.\n"
-              "A 'Seq' táblából hiányzik a 'Megrendelők' számláló sora.\n");
+              "A 'Seq' táblából hiányzik a 'Megrendelők' számláló sora: a program addig nem vehet "
+              "fel új sort a 'Megrendelők' táblába. Helyreállítás: zendor-db check --repair (a "
+              "számlálót a tábla legnagyobb kulcsából állítja vissza).\n");
+    EXPECT_EQ(check.err, "Hibák száma: 2 (" + path + ")\nJavítható közülük 1: zendor-db check " +
+                             "--repair " + path + "\n");
 
     const QString missing = dir.file("nincs.mdb");
     EXPECT_EQ(zendorDb({"check", missing}).exitCode, 1);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// What is not a database file is named for what it is, and a FIFO is never
+// opened (reading it would wait for ever).
+TEST(ZendorDbTest, CheckNamesWhatIsNotADatabaseFile) {
+    TempDir dir;
+    const QString jet = dir.file("regi.mdb");
+    writeFile(jet, QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
+    const QString fifo = dir.file("cso");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const struct {
+        QString path, line;
+    } cases[] = {
+        {jet, "A fájl a régi (Jet, .mdb) formátumú adatbázis: " + jet +
+                  "\nÁtalakítás új adatbázisfájlba: zendor-db import-mdb " + jet + " ÚJFÁJL"},
+        {dir.path(), "Ez nem adatbázisfájl, hanem mappa: " + dir.path()},
+        {fifo, "Ez nem adatbázisfájl, hanem különleges fájl (cső vagy eszköz): " + fifo},
+        {"/dev/zero", "Ez nem adatbázisfájl, hanem különleges fájl (cső vagy eszköz): /dev/zero"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun check = zendorDb({"check", c.path});
+        EXPECT_EQ(check.exitCode, 1) << c.path.toStdString();
+        EXPECT_EQ(check.out(), c.line + "\n");
+        EXPECT_EQ(check.err, "Hibák száma: 1 (" + c.path + ")\n");
+    }
+}
+
+const QString kIndexes = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql NOT NULL";
+
+TEST(ZendorDbTest, RepairRestoresCountersAndDropsNameIndexesAfterACopy) {
+    TempDir dir;
+    const QString path = makeDatabase(dir, true);
+    runSql(path,
+           "DELETE FROM Seq WHERE \"TABLE\" IN ('Csomagoló', 'Beszállítók'); "
+           "CREATE INDEX nevek ON Alapanyag (NEV); CREATE INDEX \"b\"\"x\" ON Beszállítók (B_NEV)");
+    const QStringList seqBefore = queryRows(path, "SELECT * FROM Seq ORDER BY 1");
+    // Copies named for this moment and the next few seconds exist already:
+    // the copy takes a name of its own.
+    QStringList taken;
+    for (int s = 0; s < 5; ++s) {
+        const QString name =
+            dir.file("ZENDOR-javitas-elott-" +
+                     QDateTime::currentDateTime().addSecs(s).toString("yyyyMMdd-HHmmss") + ".mdb");
+        writeFile(name, "foglalt");
+        taken << QFileInfo(name).fileName();
+    }
+    const ToolRun repair = zendorDb({"check", path, "--repair"});
+    EXPECT_EQ(repair.exitCode, 0) << repair.err.toStdString();
+    const QStringList lines = repair.out().split('\n');
+    ASSERT_EQ(lines.size(), 7) << repair.out().toStdString();
+    const QString backup = lines[0].mid(QString("A javítás előtti állapot másolata: ").size());
+    EXPECT_TRUE(lines[0].startsWith("A javítás előtti állapot másolata: " + dir.path() +
+                                    "/ZENDOR-javitas-elott-"));
+    EXPECT_TRUE(backup.endsWith("-2.mdb")) << backup.toStdString();
+    EXPECT_EQ(lines.mid(1),
+              (QStringList{"A 'nevek' index törölve (az 'Alapanyag' tábla 'NEV' oszlopán).",
+                           "A 'b\"x' index törölve (a 'Beszállítók' tábla 'B_NEV' oszlopán).",
+                           "A 'Csomagoló' számláló hiányzott, beállítva: 8.",
+                           "A 'Beszállítók' számláló hiányzott, beállítva: 6.",
+                           "Az adatbázisfájl rendben van: " + path, ""}));
+    EXPECT_EQ(queryScalar(path, kIndexes), 0);
+    EXPECT_EQ(queryRows(path,
+                        "SELECT LAST_ID = (SELECT max(CS_ID) FROM Csomagoló) FROM Seq WHERE "
+                        "\"TABLE\" = 'Csomagoló' UNION ALL SELECT LAST_ID = (SELECT max(B_ID) "
+                        "FROM Beszállítók) FROM Seq WHERE \"TABLE\" = 'Beszállítók'"),
+              (QStringList{"1", "1"}));
+    // The copy is the file as it was; the names taken are untouched.
+    EXPECT_EQ(queryRows(backup, "SELECT * FROM Seq ORDER BY 1"), seqBefore);
+    EXPECT_EQ(queryScalar(backup, kIndexes), 2);
+    for (const QString& name : taken) {
+        EXPECT_EQ(fileBytes(dir.file(name)), "foglalt");
+    }
+    // A sound file: nothing to repair, no copy.
+    const QStringList files = filesIn(dir.path());
+    const ToolRun again = zendorDb({"check", "--repair", path});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out(), "Az adatbázisfájl rendben van: " + path + "\n");
+    EXPECT_EQ(filesIn(dir.path()), files);
+}
+
+TEST(ZendorDbTest, RepairTouchesNothingItCannotRepairOrCopy) {
+    TempDir dir;
+    const QString orphan = makeDatabase(dir, true, "arva.mdb");
+    runSql(orphan, "UPDATE KésztermékAlapanyag SET A_ID = 999 WHERE KA_ID = 3");
+    const QString foreign = makeDatabase(dir, true, "idegen.mdb");
+    runSql(foreign, "DELETE FROM Seq WHERE \"TABLE\" = 'Csomagoló'; DROP TABLE Megrendelők");
+    const QStringList files = filesIn(dir.path());
+    const QByteArray orphanHash = fileHash(orphan);
+    const QByteArray foreignHash = fileHash(foreign);
+
+    const ToolRun unrepairable = zendorDb({"check", orphan, "--repair"});
+    EXPECT_EQ(unrepairable.exitCode, 1);
+    EXPECT_EQ(unrepairable.out(),
+              "A 'KésztermékAlapanyag' tábla 3 kulcsú sora nem létező 'Alapanyag' rekordra "
+              "hivatkozik.\n");
+    EXPECT_EQ(unrepairable.err,
+              "Hibák száma: 1 (" + orphan + ")\nEzeket a --repair nem javítja.\n");
+    // The copy refuses a file without the program's tables: no repair either.
+    const ToolRun uncopyable = zendorDb({"check", foreign, "--repair"});
+    EXPECT_EQ(uncopyable.exitCode, 1);
+    EXPECT_EQ(uncopyable.err,
+              "Hiba: A fájl nem ZENDOR adatbázis: hiányzik a 'Megrendelők' "
+              "tábla. (" +
+                  foreign + ")\n");
+    EXPECT_EQ(fileHash(orphan), orphanHash);
+    EXPECT_EQ(fileHash(foreign), foreignHash);
+    EXPECT_EQ(filesIn(dir.path()), files);
 }
 
 TEST(ZendorDbTest, BadArgumentsShowTheUsage) {
@@ -57,14 +173,46 @@ TEST(ZendorDbTest, BadArgumentsShowTheUsage) {
                                     {"init"},
                                     {"check"},
                                     {"init", "a.mdb", "--bogus"},
-                                    {"frissít", "a.mdb"},
                                     {"check", "a.mdb", "b.mdb"},
+                                    {"check", "a.mdb", "--repair", "--repair"},
                                     {"init", "--demo"}}) {
         const ToolRun run = zendorDb(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith("Használat:")) << args.join(' ').toStdString();
     }
+    const ToolRun unknown = zendorDb({"frissít", "a.mdb"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.startsWith("Hiba: Ismeretlen parancs: frissít\nHasználat:"));
+    // An empty name is refused as it is, with no word from the toolkit.
+    for (const QStringList& args : {QStringList{"init", ""},
+                                    {"check", ""},
+                                    {"backup", "", "b.mdb"},
+                                    {"export", "a.mdb", "arak", "--out", ""},
+                                    {"import-mdb", "a.mdb", ""}}) {
+        const ToolRun run = zendorDb(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join('|').toStdString();
+        EXPECT_EQ(run.err, "Hiba: Üres fájlnév a parancssorban: adja meg a fájl nevét.\n");
+    }
     EXPECT_TRUE(QDir::current().entryList({"a.mdb", "b.mdb"}).isEmpty());
+}
+
+// A name in another encoding than UTF-8 would turn into another name: init
+// would create that one, the others would not find the file.
+TEST(ZendorDbTest, ANameThatIsNotUtf8IsRefusedAsItStands) {
+    TempDir dir;
+    for (const QString command : {"init", "check"}) {
+        QProcess p;
+        // "Mentés.mdb" in Latin-2, passed as bytes by the shell.
+        p.start("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$(printf \"$2\")\"", ZENDOR_DB_PATH,
+                            command, dir.path() + "/Ment\\351s.mdb"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+                  "Hiba: A parancssor egyik fájlneve nem UTF-8 kódolású: " + dir.path() +
+                      "/Ment\uFFFDs.mdb\nA zendor-db csak UTF-8 fájlneveket kezel; nevezze át a "
+                      "fájlt.\n");
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
 TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
@@ -73,10 +221,14 @@ TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
     EXPECT_TRUE(help.out().startsWith("Használat:"));
     for (const QString command :
          {"init FÁJL", "check FÁJL", "backup FÁJL CÉL", "export FÁJL MIT", "--decimal-point",
-          "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek"}) {
+          "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek",
+          "check FÁJL [--repair]", "--version"}) {
         EXPECT_TRUE(help.out().contains(command)) << command.toStdString();
     }
     EXPECT_TRUE(help.err.isEmpty());
+    const ToolRun version = zendorDb({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out(), QString("zendor-db ") + ZENDOR_VERSION + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zendor::tools {
+
+class SqlFile;
+
+// What zendor-db check names as repairable: Seq rows that are missing (the
+// program cannot add rows to their table), and indexes on name columns (the
+// program refuses the file while one exists).
+struct RepairPlan {
+    QStringList missingCounters;  // Seq keys
+    struct Index {
+        QString name, table, column;
+    };
+    QList<Index> nameIndexes;
+    bool isEmpty() const { return missingCounters.isEmpty() && nameIndexes.isEmpty(); }
+};
+
+RepairPlan findRepairs(const SqlFile& db);
+
+struct RepairResult {
+    QString backup;    // the copy of the file as it was; empty when nothing was repaired
+    QStringList done;  // one line per repair
+};
+
+// Repairs what findRepairs names, and nothing else, in one transaction,
+// after a consistent backup copy beside the file under a new name that
+// carries the date and time ("ZENDOR-javitas-elott-20260105-141502.mdb").
+// Throws ToolError, the file unchanged, when the copy or a repair fails.
+RepairResult repairDatabase(const QString& path);
+
+// How the counters of Seq are brought in line with their tables: rows that
+// are missing are added at the table's highest key (0 for an empty table);
+// with RaiseBehind, counters behind that key (or Null) are raised to it.
+// One line per counter changed.
+enum class CounterRule { AddMissing, RaiseBehind };
+QStringList settleCounters(const SqlFile& db, CounterRule rule);
+
+}  // namespace zendor::tools
