@@ -24,10 +24,9 @@ class frmAlapanyagok : public StockItemEditor {
     QPointer<ui::Button> cmdArak;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     QVector<ui::Button*> sideButtons() const override { return {cmdArak}; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
     bool ValidateFields() override;
 
   private:

@@ -20,9 +20,8 @@ class frmCsomagolo : public StockItemEditor {
     QPointer<ui::MemoBox> txtMEMO;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG, cmbT_EGYSEG}; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     bool ValidateFields() override;
 };
 

@@ -27,10 +27,9 @@ class frmKesztermekek : public StockItemEditor {
     QPointer<ui::Button> cmdOsszetevok;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     QVector<ui::Button*> sideButtons() const override { return {cmdArak, cmdOsszetevok}; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
     bool ValidateFields() override;
 
   private:

@@ -33,8 +33,8 @@ int MemoBox::room() const {
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
-    const bool inserts =
-        detail::typesText(event->text()) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool inserts = detail::typesText(event->text()) || event->key() == Qt::Key_Return ||
+                         event->key() == Qt::Key_Enter;
     const int needed = qMax(1, static_cast<int>(event->text().size()));
     if (m_maxLength > 0 && inserts && !(event->modifiers() & Qt::ControlModifier) &&
         room() < needed) {

@@ -34,17 +34,11 @@ class PartnerEditor : public MasterEditor {
     QPointer<ui::TextBox> txtB_KAPCSOLATTARTO;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtB_NEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     bool ValidateFields() override;
 
   private:
-    // A masked box: a box the user left alone writes back the stored text
-    // unchanged, even where it did not fit the mask (written by another
-    // program), instead of the digits the mask kept of it; a box the user
-    // changed writes its value.
-    static FieldColumn maskedField(int column, ui::MaskedEdit* box);
-
     PartnerTexts m_texts;
 };
 

@@ -1,10 +1,61 @@
 #include "forms/base/StockItemEditor.h"
 
 #include "app/Global.h"
+#include "app/NumberText.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 namespace zendor::forms {
+
+namespace {
+
+void showUnit(ui::ComboBox* combo, const QVariant& unitId) {
+    if (unitId.isNull() || !app::SelectComboItemById(combo, unitId.toInt())) {
+        ui::msgBox("A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!");
+        combo->setListIndex(0);
+    }
+}
+
+QVariant unitId(const ui::ComboBox* combo) {
+    return combo->itemData(combo->listIndex());
+}
+
+void showVat(ui::ComboBox* combo, const QVariant& rate) {
+    const double value = rate.toDouble();
+    if (!rate.isNull() && value == 0.25) {
+        combo->setListIndex(0);
+    } else if (!rate.isNull() && value == 0.12) {
+        combo->setListIndex(1);
+    } else {
+        ui::msgBox("A rekordhoz tartozó áfa kategória nem szerepel a nyílvántartásban!!");
+        combo->setListIndex(0);
+    }
+}
+
+QVariant vatRate(const ui::ComboBox* combo) {
+    return combo->listIndex() == 0 ? 0.25 : 0.12;
+}
+
+const ui::ComboValues kUnits{showUnit, unitId};
+const ui::ComboValues kVatRates{showVat, vatRate};
+
+}  // namespace
+
+ui::ControlKind StockItemEditor::unitCombo() {
+    return ui::comboBox({}, &kUnits);
+}
+
+ui::ControlKind StockItemEditor::vatCombo() {
+    return ui::comboBox({"25 %", "12 %"}, &kVatRates);
+}
+
+ui::ControlKind StockItemEditor::stockNumber(QString (*shown)(double), ui::FocusSelection onFocus) {
+    ui::NumberBoxDesign design;
+    design.maxLength = 8;
+    design.forms = {shown, app::TrimmedNumberText, app::TrimmedNumberText};
+    design.onFocus = onFocus;
+    design.zeroAtOnce = true;
+    return ui::numberBox(app::BoxNumberRules(), design);
+}
 
 bool StockItemEditor::FillUnitCombo() {
     auto rs = app::AppDatabase->openRecordset("select * from Alapegységek");
@@ -20,7 +71,12 @@ bool StockItemEditor::FillUnitCombo() {
         rs->close();
         return false;
     }
-    const QVector<ui::ComboBox*> combos = unitCombos();
+    QVector<ui::ComboBox*> combos;
+    for (int i = 0; i < editFields().count(); ++i) {
+        if (editFields().kind(i).values == &kUnits) {
+            combos.append(static_cast<ui::ComboBox*>(editFields().widget(i)));
+        }
+    }
     while (!rs->eof()) {
         const QString text = rs->field(1).toString();
         const qint32 id = rs->field(0).toInt();
@@ -39,46 +95,6 @@ bool StockItemEditor::FillUnitCombo() {
 int StockItemEditor::SelectListItemById(qint32 id) const {
     const int position = listKeys().indexOf(id);
     return position < 0 ? 0 : position;
-}
-
-ui::ComboBox* StockItemEditor::vatCombo(QWidget* window) {
-    auto* combo = new ui::ComboBox(window, "cmbAFA_KAT");
-    combo->addItem("25 %");
-    combo->addItem("12 %");
-    return combo;
-}
-
-void StockItemEditor::showUnit(ui::ComboBox* combo, const QVariant& unitId) {
-    if (unitId.isNull() || !app::SelectComboItemById(combo, unitId.toInt())) {
-        ui::msgBox("A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!");
-        combo->setListIndex(0);
-    }
-}
-
-void StockItemEditor::showVat(ui::ComboBox* combo, const QVariant& rate) {
-    const double value = rate.toDouble();
-    if (!rate.isNull() && value == 0.25) {
-        combo->setListIndex(0);
-    } else if (!rate.isNull() && value == 0.12) {
-        combo->setListIndex(1);
-    } else {
-        ui::msgBox("A rekordhoz tartozó áfa kategória nem szerepel a nyílvántartásban!!");
-        combo->setListIndex(0);
-    }
-}
-
-double StockItemEditor::vatRate(const ui::ComboBox* combo) {
-    return combo->listIndex() == 0 ? 0.25 : 0.12;
-}
-
-FieldColumn StockItemEditor::unitField(int column, ui::ComboBox* combo) {
-    return {column, combo, [combo](const QVariant& v) { showUnit(combo, v); },
-            [combo] { return QVariant(combo->itemData(combo->listIndex())); }};
-}
-
-FieldColumn StockItemEditor::vatField(int column, ui::ComboBox* combo) {
-    return {column, combo, [combo](const QVariant& v) { showVat(combo, v); },
-            [combo] { return QVariant(vatRate(combo)); }};
 }
 
 }  // namespace zendor::forms

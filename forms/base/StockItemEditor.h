@@ -15,29 +15,23 @@ class StockItemEditor : public MasterEditor {
     qint32 DefaultID = 0;
 
   protected:
-    // The combos FillUnitCombo fills, in the order they are filled.
-    virtual QVector<ui::ComboBox*> unitCombos() const = 0;
-
     bool beforeLoad() override { return FillUnitCombo(); }
     int entryToSelect() const override { return SelectListItemById(DefaultID); }
 
+    // Fills every unit combo of the fields with the units.
     bool FillUnitCombo();
     int SelectListItemById(qint32 id) const;
 
-    // The VAT combo with its two fixed entries.
-    ui::ComboBox* vatCombo(QWidget* window);
-    // Selects the unit whose key is stored, or says it is missing and
-    // selects the first.
-    static void showUnit(ui::ComboBox* combo, const QVariant& unitId);
-    // 0.25 selects "25 %", 0.12 "12 %"; any other value is reported and
-    // shows "25 %".
-    static void showVat(ui::ComboBox* combo, const QVariant& rate);
-    static double vatRate(const ui::ComboBox* combo);
-    // A unit combo: shows the stored unit key (showUnit), stores the key of
-    // the selected entry.
-    static FieldColumn unitField(int column, ui::ComboBox* combo);
-    // The VAT combo: shows the stored rate (showVat), stores the chosen one.
-    static FieldColumn vatField(int column, ui::ComboBox* combo);
+    // A unit combo, filled at load: shows the stored unit key (or says it is
+    // missing and selects the first), stores the key of the selected entry.
+    static ui::ControlKind unitCombo();
+    // The VAT combo with its two fixed entries: 0.25 selects "25 %", 0.12
+    // "12 %"; any other value is reported and shows "25 %".
+    static ui::ControlKind vatCombo();
+    // A number box of at most 8 characters: a stored value shown in the form
+    // shown, a typed one normalised on losing the focus, never left reading 0
+    // in any other form than "0".
+    static ui::ControlKind stockNumber(QString (*shown)(double), ui::FocusSelection onFocus);
 };
 
 }  // namespace zendor::forms
