@@ -11,38 +11,40 @@ namespace zendor::forms {
 
 using app::on;
 
-namespace {
-
-constexpr int kFirstPriceColumn = 8;
-
-}  // namespace
-
 frmKesztermekArak::frmKesztermekArak(ProgramWindows& windows)
     : Form(windows, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
 
-std::array<ui::NumberBox*, 5> frmKesztermekArak::boxes() const {
-    return {mebAR, mebAR2, mebAR3, mebAR4, mebAR5};
+QVector<Field> frmKesztermekArak::fields() {
+    ui::NumberBoxDesign price;
+    price.maxLength = 64;
+    price.forms = {app::TwoOrMoreDecimals, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
+    price.onFocus = ui::FocusSelection::WholeText;
+    const ui::ControlKind tier = ui::numberBox(app::BoxNumberRules(), price);
+    // clang-format off
+    return {
+        // label: name, caption, left, top   column
+        // kind   name     place (twips)            member
+        {{"Label1_0", "1.", 270,  315},      "AR",
+         tier,    "mebAR",  {540,  270, 1455, 285}, mebAR},
+        {{"Label1_1", "2.", 270,  675},      "AR2",
+         tier,    "mebAR2", {540,  630, 1455, 285}, mebAR2},
+        {{"Label1_2", "3.", 270, 1035},      "AR3",
+         tier,    "mebAR3", {540,  990, 1455, 285}, mebAR3},
+        {{"Label1_3", "4.", 270, 1395},      "AR4",
+         tier,    "mebAR4", {540, 1350, 1455, 285}, mebAR4},
+        {{"Label1_4", "5.", 270, 1755},      "AR5",
+         tier,    "mebAR5", {540, 1710, 1455, 285}, mebAR5},
+    };
+    // clang-format on
 }
 
 void frmKesztermekArak::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3435, 2085);
-    QPointer<ui::NumberBox>* members[] = {&mebAR, &mebAR2, &mebAR3, &mebAR4, &mebAR5};
-    ui::NumberBoxDesign price;
-    price.maxLength = 64;
-    price.forms = {app::TwoOrMoreDecimals, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    price.onFocus = ui::FocusSelection::WholeText;
+    m_fields.build(w, fields());
+    m_fields.setEnabled(false);
     for (int i = 0; i < 5; ++i) {
-        const int top = 270 + 360 * i;
-        auto* tier = new ui::Label(w, QString("Label1_%1").arg(i), QString("%1.").arg(i + 1));
-        ui::moveTwips(tier, 270, top + 45);
-        const QString name = i == 0 ? QString("mebAR") : QString("mebAR%1").arg(i + 1);
-        auto* box = new ui::NumberBox(w, name, app::BoxNumberRules(), price);
-        ui::placeTwips(box, 540, top, 1455, 285);
-        box->setEnabled(false);
-        auto* ft = new ui::Label(w, QString("Label2_%1").arg(i), "Ft");
-        ui::moveTwips(ft, 2070, top + 45);
-        *members[i] = box;
+        ui::placeLabel(w, {QString("Label2_%1").arg(i), "Ft", 2070, 315 + 360 * i});
     }
     cmdModosit = new ui::Button(w, "cmdModosit", "Módosít");
     ui::placeTwips(cmdModosit, 2520, 270, 825, 285);
@@ -72,17 +74,12 @@ bool frmKesztermekArak::load() {
     if (rs == nullptr) {
         return false;
     }
-    const auto b = boxes();
-    for (int i = 0; i < 5; ++i) {
-        b[i]->showStored(rs->field(kFirstPriceColumn + i));
-    }
+    m_fields.showRow(*rs);
     return true;
 }
 
 void frmKesztermekArak::EnablePriceBoxes(bool flag) {
-    for (ui::NumberBox* box : boxes()) {
-        box->setEnabled(flag);
-    }
+    m_fields.setEnabled(flag);
 }
 
 void frmKesztermekArak::setModifying(bool modifying) {
@@ -96,18 +93,13 @@ void frmKesztermekArak::setModifying(bool modifying) {
 // A refused save keeps the typed prices and modify mode, and leaves the row
 // as stored. A price nobody typed is written back as stored.
 void frmKesztermekArak::okClick() {
-    for (ui::NumberBox* box : boxes()) {
-        if (box->refuseTooLarge()) {
-            return;
-        }
+    if (m_fields.refuseTooLarge()) {
+        return;
     }
     data::Recordset& rs = *programWindows().kesztermekek().rsKesztermekek();
     rs.edit();
     try {
-        const auto b = boxes();
-        for (int i = 0; i < 5; ++i) {
-            rs.setField(kFirstPriceColumn + i, b[i]->number());
-        }
+        m_fields.writeRow(rs);
         rs.update();
     } catch (const data::DbError&) {
         rs.cancelUpdate();

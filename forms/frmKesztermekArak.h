@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <array>
 
+#include "forms/base/FieldTable.h"
 #include "forms/base/Form.h"
 #include "ui/Controls.h"
-#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -32,11 +31,13 @@ class frmKesztermekArak : public Form {
     bool load() override;
 
   private:
-    // The boxes of tiers 1 to 5, whose prices are columns 8 to 12.
-    std::array<ui::NumberBox*, 5> boxes() const;
+    // The prices of tiers 1 to 5.
+    QVector<Field> fields();
     void EnablePriceBoxes(bool flag);
     void setModifying(bool modifying);
     void okClick();
+
+    FieldTable m_fields;
 };
 
 }  // namespace zendor::forms
