@@ -15,6 +15,17 @@ using app::on;
 frmAlapanyagArak::frmAlapanyagArak(ProgramWindows& windows)
     : Form(windows, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
 
+QVector<Field> frmAlapanyagArak::fields() {
+    // clang-format off
+    return {
+        // label: name, caption, left, top             column
+        // kind                    name     place (twips)              member
+        {{"Label2", "Alapanyag ár:", 3150, 540},       QString(),
+         amountBox(app::PlainText), "mebAR", {3150, 810, 1095, 285}, mebAR},
+    };
+    // clang-format on
+}
+
 void frmAlapanyagArak::build(ui::Window* w) {
     m_priceLoaded = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -23,14 +34,8 @@ void frmAlapanyagArak::build(ui::Window* w) {
     ui::moveTwips(Label1, 270, 270);
     lstSzallitok = new ui::ListBox(w, "lstSzallitok");
     ui::placeTwips(lstSzallitok, 270, 540, 2715, 1230);
-    Label2 = new ui::Label(w, "Label2", "Alapanyag ár:");
-    ui::moveTwips(Label2, 3150, 540);
-    ui::NumberBoxDesign price;
-    price.maxLength = 64;
-    price.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    price.onFocus = ui::FocusSelection::WholeText;
-    mebAR = new ui::NumberBox(w, "mebAR", app::BoxNumberRules(), price);
-    ui::placeTwips(mebAR, 3150, 810, 1095, 285);
+    m_fields.build(w, fields());
+    Label2 = m_fields.label(0);
     mebAR->setEnabled(false);
     Label3 = new ui::Label(w, "Label3", "Ft");
     ui::moveTwips(Label3, 4320, 900);

@@ -15,11 +15,7 @@ frmKesztermekArak::frmKesztermekArak(ProgramWindows& windows)
     : Form(windows, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
 
 QVector<Field> frmKesztermekArak::fields() {
-    ui::NumberBoxDesign price;
-    price.maxLength = 64;
-    price.forms = {app::TwoOrMoreDecimals, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    price.onFocus = ui::FocusSelection::WholeText;
-    const ui::ControlKind tier = ui::numberBox(app::BoxNumberRules(), price);
+    const ui::ControlKind tier = amountBox(app::TwoOrMoreDecimals);
     // clang-format off
     return {
         // label: name, caption, left, top   column

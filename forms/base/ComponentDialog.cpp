@@ -19,12 +19,7 @@ ComponentDialog::ComponentDialog(ProgramWindows& windows, ComponentDialogConfig 
       m_config(std::move(config)) {}
 
 QVector<Field> ComponentDialog::fields() {
-    ui::NumberBoxDesign quantity;
-    quantity.maxLength = 64;
-    quantity.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    quantity.onFocus = ui::FocusSelection::WholeText;
-    quantity.rewritesOnFocus = m_config.rewritesOnFocus;
-    const ui::ControlKind amount = ui::numberBox(app::BoxNumberRules(), quantity);
+    const ui::ControlKind amount = amountBox(app::PlainText, m_config.rewritesOnFocus);
     // clang-format off
     return {
         // label: name, caption, left, top              column

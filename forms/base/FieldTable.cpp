@@ -1,8 +1,19 @@
 #include "forms/base/FieldTable.h"
 
+#include "app/Global.h"
+#include "app/NumberText.h"
 #include "data/DbError.h"
 
 namespace zendor::forms {
+
+ui::ControlKind amountBox(QString (*stored)(double), bool rewritesOnFocus) {
+    ui::NumberBoxDesign design;
+    design.maxLength = 64;
+    design.forms = {stored, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
+    design.onFocus = ui::FocusSelection::WholeText;
+    design.rewritesOnFocus = rewritesOnFocus;
+    return ui::numberBox(app::BoxNumberRules(), design);
+}
 
 int columnIndex(const data::Recordset& rs, const QString& name) {
     for (int i = 0; i < rs.fieldCount(); ++i) {

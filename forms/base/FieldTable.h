@@ -62,6 +62,13 @@ class FieldTable : public ui::EditControls {
     QStringList m_columns;
 };
 
+// A box of a price or a quantity, up to 64 characters, its whole text
+// selected when it takes the focus: a stored value shown in the form STORED
+// gives, a typed one with two decimals once the box is left (a stored one
+// nobody typed: whole); REWRITES: taking the focus writes the text as
+// leaving does.
+ui::ControlKind amountBox(QString (*stored)(double), bool rewritesOnFocus = false);
+
 // The position of the column NAME in the rows of rs; a statement without
 // that column is refused as the engine refuses an unknown column.
 int columnIndex(const data::Recordset& rs, const QString& name);
