@@ -34,7 +34,8 @@ void MasterEditor::build(ui::Window* w) {
     ui::placeTwips(Image2, c.listPanel.x(), c.listPanel.y(), c.listPanel.width(),
                    c.listPanel.height());
 
-    // Built top to bottom, so that Tab follows the fields downwards.
+    // The fields first, created in the order of their places, so that Tab
+    // follows them down the window before it reaches the buttons.
     m_fields.build(w, fields());
     new ui::Line(w, "Line1", 180, 720, c.nameLineRight);
     buildBeside(w);
