@@ -134,7 +134,7 @@ qint32 ComponentDialog::insertComponent(qint32 product) const {
 // meet the stored row. A stored quantity nobody typed is written back as
 // stored.
 void ComponentDialog::okClick() {
-    if (mebMennyiseg->refuseTooLarge()) {
+    if (m_fields.refuseTooLarge()) {
         return;
     }
     if (RunMode) {
