@@ -208,6 +208,24 @@ TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {
               QStringList({"5|Üveg 0,5 l|barna|3|0.5|2|120|100"}));
 }
 
+// The note is second in the undo buffer and the row, but Tab reaches it last:
+// it stands at the bottom of the window.
+TEST_F(CsomagoloTest, TabFollowsTheFieldsDownTheWindow) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        QStringList order;
+        QWidget* w = QApplication::focusWidget();
+        for (int i = 0; i < 6 && w != nullptr; ++i) {
+            order << w->objectName();
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+        }
+        EXPECT_EQ(order, QStringList({"txtNEV", "cmbT_EGYSEG", "mebT_MENNYISEG", "cmbEGYSEG",
+                                      "mebMIN_KESZLET", "txtMEMO"}));
+        click(ed.cmdMegsem);
+    });
+}
+
 TEST_F(CsomagoloTest, RenamedRowKeepsItsOldNameInTheListUntilReopened) {
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 2);
