@@ -61,17 +61,38 @@ void frmKesztermekArak::build(ui::Window* w) {
         mebAR->setFocus();
     });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { setModifying(false); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
 }
 
 bool frmKesztermekArak::load() {
+    m_rereadOnCancel = false;
     data::Recordset* rs = programWindows().kesztermekek().rsKesztermekek();
     if (rs == nullptr) {
         return false;
     }
     m_fields.showRow(*rs);
     return true;
+}
+
+// After prices refused over a product another program changed or deleted,
+// the editor below reads its rows again; the window shows the product's
+// prices as stored, or closes when the product is gone.
+void frmKesztermekArak::cancelClick() {
+    setModifying(false);
+    if (!m_rereadOnCancel) {
+        return;
+    }
+    m_rereadOnCancel = false;
+    frmKesztermekek& editor = programWindows().kesztermekek();
+    data::Recordset& rs = *editor.rsKesztermekek();
+    const QVariant product = rs.field(0);
+    editor.rereadRows();
+    if (rs.bof() || rs.eof() || rs.field(0) != product) {
+        closeWindow();
+        return;
+    }
+    m_fields.showRow(rs);
 }
 
 void frmKesztermekArak::EnablePriceBoxes(bool flag) {
@@ -96,7 +117,7 @@ void frmKesztermekArak::okClick() {
     rs.edit();
     try {
         m_fields.writeRow(rs);
-        rs.update();
+        app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     } catch (const data::DbError&) {
         rs.cancelUpdate();
         throw;

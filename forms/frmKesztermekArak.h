@@ -36,8 +36,10 @@ class frmKesztermekArak : public Form {
     void EnablePriceBoxes(bool flag);
     void setModifying(bool modifying);
     void okClick();
+    void cancelClick();
 
     FieldTable m_fields;
+    bool m_rereadOnCancel = false;  // prices were refused over a product changed meanwhile
 };
 
 }  // namespace zendor::forms

@@ -1,7 +1,7 @@
 #include "tools/Export.h"
 
 #include "app/StockRules.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -145,16 +145,16 @@ const QStringList& exportNames() {
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
     for (const Export& e : masterExports()) {
         if (e.name == what) {
-            const SqlFile db = SqlFile::openReadOnly(path);
-            db.requireTables(e.tables);
-            return csvDocument(e.headings, cells(db.rows(e.sql), e.headings.size(), style));
+            const auto db = openReadOnly(path);
+            requireTables(*db, e.tables);
+            return csvDocument(e.headings, cells(db->rows(e.sql), e.headings.size(), style));
         }
     }
     for (const StockExport& e : stockExports()) {
         if (e.name == what) {
-            const SqlFile db = SqlFile::openReadOnly(path);
-            db.requireTables({e.table, "Alapegységek"});
-            const QList<Row> rows = db.rows(app::stockReportSql(e.report));
+            const auto db = openReadOnly(path);
+            requireTables(*db, {e.table, "Alapegységek"});
+            const QList<Row> rows = db->rows(app::stockReportSql(e.report));
             QList<QStringList> records = cells(rows, e.headings.size() - 1, style);
             const int stock = app::stockField(e.report);
             const int minimum = app::minimumField(e.report);

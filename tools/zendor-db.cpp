@@ -17,6 +17,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "tools/Backup.h"
+#include "tools/Check.h"
 #include "tools/Cost.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
@@ -25,7 +26,7 @@
 #include "tools/JetSource.h"
 #include "tools/Repair.h"
 #include "tools/Report.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
 
@@ -118,9 +119,11 @@ int init(const QString& file, bool demo, bool config) {
 int repairable(const QString& file) {
     try {
         const zendor::tools::RepairPlan plan =
-            zendor::tools::findRepairs(zendor::tools::SqlFile::openReadOnly(file));
+            zendor::tools::findRepairs(*zendor::tools::openReadOnly(file));
         return int(plan.missingCounters.size() + plan.nameIndexes.size());
     } catch (const ToolError&) {
+        return 0;
+    } catch (const zendor::data::DbError&) {
         return 0;
     }
 }
@@ -132,7 +135,7 @@ int check(const QString& file, bool repair) {
     } else {
         const QString journal = file + "-journal";
         const bool interrupted = QFileInfo(journal).size() > 0;
-        problems = zendor::data::checkDatabaseFile(file);
+        problems = zendor::tools::checkDatabaseFile(file);
         if (interrupted && !QFileInfo::exists(journal)) {
             print(stdout,
                   "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
@@ -145,7 +148,7 @@ int check(const QString& file, bool repair) {
                 for (const QString& line : result.done) {
                     print(stdout, line);
                 }
-                problems = zendor::data::checkDatabaseFile(file);
+                problems = zendor::tools::checkDatabaseFile(file);
             }
         }
     }
@@ -393,5 +396,8 @@ int main(int argc, char** argv) {
     } catch (const ToolError& e) {
         print(stderr, "Hiba: " + e.message());
         return e.exitCode();
+    } catch (const zendor::data::DbError& e) {
+        print(stderr, "Hiba: " + e.description());
+        return 1;
     }
 }

@@ -35,6 +35,7 @@ QVector<Field> ComponentDialog::fields() {
 void ComponentDialog::build(ui::Window* w) {
     m_units.clear();
     m_canStore = true;
+    m_refillOnCancel = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3075, 1725);
     m_fields.build(w, fields());
@@ -56,7 +57,7 @@ void ComponentDialog::build(ui::Window* w) {
     });
     on(mebMennyiseg, &ui::MaskedEdit::changed, [this] { quantityChanged(); });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { closeWindow(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
 }
 
 bool ComponentDialog::load() {
@@ -151,11 +152,25 @@ void ComponentDialog::okClick() {
         }
     } else {
         const double quantity = mebMennyiseg->number().toDouble();
-        app::AppDatabase->execute(m_config.updateStatement, {quantity, ComponentId},
-                                  data::Operation::Update);
+        app::writeShownRow(
+            [&] {
+                app::AppDatabase->writeRow(m_config.updateStatement, {quantity, ComponentId},
+                                           data::Operation::Update);
+            },
+            m_refillOnCancel);
     }
     closeWindow();
     (programWindows().kOsszetevok().*m_config.refill)();
+}
+
+// After a change refused over a component another program deleted, the
+// list below shows the components as stored.
+void ComponentDialog::cancelClick() {
+    closeWindow();
+    if (m_refillOnCancel) {
+        m_refillOnCancel = false;
+        (programWindows().kOsszetevok().*m_config.refill)();
+    }
 }
 
 }  // namespace zendor::forms

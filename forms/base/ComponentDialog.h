@@ -78,6 +78,7 @@ class ComponentDialog : public Form {
     qint32 insertComponent(qint32 product) const;
     void quantityChanged();
     void okClick();
+    void cancelClick();
 
     ComponentDialogConfig m_config;
     FieldTable m_fields;
@@ -85,6 +86,7 @@ class ComponentDialog : public Form {
     // False while OK may not store: no item to choose, or a change whose
     // item is not among the entries.
     bool m_canStore = true;
+    bool m_refillOnCancel = false;  // a change was refused over a component gone meanwhile
 };
 
 }  // namespace zendor::forms

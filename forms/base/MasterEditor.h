@@ -54,6 +54,11 @@ class MasterEditor : public Form {
 
     const EditorConfig& config() const { return m_config; }
 
+    // Another program changed or deleted a row this window shows: the rows
+    // are read again and listed, and the entry that was selected is selected
+    // again while its row is there.
+    void rereadRows();
+
     // Common controls, valid while the window is shown.
     QPointer<ui::ListBox> list;
     QPointer<ui::Label> listHeading;
@@ -137,6 +142,7 @@ class MasterEditor : public Form {
     // and what a masked or number box stood for.
     QVector<ui::SavedControl> FieldBuffer;
     bool m_rowShown = false;
+    bool m_rereadOnCancel = false;  // a save was refused over a row changed meanwhile
 };
 
 }  // namespace zendor::forms
