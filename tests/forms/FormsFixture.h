@@ -98,6 +98,18 @@ class FormsTest : public ::testing::Test {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Tab);
     }
+    // The names of the controls the focus visits, from the one that has it,
+    // pressing Tab after each.
+    static QStringList tabOrder(int count) {
+        QStringList order;
+        QWidget* w = QApplication::focusWidget();
+        for (int i = 0; i < count && w != nullptr; ++i) {
+            order << w->objectName();
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+        }
+        return order;
+    }
     static void doubleClickEntry(ui::ListBox* list, int index) {
         const QRect r = list->entryRect(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());

@@ -584,15 +584,8 @@ TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
     withEditor(ed, [&] {
         accessKey(Qt::Key_J);
         ASSERT_TRUE(editing());
-        QStringList order;
-        QWidget* w = QApplication::focusWidget();
-        for (int i = 0; i < 7 && w != nullptr; ++i) {
-            order << w->objectName();
-            QTest::keyClick(w, Qt::Key_Tab);
-            w = QApplication::focusWidget();
-        }
-        EXPECT_EQ(order, QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG", "mebMIN_KESZLET",
-                                      "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
+        EXPECT_EQ(tabOrder(7), QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG",
+                                            "mebMIN_KESZLET", "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
         accessKey(Qt::Key_M);
         EXPECT_TRUE(browsing());
         accessKey(Qt::Key_J);

@@ -211,15 +211,8 @@ TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {
 TEST_F(CsomagoloTest, TabFollowsTheFieldsDownTheWindow) {
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 0);
-        QStringList order;
-        QWidget* w = QApplication::focusWidget();
-        for (int i = 0; i < 6 && w != nullptr; ++i) {
-            order << w->objectName();
-            QTest::keyClick(w, Qt::Key_Tab);
-            w = QApplication::focusWidget();
-        }
-        EXPECT_EQ(order, QStringList({"txtNEV", "cmbT_EGYSEG", "mebT_MENNYISEG", "cmbEGYSEG",
-                                      "mebMIN_KESZLET", "txtMEMO"}));
+        EXPECT_EQ(tabOrder(6), QStringList({"txtNEV", "cmbT_EGYSEG", "mebT_MENNYISEG", "cmbEGYSEG",
+                                            "mebMIN_KESZLET", "txtMEMO"}));
         click(ed.cmdMegsem);
     });
 }
