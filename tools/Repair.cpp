@@ -1,9 +1,5 @@
 #include "tools/Repair.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-
 #include "data/Schema.h"
 #include "tools/Backup.h"
 #include "tools/SqlFile.h"
@@ -35,21 +31,6 @@ qlonglong highestKey(const SqlFile& db, const QString& seqKey) {
             .toLongLong();
     } catch (const ToolError&) {
         return -1;
-    }
-}
-
-// A name for the copy beside PATH that no file has yet.
-QString backupName(const QString& path) {
-    const QFileInfo info(path);
-    const QString stem = info.completeBaseName() + "-javitas-elott-" +
-                         QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString name = info.absoluteDir().filePath(
-            stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix);
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) {
-            return name;
-        }
     }
 }
 
@@ -118,7 +99,7 @@ RepairResult repairDatabase(const QString& path) {
         db.exec("ROLLBACK");
         return result;
     }
-    result.backup = backupName(path);
+    result.backup = backupNameBeside(path, "javitas-elott");
     backupDatabase(path, result.backup);
     for (const RepairPlan::Index& i : plan.nameIndexes) {
         db.exec("DROP INDEX " + quotedName(i.name));
