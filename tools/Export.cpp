@@ -214,9 +214,9 @@ QList<ExportTable> exportTables(const QString& path, const QString& what) {
 
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
     if (what == kAllExports) {
-        throw ToolError("A(z) " + kAllExports +
-                            " minden táblát külön munkalapra ír, ezért csak munkafüzetbe "
-                            "kérhető: --out NÉV.xlsx",
+        throw ToolError("A " + kAllExports +
+                            " (minden tábla és kimutatás, mindegyik a maga munkalapján) csak "
+                            "munkafüzetbe kérhető: --out NÉV.xlsx",
                         2);
     }
     const ExportTable t = exportTables(path, what).first();

@@ -113,7 +113,8 @@ QString bankAccountProblem(const QString& text) {
         return "az első nyolc számjegy ellenőrző számjegye nem egyezik";
     }
     if (weightedSum(QStringView(digits).mid(8)) % 10 != 0) {
-        return "a 9–" + QString::number(digits.size()) + ". számjegy ellenőrző számjegye nem egyezik";
+        return "a 9–" + QString::number(digits.size()) +
+               ". számjegy ellenőrző számjegye nem egyezik";
     }
     return {};
 }
@@ -130,9 +131,11 @@ bool vtszIsDigitsAndBlanks(const QString& text) {
 NumberFindings checkNumbers(const RowsOf& rows) {
     NumberFindings found;
     QStringList partners;
-    for (const auto& [table, key] : {std::pair{kSuppliers, "B_ID"}, std::pair{kCustomers, "M_ID"}}) {
-        const QString sql = QString("SELECT \"%1\", \"B_ADOSZAM\", \"B_BANKSZAMLASZAM\" FROM \"%2\" "
-                                    "ORDER BY 1")
+    for (const auto& [table, key] :
+         {std::pair{kSuppliers, "B_ID"}, std::pair{kCustomers, "M_ID"}}) {
+        const QString sql = QString(
+                                "SELECT \"%1\", \"B_ADOSZAM\", \"B_BANKSZAMLASZAM\" FROM \"%2\" "
+                                "ORDER BY 1")
                                 .arg(key, table.name);
         for (const QVariantList& r : readable(rows, sql)) {
             const QString tax = r.value(1).toString();
@@ -141,8 +144,8 @@ NumberFindings checkNumbers(const RowsOf& rows) {
                 partners << rowOf(table, r.value(0)) + "adószáma (" + tax + ") hibás: " + why + ".";
             }
             if (const QString why = bankAccountProblem(account); !why.isEmpty()) {
-                partners << rowOf(table, r.value(0)) + "bankszámlaszáma (" + account + ") hibás: " +
-                                why + ".";
+                partners << rowOf(table, r.value(0)) + "bankszámlaszáma (" + account +
+                                ") hibás: " + why + ".";
             }
         }
     }
@@ -151,8 +154,8 @@ NumberFindings checkNumbers(const RowsOf& rows) {
     QStringList codes, rates;
     for (const auto& [table, key] :
          {std::pair{kRawMaterials, "A_ID"}, std::pair{kProducts, "K_ID"}}) {
-        const QString sql =
-            QString("SELECT \"%1\", \"VTSZ\", \"AFA_KAT\" FROM \"%2\" ORDER BY 1").arg(key, table.name);
+        const QString sql = QString("SELECT \"%1\", \"VTSZ\", \"AFA_KAT\" FROM \"%2\" ORDER BY 1")
+                                .arg(key, table.name);
         for (const QVariantList& r : readable(rows, sql)) {
             if (!vtszIsDigitsAndBlanks(r.value(1).toString())) {
                 codes << rowOf(table, r.value(0)) + "VTSZ-száma (" + r.value(1).toString() +

@@ -81,7 +81,8 @@ std::optional<StockExportLayout> layoutOf(const QStringList& fields) {
 // A number as the export writes it or a spreadsheet saves it: a sign,
 // digits with a decimal comma or point, an exponent.
 std::optional<double> readNumber(const QString& text) {
-    static const QRegularExpression form("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$");
+    static const QRegularExpression form(
+        "^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$");
     if (!form.match(text).hasMatch()) {
         return std::nullopt;
     }
@@ -228,8 +229,8 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         QHash<qlonglong, Item> items;
         {
             auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
-                                        quotedName(table->columns[1].name) +
-                                        ", \"KESZLET\" FROM " + quotedTable);
+                                        quotedName(table->columns[1].name) + ", \"KESZLET\" FROM " +
+                                        quotedTable);
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
                 items.insert(rs->field(0).toLongLong(), {rs->field(1).toString(), rs->field(2)});
             }
@@ -258,8 +259,9 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         backup = backupNameBeside(path, "leltar-elott");
         backupDatabase(path, backup);
         for (const StockChange& c : plan.changes) {
-            db->execute("UPDATE " + quotedTable + " SET \"KESZLET\" = ? WHERE " + keyColumn + " = ?",
-                        {c.after, c.key}, data::Operation::Update);
+            db->execute(
+                "UPDATE " + quotedTable + " SET \"KESZLET\" = ? WHERE " + keyColumn + " = ?",
+                {c.after, c.key}, data::Operation::Update);
         }
         transaction.commit();
     } catch (const data::DbError& e) {

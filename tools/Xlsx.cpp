@@ -94,11 +94,10 @@ class Sheet {
     void write() {
         const QList<QVariantList>& rows = m_table.rows;
         if (lxw_row_t(rows.size()) >= kMaxRows) {
-            throw ToolError("A(z) " + m_table.title + " munkalapra " +
-                            QString::number(rows.size()) +
-                            " sor kerülne, egy munkalap legfeljebb " +
-                            QString::number(kMaxRows - 1) +
-                            " sort fogad a fejléc alatt; a CSV-export mindet kiírja.");
+            throw ToolError(
+                "A(z) " + m_table.title + " munkalapra " + QString::number(rows.size()) +
+                " sor kerülne, egy munkalap legfeljebb " + QString::number(kMaxRows - 1) +
+                " sort fogad a fejléc alatt; a CSV-export mindet kiírja.");
         }
         const int columns = int(m_table.headings.size());
         m_widths.fill(0, columns);
@@ -134,7 +133,8 @@ class Sheet {
         }
         const QString shown = shownAs(value);
         m_widths[col] = std::max(m_widths[col], widthOf(shown));
-        const bool whole = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
+        const bool whole =
+            value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
         const bool number = value.typeId() == QMetaType::Double || whole;
         const double d = value.toDouble();
         if (number && std::isfinite(d) && (!whole || std::fabs(d) <= kLargestExactWhole)) {
@@ -150,15 +150,15 @@ class Sheet {
         if (rc == LXW_NO_ERROR) {
             return;
         }
-        const QString where = m_table.title + " munkalap, " + QString::number(row + 1) +
-                              ". sor, " + m_table.headings.value(col) + " oszlop";
+        const QString where = m_table.title + " munkalap, " + QString::number(row + 1) + ". sor, " +
+                              m_table.headings.value(col) + " oszlop";
         if (rc == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-            throw ToolError("Túl hosszú szöveg a munkafüzetbe (" + where + ": " +
-                            QString::number(shownAs(m_table.rows.value(int(row) - 1).value(col))
-                                                .size()) +
-                            " karakter, egy cellába legfeljebb " + QString::number(kMaxCellText) +
-                            " fér). Csonkítva nem írom ki; a CSV-export a teljes szöveget "
-                            "kiírja.");
+            throw ToolError(
+                "Túl hosszú szöveg a munkafüzetbe (" + where + ": " +
+                QString::number(shownAs(m_table.rows.value(int(row) - 1).value(col)).size()) +
+                " karakter, egy cellába legfeljebb " + QString::number(kMaxCellText) +
+                " fér). Csonkítva nem írom ki; a CSV-export a teljes szöveget "
+                "kiírja.");
         }
         throw ToolError("A munkafüzet nem készíthető el (" + where + "): " + errorText(rc));
     }
