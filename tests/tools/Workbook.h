@@ -25,11 +25,11 @@ struct WorkbookCell {
 
 struct WorkbookSheet {
     QString name;
-    QString xml;                       // the part as written
+    QString xml;                        // the part as written
     QMap<QString, WorkbookCell> cells;  // by reference ("B2")
-    QMap<QString, QString> pane;       // the attributes of the pane element
-    QString autoFilter;                // its ref
-    QList<double> widths;              // of columns A, B, ...
+    QMap<QString, QString> pane;        // the attributes of the pane element
+    QString autoFilter;                 // its ref
+    QList<double> widths;               // of columns A, B, ...
 };
 
 inline QByteArray workbookPart(const QString& path, const QString& part) {

@@ -87,7 +87,7 @@ TEST_F(XlsxTest, TextsStayTextsWithEveryDigitAndNumbersAreNumbers) {
 TEST_F(XlsxTest, TheStockReportIsLaidOutAndItsLowRowsAreRedWhereTheWindowDrawsThem) {
     const WorkbookSheet s = exported("raktar-alapanyag");
     EXPECT_EQ(s.name, "Alapanyag raktárkészlet");
-    const QStringList headings = {"Azonosító", "Alapanyag", "VTSZ",   "Készlet",
+    const QStringList headings = {"Azonosító", "Alapanyag",    "VTSZ",   "Készlet",
                                   "Egység",    "Min. készlet", "Egység", "Kevés"};
     const QString columns = "ABCDEFGH";
     for (int c = 0; c < headings.size(); ++c) {
@@ -136,10 +136,10 @@ TEST_F(XlsxTest, MindenWritesEveryTableAndReportOnASheetOfItsOwn) {
         EXPECT_TRUE(s.autoFilter.startsWith("A1:")) << s.name.toStdString();
         EXPECT_TRUE(s.cells.value("A1").bold) << s.name.toStdString();
     }
-    EXPECT_EQ(names, QStringList({"Alapanyagok", "Csomagolók", "Késztermékek", "Beszállítók",
-                                  "Megrendelők", "Alapanyagárak", "Összetevők",
-                                  "Alapanyag raktárkészlet", "Csomagolók raktárkészlet",
-                                  "Késztermék raktárkészlet"}));
+    EXPECT_EQ(names,
+              QStringList({"Alapanyagok", "Csomagolók", "Késztermékek", "Beszállítók",
+                           "Megrendelők", "Alapanyagárak", "Összetevők", "Alapanyag raktárkészlet",
+                           "Csomagolók raktárkészlet", "Késztermék raktárkészlet"}));
     // The same cells as the single export's.
     EXPECT_EQ(sheets[7].cells.keys(), exported("raktar-alapanyag").cells.keys());
     EXPECT_EQ(sheets[3].cells.value("I3").value, "010402087123456760000000");
