@@ -80,7 +80,9 @@ std::optional<StockExportLayout> layoutOf(const QStringList& fields) {
 
 // A number as the export writes it or a spreadsheet saves it: a sign,
 // digits with a decimal comma or point, an exponent.
-std::optional<double> readNumber(const QString& text) {
+// UNSTORABLE tells a number beyond a double's range (or so near 0 that it
+// would be stored as 0) from text that is none.
+std::optional<double> readNumber(const QString& text, QString* unstorable = nullptr) {
     static const QRegularExpression form(
         "^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$");
     if (!form.match(text).hasMatch()) {
@@ -88,7 +90,14 @@ std::optional<double> readNumber(const QString& text) {
     }
     bool ok = false;
     const double value = QString(text).replace(',', '.').toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    if (!ok || !std::isfinite(value)) {
+        if (unstorable != nullptr) {
+            *unstorable =
+                value == 0 ? "túl közel van a nullához, nem tárolható" : "túl nagy, nem tárolható";
+        }
+        return std::nullopt;
+    }
+    return value;
 }
 
 Count readCount(const QString& countFile) {
@@ -155,8 +164,8 @@ Count readCount(const QString& countFile) {
         }
         if (const auto first = seen.constFind(key); first != seen.constEnd()) {
             refuseLine(countFile, r.line,
-                       "a " + keyText + " azonosító már szerepelt a " +
-                           QString::number(first.value()) + ". sorban");
+                       "az azonosító (" + keyText + ") már szerepelt a leltárfájlban (" +
+                           QString::number(first.value()) + ". sor)");
         }
         seen.insert(key, r.line);
         const int stockField = count.layout.stockField;
@@ -166,9 +175,12 @@ Count readCount(const QString& countFile) {
         const QString stockText = r.fields[stockField].trimmed();
         Entry entry{r.line, key, std::nullopt};
         if (!stockText.isEmpty()) {
-            entry.stock = readNumber(stockText);
+            QString unstorable;
+            entry.stock = readNumber(stockText, &unstorable);
             if (!entry.stock) {
-                refuseLine(countFile, r.line, "a készlet („" + stockText + "”) nem szám");
+                refuseLine(countFile, r.line,
+                           "a készlet („" + stockText + "”) " +
+                               (unstorable.isEmpty() ? "nem szám" : unstorable));
             }
         }
         count.entries << entry;
