@@ -87,9 +87,8 @@ TEST_F(StocktakeTest, TheCountSetsTheStockOfTheItemsItListsAfterACopy) {
     ASSERT_TRUE(m.hasMatch()) << run.out().toStdString();
     // 0.1 + 0.2 was exported as 0,3 and counted as such: the stored value
     // stays exactly as it was, not rounded to 0.3.
-    EXPECT_EQ(queryRows(path, kStock),
-              QStringList({"1|90.25|real", "2|0.30000000000000004|real", "3|12|real", "4|10|real",
-                           "5|7.5|real"}));
+    EXPECT_EQ(queryRows(path, kStock), QStringList({"1|90.25|real", "2|0.30000000000000004|real",
+                                                    "3|12|real", "4|10|real", "5|7.5|real"}));
     EXPECT_EQ(queryRows(path, kOtherColumns), others);
     // The copy holds the file as it was before the count.
     EXPECT_EQ(queryRows(m.captured(1), kStock), before);
@@ -137,7 +136,8 @@ TEST_F(StocktakeTest, TheFormsASpreadsheetSavesAreRead) {
 // One line that does not read refuses the whole count, naming the line:
 // nothing is written, not even the copy.
 TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
-    const QByteArray heading = "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n";
+    const QByteArray heading =
+        "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n";
     const QByteArray good = "1;Porcukor;1701;90;kg;120;kg;igen\n";
     const QString notAReport =
         "A leltárfájl 1. sora nem raktárkészlet-kimutatás fejléce. A leltár a zendor-db export "
@@ -156,7 +156,8 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
          "A leltárfájl 4. sora: az azonosító (1) már szerepelt a leltárfájlban (2. sor)."},
         {heading + good + "1,5;Só;2501;5;kg;1;kg;nem\n",
          "A leltárfájl 3. sora: az azonosító („1,5”) nem egész szám."},
-        {heading + good + ";Só;2501;5;kg;1;kg;nem\n", "A leltárfájl 3. sora: hiányzik az azonosító."},
+        {heading + good + ";Só;2501;5;kg;1;kg;nem\n",
+         "A leltárfájl 3. sora: hiányzik az azonosító."},
         {heading + good + "3;Só;2501;12 kg;kg;1;kg;nem\n",
          "A leltárfájl 3. sora: a készlet („12 kg”) nem szám."},
         {heading + good + "3;Só;2501;5,5,5;kg;1;kg;nem\n",
@@ -165,7 +166,8 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
          "A leltárfájl 3. sora: a készlet („1e999”) túl nagy, nem tárolható."},
         {heading + good + "3;Só;2501;1e-999;kg;1;kg;nem\n",
          "A leltárfájl 3. sora: a készlet („1e-999”) túl közel van a nullához, nem tárolható."},
-        {heading + good + "3;Só\n", "A leltárfájl 3. sora: kevesebb mező van benne, mint a fejlécben."},
+        {heading + good + "3;Só\n",
+         "A leltárfájl 3. sora: kevesebb mező van benne, mint a fejlécben."},
         {heading + good + "3;\"Só;2501;5;kg;1;kg;nem\n4;Mák;1207;5;kg;5;kg;nem\n",
          "A leltárfájl 3. sora: egy idézőjel nincs lezárva."},
         {heading + good + "3;\"Só\"x;2501;5;kg;1;kg;nem\n",
@@ -179,8 +181,8 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
         const QStringList files = filesIn(dir.path());
         const ToolRun run = zendorDb({"stocktake", path, file});
         EXPECT_EQ(run.exitCode, 1) << c.csv.toStdString();
-        EXPECT_EQ(run.err, "Hiba: " + c.problem + " Az adatbázisfájl nem változott. (" + file +
-                               ")\n");
+        EXPECT_EQ(run.err,
+                  "Hiba: " + c.problem + " Az adatbázisfájl nem változott. (" + file + ")\n");
         EXPECT_TRUE(run.outBytes.isEmpty()) << run.out().toStdString();
         EXPECT_EQ(fileHash(path), before);
         EXPECT_EQ(filesIn(dir.path()), files);
@@ -188,13 +190,14 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
     const ToolRun missing = zendorDb({"stocktake", path, dir.file("nincs.csv")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Hiba: A leltárfájl nem található: " + dir.file("nincs.csv") + "\n");
-    const ToolRun noDatabase = zendorDb({"stocktake", dir.file("nincs.mdb"), count(heading + good)});
+    const ToolRun noDatabase =
+        zendorDb({"stocktake", dir.file("nincs.mdb"), count(heading + good)});
     EXPECT_EQ(noDatabase.exitCode, 1);
     EXPECT_EQ(noDatabase.err,
               "Hiba: Az adatbázisfájl nem található: " + dir.file("nincs.mdb") + "\n");
-    for (const QStringList& args :
-         {QStringList{"stocktake", path}, {"stocktake", path, "a.csv", "--dry-run", "--dry-run"},
-          {"stocktake", path, "a.csv", "b.csv"}}) {
+    for (const QStringList& args : {QStringList{"stocktake", path},
+                                    {"stocktake", path, "a.csv", "--dry-run", "--dry-run"},
+                                    {"stocktake", path, "a.csv", "b.csv"}}) {
         EXPECT_EQ(zendorDb(args).exitCode, 2) << args.join(' ').toStdString();
     }
     EXPECT_EQ(fileHash(path), before);
@@ -206,9 +209,9 @@ TEST_F(StocktakeTest, AWriteThatFailsHalfWayLeavesNoHalfCount) {
     runSql(path,
            "CREATE TRIGGER tilos BEFORE UPDATE OF KESZLET ON Alapanyag WHEN NEW.A_ID = 3 "
            "BEGIN SELECT RAISE(ABORT, 'tilos'); END");
-    const QString file =
-        count("Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n"
-              "1;Porcukor;1701;90;kg;120;kg;igen\n3;Só;2501;5;kg;1;kg;nem\n");
+    const QString file = count(
+        "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n"
+        "1;Porcukor;1701;90;kg;120;kg;igen\n3;Só;2501;5;kg;1;kg;nem\n");
     const QStringList before = queryRows(path, kStock);
     const QStringList files = filesIn(dir.path());
     const ToolRun run = zendorDb({"stocktake", path, file});
