@@ -10,22 +10,6 @@ namespace {
 
 constexpr int kMaxLinesPerKind = 20;
 
-// The digits of TEXT without its blanks and hyphens; empty when anything
-// else is in it, or when it is blank. ok tells the two apart.
-QString digitsOf(const QString& text, bool* ok) {
-    QString digits;
-    *ok = true;
-    for (const QChar c : text) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        } else if (c != ' ' && c != '-') {
-            *ok = false;
-            return {};
-        }
-    }
-    return digits;
-}
-
 int weightedSum(QStringView digits) {
     static const int weights[] = {9, 7, 3, 1};
     int sum = 0;
@@ -33,6 +17,20 @@ int weightedSum(QStringView digits) {
         sum += (digits[i].unicode() - '0') * weights[i % 4];
     }
     return sum;
+}
+
+// RULE's problem with the digits of TEXT, its blanks and hyphens left out;
+// a text holding anything else fails, an empty one passes.
+QString digitsProblem(const QString& text, const std::function<QString(const QString&)>& rule) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (c != ' ' && c != '-') {
+            return "nem csak számjegyekből áll";
+        }
+    }
+    return digits.isEmpty() ? QString() : rule(digits);
 }
 
 struct Table {
@@ -75,48 +73,33 @@ QList<QVariantList> readable(const RowsOf& rows, const QString& sql) {
 }  // namespace
 
 QString taxNumberProblem(const QString& text) {
-    bool ok = false;
-    const QString digits = digitsOf(text, &ok);
-    if (!ok) {
-        return "nem csak számjegyekből áll";
-    }
-    if (digits.isEmpty()) {
+    return digitsProblem(text, [](const QString& digits) -> QString {
+        if (digits.size() < 8) {
+            return "8 számjegynél rövidebb, nincs ellenőrző számjegye";
+        }
+        // The weights of the first seven digits are 9, 7, 3, 1, 9, 7, 3 and the
+        // check digit's is 1: it is right when the eight sum to a multiple of 10.
+        if (weightedSum(QStringView(digits).left(8)) % 10 != 0) {
+            return "a 8. számjegye nem az első hét számjegy ellenőrző számjegye";
+        }
         return {};
-    }
-    if (digits.size() < 8) {
-        return "8 számjegynél rövidebb, nincs ellenőrző számjegye";
-    }
-    static const int weights[] = {9, 7, 3, 1, 9, 7, 3};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i) {
-        sum += (digits[i].unicode() - '0') * weights[i];
-    }
-    if ((10 - sum % 10) % 10 != digits[7].unicode() - '0') {
-        return "a 8. számjegye nem az első hét számjegy ellenőrző számjegye";
-    }
-    return {};
+    });
 }
 
 QString bankAccountProblem(const QString& text) {
-    bool ok = false;
-    const QString digits = digitsOf(text, &ok);
-    if (!ok) {
-        return "nem csak számjegyekből áll";
-    }
-    if (digits.isEmpty()) {
+    return digitsProblem(text, [](const QString& digits) -> QString {
+        if (digits.size() != 16 && digits.size() != 24) {
+            return "nem 16 vagy 24 számjegyű";
+        }
+        if (weightedSum(QStringView(digits).left(8)) % 10 != 0) {
+            return "az első nyolc számjegy ellenőrző számjegye nem egyezik";
+        }
+        if (weightedSum(QStringView(digits).mid(8)) % 10 != 0) {
+            return "a 9–" + QString::number(digits.size()) +
+                   ". számjegy ellenőrző számjegye nem egyezik";
+        }
         return {};
-    }
-    if (digits.size() != 16 && digits.size() != 24) {
-        return "nem 16 vagy 24 számjegyű";
-    }
-    if (weightedSum(QStringView(digits).left(8)) % 10 != 0) {
-        return "az első nyolc számjegy ellenőrző számjegye nem egyezik";
-    }
-    if (weightedSum(QStringView(digits).mid(8)) % 10 != 0) {
-        return "a 9–" + QString::number(digits.size()) +
-               ". számjegy ellenőrző számjegye nem egyezik";
-    }
-    return {};
+    });
 }
 
 bool vtszIsDigitsAndBlanks(const QString& text) {

@@ -15,9 +15,9 @@ TEST(NumberChecksTest, TaxNumbersPassOnTheirEighthDigit) {
     const struct {
         QString text, problem;
     } cases[] = {
-        {"2458913406", ""},       // 9*2+7*4+3*5+1*8+9*9+7*1+3*3 = 166: check digit 4
-        {"24589134-2-06", ""},    // the full form with its hyphens
-        {"24589134206", ""},      // eleven digits, as another program keeps it
+        {"2458913406", ""},     // 9*2+7*4+3*5+1*8+9*9+7*1+3*3 = 166: check digit 4
+        {"24589134-2-06", ""},  // the full form with its hyphens
+        {"24589134206", ""},    // eleven digits, as another program keeps it
         {"2458913", "8 számjegynél rövidebb, nincs ellenőrző számjegye"},
         {"2458913506", "a 8. számjegye nem az első hét számjegy ellenőrző számjegye"},
         {"2458913A06", "nem csak számjegyekből áll"},
