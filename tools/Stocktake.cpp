@@ -102,8 +102,14 @@ std::optional<double> readNumber(const QString& text, QString* unstorable = null
 
 Count readCount(const QString& countFile) {
     QFile f(countFile);
-    if (!QFileInfo(countFile).isFile()) {
+    const QFileInfo info(countFile);
+    if (!info.exists()) {
         throw ToolError("A leltárfájl nem található: " + shown(countFile));
+    }
+    if (!info.isFile()) {
+        // A FIFO or a device is never opened: reading one could wait for ever.
+        throw ToolError("A leltár nem közönséges fájl (mappa, cső vagy eszköz): " +
+                        shown(countFile));
     }
     if (!f.open(QIODevice::ReadOnly)) {
         throw ToolError("A leltárfájl nem olvasható: " + shown(countFile) + " (" + f.errorString() +

@@ -136,9 +136,9 @@ class SpreadsheetTest : public testing::Test {
     void SetUp() override {
         soffice = QStandardPaths::findExecutable("soffice");
         if (soffice.isEmpty()) {
-            GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed, so the CSV is not read "
-                            "by a spreadsheet here; on Debian: apt-get install "
-                            "libreoffice-calc-nogui";
+            GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed, so the CSV and the "
+                            "workbook are not read by a spreadsheet here; on Debian: apt-get "
+                            "install libreoffice-calc-nogui";
         }
         path = makeDatabase(dir);
         runSql(path,

@@ -190,6 +190,10 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
     const ToolRun missing = zendorDb({"stocktake", path, dir.file("nincs.csv")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "Hiba: A leltárfájl nem található: " + dir.file("nincs.csv") + "\n");
+    const ToolRun folder = zendorDb({"stocktake", path, dir.path()});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err,
+              "Hiba: A leltár nem közönséges fájl (mappa, cső vagy eszköz): " + dir.path() + "\n");
     const ToolRun noDatabase =
         zendorDb({"stocktake", dir.file("nincs.mdb"), count(heading + good)});
     EXPECT_EQ(noDatabase.exitCode, 1);
