@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/Global.h"
-#include "data/Internal.h"
+#include "data/NameOrder.h"
 #include "data/Schema.h"
 
 namespace zendor::bench {
@@ -235,7 +235,14 @@ BenchFile& benchFile(int rows) {
 PlainConnection::PlainConnection(const QString& path, bool hungarian) {
     sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (hungarian) {
-        data::detail::installHungarianCollation(m_db);
+        // As the engine layer installs the name order on its connections.
+        sqlite3_create_collation_v2(
+            m_db, "NOCASE", SQLITE_UTF8, new data::NameOrder,
+            [](void* order, int n1, const void* s1, int n2, const void* s2) {
+                return static_cast<const data::NameOrder*>(order)->compareUtf8(
+                    static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
+            },
+            [](void* order) { delete static_cast<data::NameOrder*>(order); });
     }
     exec("PRAGMA foreign_keys = ON");
 }

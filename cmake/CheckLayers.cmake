@@ -3,27 +3,48 @@
 # cannot, a Qt header named by module (<QtWidgets/QWidget>), a system header
 # (sqlite3.h) and a path that climbs out of its folder ("../data/X.h").
 #   cmake -DSOURCE_DIR=... -DQT_HEADERS=... -P CheckLayers.cmake
+#
+# The engines are reached in one place: an engine's own header (SQLite's,
+# libpq's, Qt SQL's) only in its store's folder inside data/, and data/'s
+# private folders (the engine seam, the stores) only from inside data/.
+# Outside data/, only the files named below reach an engine themselves.
 cmake_minimum_required(VERSION 3.25)
 
 # folder: the project folders and the Qt modules its files may include.
-set(allow_data data QtCore QtSql sqlite3)
+set(allow_data data QtCore)
 set(allow_ui ui QtCore QtGui QtWidgets QtPrintSupport)
 set(allow_app app data ui QtCore QtGui QtWidgets)
 set(allow_forms forms app data ui QtCore QtGui QtWidgets)
 set(project_folders data ui app forms main tools tests bench)
+set(layers data ui app forms)
+
+# Each engine header and the one folder of data/ that may include it.
+set(store_of_sqlite3 data/sqlite)
+set(store_of_libpq data/postgres)
+set(store_of_QtSql "")
+# Files outside data/ that reach an engine on purpose: the benchmark's
+# yardsticks, which measure the engine alone, and the tests' other program on
+# a file.
+set(engine_exceptions
+  bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp
+  tests/support/OtherProgram.cpp tests/tools/Inserter.cpp)
 
 set(failures "")
-foreach(layer data ui app forms)
-  file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
+foreach(folder ${project_folders})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   foreach(f ${files})
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
     file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+    get_filename_component(dir ${rel} DIRECTORY)
     foreach(line ${lines})
       set(what "")
+      set(engine "")
       if(line MATCHES "include[ \t]*\"([^\"]*)\"")
         set(name ${CMAKE_MATCH_1})
         if(name MATCHES "\\.\\.")
           set(what "..")
+        elseif(name MATCHES "^data/[^/]+/" AND NOT folder STREQUAL "data")
+          set(what "data's private headers")
         elseif(name MATCHES "^([^/]+)/")
           if(CMAKE_MATCH_1 IN_LIST project_folders)
             set(what ${CMAKE_MATCH_1})
@@ -32,7 +53,9 @@ foreach(layer data ui app forms)
       elseif(line MATCHES "include[ \t]*<([^>]*)>")
         set(name ${CMAKE_MATCH_1})
         if(name STREQUAL "sqlite3.h")
-          set(what sqlite3)
+          set(engine sqlite3)
+        elseif(name MATCHES "libpq-fe\\.h$")
+          set(engine libpq)
         elseif(name MATCHES "^(Qt[A-Za-z]+)/")
           set(what ${CMAKE_MATCH_1})
         elseif(name MATCHES "^Q")
@@ -42,8 +65,18 @@ foreach(layer data ui app forms)
             string(REGEX REPLACE "/.*" "" what ${owner})
           endif()
         endif()
+        if(what STREQUAL "QtSql")
+          set(engine QtSql)
+          set(what "")
+        endif()
       endif()
-      if(what AND NOT what IN_LIST allow_${layer})
+      if(engine)
+        if(NOT dir STREQUAL store_of_${engine} AND NOT rel IN_LIST engine_exceptions)
+          string(APPEND failures "  ${rel}: ${line} (an engine's own header)\n")
+        endif()
+      elseif(what STREQUAL ".." OR what STREQUAL "data's private headers")
+        string(APPEND failures "  ${rel}: ${line} (${what})\n")
+      elseif(what AND folder IN_LIST layers AND NOT what IN_LIST allow_${folder})
         string(APPEND failures "  ${rel}: ${line}\n")
       endif()
     endforeach()

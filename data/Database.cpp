@@ -2,15 +2,23 @@
 
 #include "data/Database.h"
 
-#include <sqlite3.h>
+#include <QFileInfo>
 
-#include <QSqlQuery>
-
-#include "data/Internal.h"
+#include "data/FaultInjection.h"
+#include "data/engine/Session.h"
+#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
 
-Database::Database(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+Database::Database(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+
+std::unique_ptr<Database> Database::openFile(const QString& path, Access access,
+                                             const QString& shownAs) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString shown = shownAs.isEmpty() ? absolute : QFileInfo(shownAs).absoluteFilePath();
+    return std::unique_ptr<Database>(new Database(
+        std::make_shared<Session>(sqlite::openFile(absolute, access, 5000, shown), absolute)));
+}
 
 Database::~Database() {
     close();
@@ -18,44 +26,87 @@ Database::~Database() {
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const QVariantList& params,
                                                    RecordsetMode mode) {
-    m_connection->requireOpen();
-    return std::unique_ptr<Recordset>(new Recordset(m_connection, sql, params, mode));
+    m_session->engine();
+    return std::unique_ptr<Recordset>(new Recordset(m_session, sql, params, mode));
 }
 
-void Database::execute(const QString& sql, const QVariantList& params, Operation op) {
-    m_connection->requireOpen();
-    QSqlQuery q(m_connection->db());
-    if (!q.prepare(sql)) {
-        throw detail::toDbError(q.lastError(), m_connection->path, op);
+qint64 Database::execute(const QString& sql, const QVariantList& params, Operation op) {
+    return detail::execute(m_session->engine(), sql, params, op);
+}
+
+void Database::writeRow(const QString& sql, const QVariantList& params, Operation op) {
+    if (execute(sql, params, op) == 0) {
+        throw detail::rowChanged();
     }
-    detail::bindAll(q, params);
-    if (!q.exec()) {
-        throw detail::toDbError(q.lastError(), m_connection->path, op);
-    }
+}
+
+void Database::checkReferences(bool on) {
+    m_session->engine().checkReferences(on);
+}
+
+QList<QVariantList> Database::rows(const QString& sql, const QVariantList& params) {
+    return engine::rowsOf(m_session->engine(), sql, params);
+}
+
+QStringList Database::columnNames(const QString& table) {
+    return m_session->engine().columnNames(table);
+}
+
+QList<Reference> Database::references(const QString& table) {
+    return m_session->engine().references(table);
+}
+
+QList<FoldedIndex> Database::foldedIndexes() {
+    return m_session->engine().foldedIndexes();
+}
+
+QStringList Database::damage(StructureCheck check) {
+    return m_session->engine().damage(check);
+}
+
+QList<BrokenReference> Database::brokenReferences() {
+    return m_session->engine().brokenReferences();
+}
+
+void Database::copyTo(const QString& path, const QString& shownAs) {
+    m_session->engine().copyTo(QFileInfo(path).absoluteFilePath(),
+                               QFileInfo(shownAs).absoluteFilePath());
 }
 
 void Database::close() {
-    m_connection->close();
+    m_session->close();
 }
 
 bool Database::isOpen() const {
-    return m_connection->open;
+    return m_session->isOpen();
 }
 
 bool Database::inTransaction() const {
-    if (!m_connection->open) {
-        return false;
-    }
-    sqlite3* handle = detail::sqliteHandle(m_connection->db());
-    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+    return m_session->isOpen() && m_session->engine().inTransaction();
 }
 
 QString Database::path() const {
-    return m_connection->path;
+    return m_session->path();
 }
 
-QString Database::connectionName() const {
-    return m_connection->name;
+FailAfterNext::FailAfterNext(Database& db, QString prefix) : m_db(db), m_prefix(std::move(prefix)) {
+    m_db.m_session->engine().setFault([this](const QString& sql) {
+        if (m_passed) {
+            return sql != "ROLLBACK";
+        }
+        m_passed = sql.trimmed().startsWith(m_prefix, Qt::CaseInsensitive);
+        return false;
+    });
+}
+
+FailAfterNext::~FailAfterNext() {
+    if (m_db.isOpen()) {
+        m_db.m_session->engine().setFault(nullptr);
+    }
+}
+
+int openConnectionCount() {
+    return engine::Connection::openCount();
 }
 
 }  // namespace zendor::data

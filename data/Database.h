@@ -3,19 +3,30 @@
 // The engine layer: a Workspace opens a Database file, which opens
 // Recordsets and runs statements. Every failure throws DbError.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
+#include "data/Catalogue.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "data/Workspace.h"
 
 namespace zendor::data {
 
+enum class Access { ReadWrite, ReadOnly };
+
 // An open database file. Opening never creates a file.
 class Database {
   public:
+    // For zendor-db: opens the existing file PATH as it stands, an empty one
+    // too, without the program's checks of its tables; ReadOnly changes no
+    // byte of it. Another program's lock is waited for up to 5 s. Messages
+    // name SHOWNAS where given (the file a temporary one becomes).
+    static std::unique_ptr<Database> openFile(const QString& path, Access access,
+                                              const QString& shownAs = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -26,20 +37,46 @@ class Database {
                                              RecordsetMode mode = RecordsetMode::ReadRows);
     // A data-changing statement; PARAMS bind to "?" placeholders in order.
     // OP says what it does (a deletion, an insert...) so that a refusal is
-    // worded for it; the statement's text is not read for it.
-    void execute(const QString& sql, const QVariantList& params = {},
-                 Operation op = Operation::Execute);
+    // worded for it; the statement's text is not read for it. Gives the rows
+    // it inserted, changed or deleted.
+    qint64 execute(const QString& sql, const QVariantList& params = {},
+                   Operation op = Operation::Execute);
+    // A statement that writes one stored row named by its key (an UPDATE or
+    // a DELETE): when it changes no row, because another program deleted
+    // the row meanwhile, it is refused (errc::kRowChanged), never reported
+    // done.
+    void writeRow(const QString& sql, const QVariantList& params, Operation op);
+    // For zendor-db's copies of whole tables: while off, a row may refer to a
+    // row that is not (yet) there, and the check after the copy names it.
+    // On from the opening; changed only outside a transaction.
+    void checkReferences(bool on);
+    // The rows of a query, each as its values (Null a null QVariant).
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {});
+
+    // --- the catalogue, for the schema's checks ---
+    // The columns of TABLE in their stored order; empty when it is missing.
+    QStringList columnNames(const QString& table);
+    QList<Reference> references(const QString& table);
+    QList<FoldedIndex> foldedIndexes();
+    // Problems of the stored structure, as lines; empty when it is sound.
+    QStringList damage(StructureCheck check);
+    QList<BrokenReference> brokenReferences();
+
+    // The whole database, as one snapshot, into the existing empty file
+    // PATH (named SHOWNAS in messages).
+    void copyTo(const QString& path, const QString& shownAs);
     void close();
     bool isOpen() const;
     // True between a BEGIN and its COMMIT or ROLLBACK (Transaction).
     bool inTransaction() const;
     QString path() const;
-    QString connectionName() const;
 
   private:
     friend class Workspace;
-    explicit Database(std::shared_ptr<Connection> connection);
-    std::shared_ptr<Connection> m_connection;
+    friend class Transaction;
+    friend class FailAfterNext;
+    explicit Database(std::shared_ptr<Session> session);
+    std::shared_ptr<Session> m_session;
 };
 
 }  // namespace zendor::data

@@ -7,7 +7,8 @@ namespace zendor::data {
 
 // An engine failure: a number and a description a user can read.
 // Numbers are SQLite's primary result codes, except the referential refusal,
-// which keeps the number the deletion paths of the editors recognise.
+// which keeps the number the deletion paths of the editors recognise; every
+// store maps its engine's failures to them.
 class DbError : public std::runtime_error {
   public:
     DbError(int number, QString description)
@@ -31,10 +32,16 @@ namespace errc {
 // A row of another table still refers to the row being deleted.
 inline constexpr int kReferenced = -2147467259;
 inline constexpr int kGeneric = 1;      // SQLITE_ERROR
+inline constexpr int kPermission = 3;   // SQLITE_PERM
 inline constexpr int kBusy = 5;         // SQLITE_BUSY
+inline constexpr int kLocked = 6;       // SQLITE_LOCKED
 inline constexpr int kReadOnly = 8;     // SQLITE_READONLY
+inline constexpr int kInterrupted = 9;  // SQLITE_INTERRUPT
+inline constexpr int kIo = 10;          // SQLITE_IOERR
 inline constexpr int kCorrupt = 11;     // SQLITE_CORRUPT
-inline constexpr int kNotFound = 12;    // SQLITE_NOTFOUND: the row to update is gone
+// SQLITE_NOTFOUND: another program changed or deleted the row since it was
+// read, or the row a single-row write names is gone; nothing was written.
+inline constexpr int kRowChanged = 12;
 inline constexpr int kFull = 13;        // SQLITE_FULL
 inline constexpr int kCantOpen = 14;    // SQLITE_CANTOPEN
 inline constexpr int kConstraint = 19;  // SQLITE_CONSTRAINT
@@ -44,8 +51,8 @@ inline constexpr int kNotADb = 26;      // SQLITE_NOTADB
 }  // namespace errc
 
 // The Hungarian description of a failure of the file itself (locked, read
-// only, damaged, missing, full disk...) for SQLite's result code, naming the
-// file; empty for a code that is not about the file.
+// only, damaged, missing, full disk...) for its error number, naming the
+// file; empty for a number that is not about the file.
 QString fileErrorDescription(int code, const QString& path);
 
 }  // namespace zendor::data

@@ -1,8 +1,6 @@
-#include "data/DemoData.h"
-
 #include <QVariantList>
 
-#include "data/Internal.h"
+#include "data/engine/Session.h"
 
 namespace zendor::data {
 
@@ -157,10 +155,12 @@ QList<QVariantList> prices() {
 
 }  // namespace
 
-void insertDemoData(const QSqlDatabase& db, const QString& path) {
+namespace detail {
+
+void insertDemoData(engine::Connection& connection) {
     const auto insertAll = [&](const QString& table, const QList<QVariantList>& rows) {
         for (const QVariantList& row : rows) {
-            detail::insertRow(db, path, table, row);
+            insertRow(connection, table, row);
         }
     };
     insertAll("Alapanyag", rawMaterials());
@@ -171,12 +171,13 @@ void insertDemoData(const QSqlDatabase& db, const QString& path) {
     insertAll("AlapanyagÁrak", prices());
     int key = 0;
     for (const Component& c : kRawComponents) {
-        detail::insertRow(db, path, "KésztermékAlapanyag", {++key, c.product, c.item, c.quantity});
+        insertRow(connection, "KésztermékAlapanyag", {++key, c.product, c.item, c.quantity});
     }
     key = 0;
     for (const Component& c : kPackagingComponents) {
-        detail::insertRow(db, path, "KésztermékCsomagoló", {++key, c.product, c.item, c.quantity});
+        insertRow(connection, "KésztermékCsomagoló", {++key, c.product, c.item, c.quantity});
     }
 }
 
+}  // namespace detail
 }  // namespace zendor::data

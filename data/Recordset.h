@@ -11,8 +11,8 @@
 
 namespace zendor::data {
 
-struct Connection;
 class Database;
+class Session;
 
 // How a record set is opened (Database::openRecordset).
 enum class RecordsetMode {
@@ -29,14 +29,18 @@ enum class RecordsetMode {
 // statement's order, with a current row. Every call that fails throws DbError.
 //
 // Position: -1 is before the first row (BOF), rowCount() is after the last (EOF).
-// A set is updatable when SQLite's own column metadata shows a plain select
-// from one table: every column of the result comes straight from that one
-// table (aliases allowed), column 0 is its key, and the statement reads no
-// other table and holds no other select (no join, subquery, view or
-// compound). "select * from TABLE [alias] [where ...] [order by ...]" is the
-// usual form. Edits and new rows are written back with parameterised
-// statements, the row identified by its column 0. Other statements give
-// read-only sets.
+// A set is updatable when the engine's own description of the result shows
+// a plain select from one table: every column of the result comes straight
+// from that one table (aliases allowed), column 0 is its key, and the
+// statement reads no other table and holds no other select (no join,
+// subquery, view or compound). "select * from TABLE [alias] [where ...]
+// [order by ...]" is the usual form. Edits and new rows are written back
+// with parameterised statements. Other statements give read-only sets.
+//
+// No lost update: an edit or a deletion is written only to the row as it
+// was read, every field compared (Null to Null, texts byte for byte). When
+// another program changed or deleted the row since, nothing is written and
+// the write is refused (errc::kRowChanged); requery() reads the row again.
 class Recordset {
   public:
     ~Recordset();
@@ -79,6 +83,7 @@ class Recordset {
     // Writes the edit buffer: an UPDATE of the fields set since edit(), or an
     // INSERT after addNew(), whose row is appended to the set. The current
     // row stays where it was before addNew(). On failure the buffer is kept.
+    // Afterwards the set holds the row as stored.
     void update();
     void cancelUpdate();
     // Deletes the current row from the table and the set; afterwards there is
@@ -102,7 +107,7 @@ class Recordset {
 
   private:
     friend class Database;
-    Recordset(std::shared_ptr<Connection> connection, QString sql, QVariantList params,
+    Recordset(std::shared_ptr<Session> session, QString sql, QVariantList params,
               RecordsetMode mode);
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace zendor::data {
+
+class Database;
 
 struct ColumnDef {
     QString name;
@@ -14,34 +17,42 @@ struct ColumnDef {
 struct TableDef {
     QString name;
     QVector<ColumnDef> columns;  // in their stored order; column 0 is the key
+    QStringList columnNames() const;
 };
 
 // The ten tables of a ZENDOR database, in a fixed order.
 const QVector<TableDef>& schemaTables();
+// The table of that name, or nullptr.
+const TableDef* schemaTable(const QString& name);
 // The eight counter keys of Seq.
 const QStringList& seqKeys();
 // The table whose highest key a Seq key's counter must not fall behind.
 QString seqKeyTable(const QString& seqKey);
+
+// A table, column or index name as it stands in a statement: quoted, inner
+// quotes doubled. Statements built from the schema's names use it.
+QString quotedName(const QString& name);
+// The statement that creates TABLE as the program defines it.
+QString createTableStatement(const TableDef& table);
 
 // Creates a new database file with the tables, the units of measure, the
 // eight Seq rows and the own-company row; with demo, sample data as well.
 // Refuses (DbError, nothing written) when PATH already exists.
 void createDatabaseFile(const QString& path, bool demo);
 
-// What is wrong with a database file: missing tables, columns out of order,
-// Seq rows missing or behind their table, integrity problems. Empty when the
-// file is sound.
-QStringList checkDatabaseFile(const QString& path);
+// The columns TABLE has in DB, in their stored order, when they are not the
+// program's (an empty list: the table is missing); nullopt when the table is
+// as the program defines it.
+std::optional<QStringList> otherColumns(Database& db, const TableDef& table);
 
-// The statement that lists each index ordered by NOCASE: table, index,
-// column, and whether DROP INDEX can remove it (not one of a UNIQUE
-// constraint). checkDatabaseFile and opening refuse such an index.
-const QString& nameIndexQuery();
-
-// Checks, on an open SQLite connection, that every table exists with its
-// columns in order, that the bill of materials keeps its references and that
-// no index is ordered by NOCASE; the first problem as text (worded as
-// checkDatabaseFile words it), or an empty text.
-QString schemaProblem(const QString& connectionName);
+// The checks a file passes before the program opens it, each problem worded
+// as the opening refuses it (zendor-db check lists them all); empty when
+// there is none. Throw DbError when the file cannot be read.
+// TABLE exists with its columns in order.
+QString tableProblem(Database& db, const TableDef& table);
+// The bill of materials refers to the raw materials and the packaging.
+QString referenceProblem(Database& db);
+// No index is ordered by the collation the program replaces.
+QStringList nameIndexProblems(Database& db);
 
 }  // namespace zendor::data

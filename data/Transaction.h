@@ -6,6 +6,13 @@ namespace zendor::data {
 
 class Database;
 
+enum class TransactionKind {
+    Write,
+    // A read transaction over one snapshot: what is read inside it is what
+    // the database held at its first read (a consistent copy reads so).
+    Read,
+};
+
 // One write transaction on a database, begun at once (BEGIN IMMEDIATE): a
 // second program that wants to write waits at its own begin, so nothing it
 // read before can be overtaken. Rolled back when it goes out of scope without
@@ -19,7 +26,9 @@ class Database;
 // (Database::inTransaction()).
 class Transaction {
   public:
-    explicit Transaction(Database& db);  // throws DbError (locked file...)
+    explicit Transaction(
+        Database& db,
+        TransactionKind kind = TransactionKind::Write);  // throws DbError (locked file...)
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

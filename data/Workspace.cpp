@@ -7,9 +7,9 @@
 #include <QFileInfo>
 
 #include "data/Database.h"
-#include "data/Internal.h"
 #include "data/JetFile.h"
-#include "data/Schema.h"
+#include "data/engine/Session.h"
+#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
 
@@ -19,18 +19,11 @@ namespace {
 // is compared with its table: that is zendor-db check's longer work). A
 // damaged page in a table no window has read yet would otherwise take the
 // next save's data into a broken file.
-void requireSoundStructure(const QString& connectionName, const QString& path) {
-    QSqlQuery q(QSqlDatabase::database(connectionName, false));
-    q.setForwardOnly(true);
-    if (!q.exec("PRAGMA quick_check(1)")) {
-        throw detail::toDbError(q.lastError(), path, detail::Op::Open);
-    }
-    if (q.next() && q.value(0).toString() != "ok") {
+void requireSoundStructure(engine::Connection& connection, const QString& path) {
+    const QStringList damage = connection.damage(engine::StructureCheck::Quick);
+    if (!damage.isEmpty()) {
         throw DbError(errc::kCorrupt, "Az adatbázisfájl sérült: " + QDir::toNativeSeparators(path) +
-                                          " (" + q.value(0).toString() + ")");
-    }
-    if (q.lastError().isValid()) {
-        throw detail::toDbError(q.lastError(), path, detail::Op::Open);
+                                          " (" + damage.first() + ")");
     }
 }
 
@@ -52,9 +45,9 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QString name;
+    std::unique_ptr<engine::Connection> connection;
     try {
-        name = detail::openConnection(absolute, "rw", m_busyTimeoutMs);
+        connection = sqlite::openFile(absolute, engine::Access::ReadWrite, m_busyTimeoutMs);
     } catch (const DbError& e) {
         // A user's database from before the move to this file format: say
         // so, and name the command that converts it. Two lines, joined by a
@@ -64,13 +57,14 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         }
         throw;
     }
-    auto connection = std::make_shared<Connection>(name, absolute);
-    requireSoundStructure(name, absolute);
-    const QString problem = schemaProblem(name);
+    requireSoundStructure(*connection, absolute);
+    std::unique_ptr<Database> db(
+        new Database(std::make_shared<Session>(std::move(connection), absolute)));
+    const QString problem = detail::schemaProblem(*db);
     if (!problem.isEmpty()) {
-        throw DbError(errc::kGeneric, problem);  // ~Connection closes it
+        throw DbError(errc::kGeneric, problem);  // the connection closes with it
     }
-    return std::unique_ptr<Database>(new Database(std::move(connection)));
+    return db;
 }
 
 void Workspace::close() {

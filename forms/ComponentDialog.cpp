@@ -21,6 +21,7 @@ ComponentDialog::ComponentDialog(Forms& forms, ComponentDialogConfig config)
 void ComponentDialog::build(ui::Window* w) {
     m_units.clear();
     m_canStore = true;
+    m_refillOnCancel = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3075, 1725);
     Label1 = new ui::Label(w, "Label1", m_config.itemLabel);
@@ -52,7 +53,7 @@ void ComponentDialog::build(ui::Window* w) {
     });
     on(mebMennyiseg, &ui::MaskedEdit::changed, [this] { quantityChanged(); });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { closeWindow(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
 }
 
 bool ComponentDialog::load() {
@@ -148,11 +149,25 @@ void ComponentDialog::okClick() {
             return;
         }
     } else {
-        app::AppDatabase->execute(m_config.updateStatement, {quantity, ComponentId},
-                                  data::Operation::Update);
+        app::writeShownRow(
+            [&] {
+                app::AppDatabase->writeRow(m_config.updateStatement, {quantity, ComponentId},
+                                           data::Operation::Update);
+            },
+            m_refillOnCancel);
     }
     closeWindow();
     (forms().kOsszetevok().*m_config.refill)();
+}
+
+// After a change refused over a component another program deleted, the
+// list below shows the components as stored.
+void ComponentDialog::cancelClick() {
+    closeWindow();
+    if (m_refillOnCancel) {
+        m_refillOnCancel = false;
+        (forms().kOsszetevok().*m_config.refill)();
+    }
 }
 
 }  // namespace zendor::forms

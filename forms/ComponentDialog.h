@@ -73,12 +73,14 @@ class ComponentDialog : public Form {
     qint32 insertComponent(qint32 product, qint32 item, double quantity) const;
     void quantityChanged();
     void okClick();
+    void cancelClick();
 
     ComponentDialogConfig m_config;
     QStringList m_units;  // the unit text of each combo entry
     // False while OK may not store: no item to choose, or a change whose
     // item is not among the entries.
     bool m_canStore = true;
+    bool m_refillOnCancel = false;  // a change was refused over a component gone meanwhile
 };
 
 }  // namespace zendor::forms

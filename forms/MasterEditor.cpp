@@ -33,6 +33,7 @@ void MasterEditor::build(ui::Window* w) {
     m_insertDefaults.clear();
     m_ids.clear();
     m_rowShown = false;
+    m_rereadOnCancel = false;
 
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, c.editPanel.x(), c.editPanel.y(), c.editPanel.width(),
@@ -248,6 +249,21 @@ void MasterEditor::cancelClick() {
     list->setEnabled(true);
     list->setFocus();
     cmdOK->setTag(QString());
+    if (m_rereadOnCancel) {
+        m_rereadOnCancel = false;
+        rereadRows();
+    }
+}
+
+void MasterEditor::rereadRows() {
+    const int index = list->listIndex();
+    const qint32 key = index >= 0 ? list->itemData(index) : 0;
+    m_rs->requery();
+    FillList();
+    const int again = index >= 0 ? static_cast<int>(m_ids.indexOf(key)) : -1;
+    if (again >= 0) {
+        list->setListIndex(again);
+    }
 }
 
 void MasterEditor::exitClick() {
@@ -416,7 +432,7 @@ void MasterEditor::UpdateRecord() {
     data::Recordset& rs = *m_rs;
     rs.edit();
     writeRow(rs, false);
-    rs.update();
+    app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     if (m_config.renamesListEntry) {
         list->setItemText(list->listIndex(), nameText());
     }
@@ -452,9 +468,13 @@ void MasterEditor::deleteSelected() {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
             ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
         } else {
-            ui::msgBox(app::errorText(error));
+            app::showError(error);
         }
-        resyncAfterFailedDelete();
+        if (error.number() == data::errc::kRowChanged) {
+            rereadRows();
+        } else {
+            resyncAfterFailedDelete();
+        }
         return;
     }
     // The row is gone from the file and the record set; what may fail now is

@@ -80,6 +80,11 @@ class MasterEditor : public Form {
 
     const EditorConfig& config() const { return m_config; }
 
+    // Another program changed or deleted a row this window shows: the rows
+    // are read again and listed, and the entry that was selected is selected
+    // again while its row is there.
+    void rereadRows();
+
     // Common controls, valid while the window is shown.
     QPointer<ui::ListBox> list;
     QPointer<ui::Label> listHeading;
@@ -193,6 +198,7 @@ class MasterEditor : public Form {
     QVector<FieldColumn> m_fields;
     QVector<QPair<int, QVariant>> m_insertDefaults;
     bool m_rowShown = false;
+    bool m_rereadOnCancel = false;  // a save was refused over a row changed meanwhile
 };
 
 }  // namespace zendor::forms

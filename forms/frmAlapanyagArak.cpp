@@ -17,6 +17,7 @@ frmAlapanyagArak::frmAlapanyagArak(Forms& forms)
 
 void frmAlapanyagArak::build(ui::Window* w) {
     m_priceLoaded = false;
+    m_rereadOnCancel = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 4965, 1905);
     Label1 = new ui::Label(w, "Label1", "Szállítók:");
@@ -50,7 +51,7 @@ void frmAlapanyagArak::build(ui::Window* w) {
     on(lstSzallitok, &ui::ListBox::dblClick, [this] { supplierDblClick(); });
     on(mebAR, &ui::MaskedEdit::changed, [this] { cmdHozzarendel->setEnabled(!mebAR->isZero()); });
     on(cmdHozzarendel, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { browse(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
 }
 
@@ -124,6 +125,16 @@ void frmAlapanyagArak::browse() {
     lstSzallitok->setFocus();
 }
 
+// After a price refused over a price row another program deleted, the
+// pair's price is read again.
+void frmAlapanyagArak::cancelClick() {
+    browse();
+    if (m_rereadOnCancel) {
+        m_rereadOnCancel = false;
+        supplierClick();
+    }
+}
+
 qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier,
                                      const QVariant& price) const {
     // The key and its row are saved together or not at all.
@@ -144,8 +155,12 @@ void frmAlapanyagArak::okClick() {
     const QVariant price = mebAR->number();
     const QString tag = mebAR->tag();
     if (!tag.isEmpty()) {
-        app::AppDatabase->execute("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
-                                  {price, tag.toInt()}, data::Operation::Update);
+        app::writeShownRow(
+            [&] {
+                app::AppDatabase->writeRow("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
+                                           {price, tag.toInt()}, data::Operation::Update);
+            },
+            m_rereadOnCancel);
     } else if (insertPrice(forms().alapanyagok().A_ID,
                            lstSzallitok->itemData(lstSzallitok->listIndex()), price) == 0) {
         return;

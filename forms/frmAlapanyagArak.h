@@ -35,6 +35,7 @@ class frmAlapanyagArak : public Form {
     void supplierDblClick();
     void okClick();
     void browse();
+    void cancelClick();
     // Takes the row's key from the counter and inserts the pair's row.
     // 0 when the row was not saved (and the user was told why).
     qint32 insertPrice(qint32 material, qint32 supplier, const QVariant& price) const;
@@ -42,6 +43,7 @@ class frmAlapanyagArak : public Form {
     FormRecordset m_rsSzallitok{*this};
     // True while the box shows the selected pair's stored price.
     bool m_priceLoaded = false;
+    bool m_rereadOnCancel = false;  // a price was refused over a row gone meanwhile
 };
 
 }  // namespace zendor::forms

@@ -176,8 +176,17 @@ void frmKOsszetevok::remove(const ComponentList& list) {
     if (!moveToCurrentRow(list)) {
         return;
     }
-    app::AppDatabase->execute(list.deleteStatement, {list.rs->field(0).toInt()},
-                              data::Operation::Delete);
+    // A component another program deleted meanwhile is refused, and the
+    // list then shows the components as stored.
+    try {
+        app::AppDatabase->writeRow(list.deleteStatement, {list.rs->field(0).toInt()},
+                                   data::Operation::Delete);
+    } catch (const data::DbError& error) {
+        if (error.number() != data::errc::kRowChanged) {
+            throw;
+        }
+        app::showError(error);
+    }
     fill(list);
 }
 

@@ -63,20 +63,45 @@ void frmKesztermekArak::build(ui::Window* w) {
         mebAR->setFocus();
     });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
-    on(cmdMegsem, &QPushButton::clicked, [this] { setModifying(false); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
 }
 
 bool frmKesztermekArak::load() {
+    m_rereadOnCancel = false;
     data::Recordset* rs = forms().kesztermekek().rsKesztermekek();
     if (rs == nullptr) {
         return false;
     }
+    showPrices(*rs);
+    return true;
+}
+
+void frmKesztermekArak::showPrices(data::Recordset& rs) {
     const auto b = boxes();
     for (int i = 0; i < 5; ++i) {
-        b[i]->showStored(rs->field(kFirstPriceColumn + i));
+        b[i]->showStored(rs.field(kFirstPriceColumn + i));
     }
-    return true;
+}
+
+// After prices refused over a product another program changed or deleted,
+// the editor below reads its rows again; the window shows the product's
+// prices as stored, or closes when the product is gone.
+void frmKesztermekArak::cancelClick() {
+    setModifying(false);
+    if (!m_rereadOnCancel) {
+        return;
+    }
+    m_rereadOnCancel = false;
+    frmKesztermekek& editor = forms().kesztermekek();
+    data::Recordset& rs = *editor.rsKesztermekek();
+    const QVariant product = rs.field(0);
+    editor.rereadRows();
+    if (rs.bof() || rs.eof() || rs.field(0) != product) {
+        closeWindow();
+        return;
+    }
+    showPrices(rs);
 }
 
 void frmKesztermekArak::EnablePriceBoxes(bool flag) {
@@ -108,7 +133,7 @@ void frmKesztermekArak::okClick() {
         for (int i = 0; i < 5; ++i) {
             rs.setField(kFirstPriceColumn + i, b[i]->number());
         }
-        rs.update();
+        app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     } catch (const data::DbError&) {
         rs.cancelUpdate();
         throw;

@@ -37,6 +37,10 @@ class frmKesztermekArak : public Form {
     void EnablePriceBoxes(bool flag);
     void setModifying(bool modifying);
     void okClick();
+    void cancelClick();
+    void showPrices(data::Recordset& rs);
+
+    bool m_rereadOnCancel = false;  // prices were refused over a product changed meanwhile
 };
 
 }  // namespace zendor::forms

@@ -1,6 +1,6 @@
 #include "tools/Cost.h"
 
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -38,12 +38,12 @@ QString incomplete(const ProductCost& p) {
 }  // namespace
 
 QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> product) {
-    const SqlFile db = SqlFile::openReadOnly(path);
-    db.requireTables({"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
-                      "Csomagoló", "AlapanyagÁrak", "Beszállítók", "Alapegységek"});
+    const auto db = openReadOnly(path);
+    requireTables(*db, {"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
+                        "Csomagoló", "AlapanyagÁrak", "Beszállítók", "Alapegységek"});
     const QList<Row> products =
-        product ? db.rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
-                : db.rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
+        product ? db->rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
+                : db->rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
     if (product && products.isEmpty()) {
         throw ToolError("Nincs " + QString::number(*product) +
                         " azonosítójú késztermék a fájlban.");
@@ -55,7 +55,7 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
         cost.name = p.value(1).toString();
         // The lowest price of each raw material, the supplier with the lowest
         // key among those who ask it.
-        const QList<Row> raw = db.rows(
+        const QList<Row> raw = db->rows(
             "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
             "(SELECT p.AR FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
             " ORDER BY p.AR, p.B_ID LIMIT 1), "
@@ -85,7 +85,7 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
             }
             cost.lines << line;
         }
-        const QList<Row> packaging = db.rows(
+        const QList<Row> packaging = db->rows(
             "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, c.CS_ID IS NULL FROM "
             "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
             "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "

@@ -2,7 +2,8 @@
 
 #include "app/Reports.h"
 #include "app/StockRules.h"
-#include "tools/SqlFile.h"
+#include "data/Transaction.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -135,8 +136,8 @@ QList<QStringList> cells(const QList<Row>& rows, const NumberStyle& style) {
     return records;
 }
 
-ExportTable readMaster(const SqlFile& db, const Export& e) {
-    db.requireTables(e.tables);
+ExportTable readMaster(data::Database& db, const Export& e) {
+    requireTables(db, e.tables);
     ExportTable t{e.name, e.title, e.headings, db.rows(e.sql), {}, {}};
     for (Row& row : t.rows) {
         row = row.mid(0, e.headings.size());
@@ -146,8 +147,8 @@ ExportTable readMaster(const SqlFile& db, const Export& e) {
 
 // The report window's rows with the "Kevés" field after them: "igen" exactly
 // where the window draws the row red.
-ExportTable readStock(const SqlFile& db, const StockExport& e) {
-    db.requireTables({e.table, "Alapegységek"});
+ExportTable readStock(data::Database& db, const StockExport& e) {
+    requireTables(db, {e.table, "Alapegységek"});
     const app::StockReportLayout& layout = app::stockReportLayout(e.report);
     ExportTable t{e.name,     layout.title,
                   e.headings, db.rows(app::stockReportSql(e.report)),
@@ -194,21 +195,21 @@ QList<ExportTable> exportTables(const QString& path, const QString& what) {
                             ", " + kAllExports + " (csak munkafüzetbe)",
                         2);
     }
-    const SqlFile db = SqlFile::openReadOnly(path);
+    const auto db = openReadOnly(path);
     // One read transaction: every sheet shows the file as it was at one moment.
-    db.exec("BEGIN");
+    data::Transaction snapshot(*db, data::TransactionKind::Read);
     QList<ExportTable> tables;
     for (const Export& e : masterExports()) {
         if (what == kAllExports || e.name == what) {
-            tables << readMaster(db, e);
+            tables << readMaster(*db, e);
         }
     }
     for (const StockExport& e : stockExports()) {
         if (what == kAllExports || e.name == what) {
-            tables << readStock(db, e);
+            tables << readStock(*db, e);
         }
     }
-    db.exec("COMMIT");
+    snapshot.commit();
     return tables;
 }
 

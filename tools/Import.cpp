@@ -8,11 +8,14 @@
 
 #include "app/NumberText.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
+#include "data/Wording.h"
 #include "tools/Backup.h"
+#include "tools/Check.h"
 #include "tools/Csv.h"
 #include "tools/Repair.h"
-#include "tools/SqlFile.h"
 #include "tools/TempSibling.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -123,13 +126,9 @@ void addProblem(QStringList& problems, const QString& text) {
     }
 }
 
-void createTables(const SqlFile& db) {
+void createTables(data::Database& db) {
     for (const data::TableDef& t : data::schemaTables()) {
-        QStringList columns;
-        for (const data::ColumnDef& c : t.columns) {
-            columns << quotedName(c.name) + ' ' + c.type;
-        }
-        db.exec("CREATE TABLE " + quotedName(t.name) + " (" + columns.join(", ") + ")");
+        db.execute(data::createTableStatement(t));
     }
 }
 
@@ -162,7 +161,7 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
             }
         }
         if (!missing.isEmpty()) {
-            missingColumns << articleFor(t.name) + " '" + t.name +
+            missingColumns << data::article(t.name) + " '" + t.name +
                                   "' táblából hiányzik: " + missing.join(", ");
         }
         mapped << m;
@@ -186,18 +185,22 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
     TempSibling temp(target);
     QStringList problems;
     {
-        const SqlFile db = SqlFile::openReadWrite(temp.path(), target);
-        db.exec("BEGIN");
-        createTables(db);
+        const auto db = openReadWrite(temp.path(), target);
+        // The rows go in as the old file holds them; the check below names
+        // any that refers to a row that is not there.
+        db->checkReferences(false);
+        data::Transaction transaction(*db);
+        createTables(*db);
         for (const MappedTable& m : mapped) {
             const QList<data::ColumnDef>& defs = m.def->columns;
             QStringList marks;
             for (int i = 0; i < defs.size(); ++i) {
                 marks << "?";
             }
-            const QString insert =
-                "INSERT INTO " + quotedName(m.def->name) + " VALUES (" + marks.join(", ") + ")";
-            const QString table = capitalized(articleFor(m.def->name)) + " '" + m.def->name + "'";
+            const QString insert = "INSERT INTO " + data::quotedName(m.def->name) + " VALUES (" +
+                                   marks.join(", ") + ")";
+            const QString table =
+                data::capitalized(data::article(m.def->name)) + " '" + m.def->name + "'";
             int count = 0;
             source.forEachRow(m.sourceName, [&](const QVariantList& in) {
                 QVariantList out;
@@ -208,7 +211,7 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
                     if (!value) {
                         addProblem(problems,
                                    table + " tábla " + in.value(m.sourceColumn[0]).toString() +
-                                       " kulcsú sorában " + articleFor(defs[c].name) + " '" +
+                                       " kulcsú sorában " + data::article(defs[c].name) + " '" +
                                        defs[c].name + "' oszlop értéke nem alakítható át: '" +
                                        shown(v) + "'.");
                         whole = false;
@@ -224,8 +227,8 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
                     return;  // nothing more is written; the problems are listed at the end
                 }
                 try {
-                    db.exec(insert, out);
-                } catch (const ToolError&) {
+                    db->execute(insert, out, data::Operation::Insert);
+                } catch (const data::DbError&) {
                     throw ToolError(table + " tábla " + out.value(0).toString() +
                                     " kulcsú sora nem vihető át (a kulcs ismétlődik?). Nem "
                                     "készült új fájl.");
@@ -236,10 +239,10 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
         if (!problems.isEmpty()) {
             throw ToolError(problems.join('\n') + "\nNem készült új fájl.");
         }
-        summary.counters = settleCounters(db, CounterRule::RaiseBehind);
-        db.exec("COMMIT");
+        summary.counters = settleCounters(*db, CounterRule::RaiseBehind);
+        transaction.commit();
     }
-    QStringList check = data::checkDatabaseFile(temp.path());
+    QStringList check = checkDatabaseFile(temp.path());
     for (QString& line : check) {  // the user knows the file by the name given
         line.replace(QDir::toNativeSeparators(temp.path()),
                      QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));

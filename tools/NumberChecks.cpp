@@ -1,8 +1,9 @@
 #include "tools/NumberChecks.h"
 
+#include <functional>
+
 #include "app/NumberText.h"
 #include "app/VatCategory.h"
-#include "tools/ToolError.h"
 
 namespace zendor::tools {
 
@@ -62,10 +63,10 @@ void appendCapped(QStringList& out, const QStringList& lines, const QString& mor
 }
 
 // The rows of SQL, or none when the table cannot be read.
-QList<QVariantList> readable(const RowsOf& rows, const QString& sql) {
+QList<QVariantList> readable(data::Database& db, const QString& sql) {
     try {
-        return rows(sql);
-    } catch (const ToolError&) {
+        return db.rows(sql);
+    } catch (const data::DbError&) {
         return {};
     }
 }
@@ -111,7 +112,7 @@ bool vtszIsDigitsAndBlanks(const QString& text) {
     return true;
 }
 
-NumberFindings checkNumbers(const RowsOf& rows) {
+NumberFindings checkNumbers(data::Database& db) {
     NumberFindings found;
     QStringList partners;
     for (const auto& [table, key] :
@@ -120,7 +121,7 @@ NumberFindings checkNumbers(const RowsOf& rows) {
                                 "SELECT \"%1\", \"B_ADOSZAM\", \"B_BANKSZAMLASZAM\" FROM \"%2\" "
                                 "ORDER BY 1")
                                 .arg(key, table.name);
-        for (const QVariantList& r : readable(rows, sql)) {
+        for (const QVariantList& r : readable(db, sql)) {
             const QString tax = r.value(1).toString();
             const QString account = r.value(2).toString();
             if (const QString why = taxNumberProblem(tax); !why.isEmpty()) {
@@ -139,7 +140,7 @@ NumberFindings checkNumbers(const RowsOf& rows) {
          {std::pair{kRawMaterials, "A_ID"}, std::pair{kProducts, "K_ID"}}) {
         const QString sql = QString("SELECT \"%1\", \"VTSZ\", \"AFA_KAT\" FROM \"%2\" ORDER BY 1")
                                 .arg(key, table.name);
-        for (const QVariantList& r : readable(rows, sql)) {
+        for (const QVariantList& r : readable(db, sql)) {
             if (!vtszIsDigitsAndBlanks(r.value(1).toString())) {
                 codes << rowOf(table, r.value(0)) + "VTSZ-száma (" + r.value(1).toString() +
                              ") nem csak számjegyekből és szóközökből áll.";

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <functional>
+
+#include "data/Database.h"
 
 namespace zendor::tools {
 
@@ -25,10 +24,6 @@ QString bankAccountProblem(const QString& text);
 // True when a VTSZ code holds nothing but the digits 0-9 and blanks.
 bool vtszIsDigitsAndBlanks(const QString& text);
 
-// The rows of one statement; throws (ToolError) when the file cannot give
-// them, for example when a table is missing.
-using RowsOf = std::function<QList<QVariantList>(const QString& sql)>;
-
 struct NumberFindings {
     // Partners whose tax number or bank account fails its check digits,
     // items whose VTSZ holds other characters: the program takes them, so
@@ -41,6 +36,6 @@ struct NumberFindings {
 
 // The checks above over every partner and item of a file. A table that
 // cannot be read is passed over: the schema check names it.
-NumberFindings checkNumbers(const RowsOf& rows);
+NumberFindings checkNumbers(data::Database& db);
 
 }  // namespace zendor::tools

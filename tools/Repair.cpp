@@ -1,42 +1,36 @@
 #include "tools/Repair.h"
 
+#include "data/Database.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
+#include "data/Wording.h"
 #include "tools/Backup.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
 
 namespace {
 
-QString keyColumn(const QString& table) {
-    for (const data::TableDef& t : data::schemaTables()) {
-        if (t.name == table) {
-            return t.columns[0].name;
-        }
-    }
-    return {};
-}
-
 // The highest key of a counter's table (0 when it is empty), or -1 when the
 // table cannot be read.
-qlonglong highestKey(const SqlFile& db, const QString& seqKey) {
-    const QString table = data::seqKeyTable(seqKey);
+qlonglong highestKey(data::Database& db, const QString& seqKey) {
+    const data::TableDef* table = data::schemaTable(data::seqKeyTable(seqKey));
     try {
         return db
-            .rows("SELECT coalesce(max(" + quotedName(keyColumn(table)) + "), 0) FROM " +
-                  quotedName(table))
+            .rows("SELECT coalesce(max(" + data::quotedName(table->columns[0].name) +
+                  "), 0) FROM " + data::quotedName(table->name))
             .first()
             .value(0)
             .toLongLong();
-    } catch (const ToolError&) {
+    } catch (const data::DbError&) {
         return -1;
     }
 }
 
 }  // namespace
 
-QStringList settleCounters(const SqlFile& db, CounterRule rule) {
+QStringList settleCounters(data::Database& db, CounterRule rule) {
     QStringList notes;
     for (const QString& key : data::seqKeys()) {
         const qlonglong highest = highestKey(db, key);
@@ -46,14 +40,16 @@ QStringList settleCounters(const SqlFile& db, CounterRule rule) {
         const QList<Row> counter =
             db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
         if (counter.isEmpty()) {
-            db.exec("INSERT INTO \"Seq\" (\"TABLE\", \"LAST_ID\") VALUES (?, ?)", {key, highest});
+            db.execute("INSERT INTO \"Seq\" (\"TABLE\", \"LAST_ID\") VALUES (?, ?)", {key, highest},
+                       data::Operation::Insert);
             notes << "A '" + key + "' számláló hiányzott, beállítva: " + QString::number(highest) +
                          ".";
             continue;
         }
         const QVariant last = counter.first().value(0);
         if (rule == CounterRule::RaiseBehind && (last.isNull() || last.toLongLong() < highest)) {
-            db.exec("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key});
+            db.execute("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key},
+                       data::Operation::Update);
             notes << "A '" + key + "' számláló " + (last.isNull() ? "Null" : last.toString()) +
                          " helyett " + QString::number(highest) +
                          " lett (a tábla legnagyobb kulcsa).";
@@ -62,10 +58,10 @@ QStringList settleCounters(const SqlFile& db, CounterRule rule) {
     return notes;
 }
 
-RepairPlan findRepairs(const SqlFile& db) {
+RepairPlan findRepairs(data::Database& db) {
     RepairPlan plan;
     try {
-        db.requireTables({"Seq"});
+        requireTables(db, {"Seq"});
         for (const QString& key : data::seqKeys()) {
             if (db.rows("SELECT 1 FROM \"Seq\" WHERE \"TABLE\" = ?", {key}).isEmpty() &&
                 highestKey(db, key) >= 0) {
@@ -76,12 +72,10 @@ RepairPlan findRepairs(const SqlFile& db) {
         // No Seq table of the program's: nothing of it to repair.
     }
     QStringList seen;
-    for (const Row& r : db.rows(data::nameIndexQuery())) {
-        const QString index = r.value(1).toString();
-        if (r.value(3).toBool() && !seen.contains(index)) {
-            seen << index;
-            plan.nameIndexes << RepairPlan::Index{index, r.value(0).toString(),
-                                                  r.value(2).toString()};
+    for (const data::FoldedIndex& i : db.foldedIndexes()) {
+        if (i.droppable && !seen.contains(i.index)) {
+            seen << i.index;
+            plan.nameIndexes << RepairPlan::Index{i.index, i.table, i.column};
         }
     }
     return plan;
@@ -89,26 +83,25 @@ RepairPlan findRepairs(const SqlFile& db) {
 
 RepairResult repairDatabase(const QString& path) {
     // Opening for writing rolls back what an interrupted save left.
-    const SqlFile db = SqlFile::openReadWrite(path);
+    const auto db = openReadWrite(path);
     // The write lock first: the copy and the repairs see the same file, and
     // no other program changes it in between. Readers may go on.
-    db.exec("BEGIN IMMEDIATE");
-    const RepairPlan plan = findRepairs(db);
+    data::Transaction transaction(*db);
+    const RepairPlan plan = findRepairs(*db);
     RepairResult result;
     if (plan.isEmpty()) {
-        db.exec("ROLLBACK");
         return result;
     }
     result.backup = backupNameBeside(path, "javitas-elott");
     backupDatabase(path, result.backup);
     for (const RepairPlan::Index& i : plan.nameIndexes) {
-        db.exec("DROP INDEX " + quotedName(i.name));
-        result.done << capitalized(articleFor(i.name)) + " '" + i.name + "' index törölve (" +
-                           articleFor(i.table) + " '" + i.table + "' tábla '" + i.column +
-                           "' oszlopán).";
+        db->execute("DROP INDEX " + data::quotedName(i.name));
+        result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
+                           "' index törölve (" + data::article(i.table) + " '" + i.table +
+                           "' tábla '" + i.column + "' oszlopán).";
     }
-    result.done << settleCounters(db, CounterRule::AddMissing);
-    db.exec("COMMIT");
+    result.done << settleCounters(*db, CounterRule::AddMissing);
+    transaction.commit();
     return result;
 }
 

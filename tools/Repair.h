@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace zendor::tools {
+namespace zendor::tools {}  // namespace zendor::tools
 
-class SqlFile;
+namespace zendor::data {
+class Database;
+}
+
+namespace zendor::tools {
 
 // What zendor-db check names as repairable: Seq rows that are missing (the
 // program cannot add rows to their table), and indexes on name columns (the
@@ -20,7 +24,7 @@ struct RepairPlan {
     bool isEmpty() const { return missingCounters.isEmpty() && nameIndexes.isEmpty(); }
 };
 
-RepairPlan findRepairs(const SqlFile& db);
+RepairPlan findRepairs(data::Database& db);
 
 struct RepairResult {
     QString backup;    // the copy of the file as it was; empty when nothing was repaired
@@ -38,6 +42,6 @@ RepairResult repairDatabase(const QString& path);
 // with RaiseBehind, counters behind that key (or Null) are raised to it.
 // One line per counter changed.
 enum class CounterRule { AddMissing, RaiseBehind };
-QStringList settleCounters(const SqlFile& db, CounterRule rule);
+QStringList settleCounters(data::Database& db, CounterRule rule);
 
 }  // namespace zendor::tools

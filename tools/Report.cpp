@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/Reports.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "ui/Printout.h"
 
@@ -30,7 +30,7 @@ const QList<StockPrint>& stockPrints() {
 
 const QString kBillOfMaterials = "osszetevok";
 
-QVector<QStringList> componentRows(const SqlFile& db, app::ComponentKind kind, qlonglong product) {
+QVector<QStringList> componentRows(data::Database& db, app::ComponentKind kind, qlonglong product) {
     QVector<QStringList> rows;
     for (const Row& row : db.rows(app::componentListLayout(kind).sql, {product})) {
         rows << app::componentCells(kind, row.value(1), row.value(2), row.value(3));
@@ -61,10 +61,10 @@ QByteArray reportPdf(const QString& path, const QString& what,
             throw ToolError(
                 "A --product csak az " + kBillOfMaterials + " nyomtatásához adható meg.", 2);
         }
-        const SqlFile db = SqlFile::openReadOnly(path);
-        db.requireTables({s.table, "Alapegységek"});
+        const auto db = openReadOnly(path);
+        requireTables(*db, {s.table, "Alapegységek"});
         QVector<QStringList> rows;
-        for (const Row& row : db.rows(app::stockReportSql(s.report))) {
+        for (const Row& row : db->rows(app::stockReportSql(s.report))) {
             QStringList cells;
             for (const QVariant& value : row) {
                 cells << app::stockCellText(value);
@@ -83,10 +83,10 @@ QByteArray reportPdf(const QString& path, const QString& what,
                             "kell.",
                         2);
     }
-    const SqlFile db = SqlFile::openReadOnly(path);
-    db.requireTables(
-        {"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag", "Csomagoló"});
-    const QList<Row> names = db.rows("SELECT NEV FROM Késztermék WHERE K_ID = ?", {*product});
+    const auto db = openReadOnly(path);
+    requireTables(*db, {"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
+                        "Csomagoló"});
+    const QList<Row> names = db->rows("SELECT NEV FROM Késztermék WHERE K_ID = ?", {*product});
     if (names.isEmpty()) {
         throw ToolError(QString("Nincs %1 azonosítójú késztermék a fájlban: %2")
                             .arg(*product)
@@ -94,8 +94,8 @@ QByteArray reportPdf(const QString& path, const QString& what,
     }
     return ui::printoutPdf(app::billOfMaterialsPrintout(
         *product, names[0].value(0).toString(),
-        componentRows(db, app::ComponentKind::RawMaterial, *product),
-        componentRows(db, app::ComponentKind::Packaging, *product), date));
+        componentRows(*db, app::ComponentKind::RawMaterial, *product),
+        componentRows(*db, app::ComponentKind::Packaging, *product), date));
 }
 
 std::unique_ptr<QCoreApplication> makeToolApplication(int& argc, char** argv) {

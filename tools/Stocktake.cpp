@@ -11,12 +11,11 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
-#include "data/Workspace.h"
 #include "tools/Backup.h"
 #include "tools/Csv.h"
 #include "tools/CsvReader.h"
 #include "tools/Export.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {
@@ -210,16 +209,6 @@ bool unchanged(const QVariant& stored, double counted) {
     return exported && *exported == counted;
 }
 
-std::unique_ptr<data::Database> openForWriting(const QString& path) {
-    if (const QString problem = databasePathProblem(path); !problem.isEmpty()) {
-        throw ToolError(problem);
-    }
-    data::Workspace workspace("ZENDOR", "admin", "");
-    // Another program's save holds the file for moments only.
-    workspace.setBusyTimeoutMs(5000);
-    return workspace.openDatabase(path);
-}
-
 struct Item {
     QString name;
     QVariant stock;
@@ -236,19 +225,20 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
             table = &t;
         }
     }
-    const QString quotedTable = quotedName(table->name);
-    const QString keyColumn = quotedName(table->columns[0].name);
+    const QString quotedTable = data::quotedName(table->name);
+    const QString keyColumn = data::quotedName(table->columns[0].name);
     QString backup;
     try {
-        std::unique_ptr<data::Database> db = openForWriting(path);
+        const auto db = openReadWrite(path);
+        requireTables(*db, {table->name});
         // The write lock first: what is shown, copied and written is the
         // file as it is now, and no other program changes it in between.
         data::Transaction transaction(*db);
         QHash<qlonglong, Item> items;
         {
             auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
-                                        quotedName(table->columns[1].name) + ", \"KESZLET\" FROM " +
-                                        quotedTable);
+                                        data::quotedName(table->columns[1].name) +
+                                        ", \"KESZLET\" FROM " + quotedTable);
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
                 items.insert(rs->field(0).toLongLong(), {rs->field(1).toString(), rs->field(2)});
             }
@@ -274,8 +264,9 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         if (dryRun || plan.changes.isEmpty()) {
             return {};
         }
-        backup = backupNameBeside(path, "leltar-elott");
-        backupDatabase(path, backup);
+        const QString copy = backupNameBeside(path, "leltar-elott");
+        backupDatabase(path, copy);
+        backup = copy;
         for (const StockChange& c : plan.changes) {
             db->execute(
                 "UPDATE " + quotedTable + " SET \"KESZLET\" = ? WHERE " + keyColumn + " = ?",

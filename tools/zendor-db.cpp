@@ -17,6 +17,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "tools/Backup.h"
+#include "tools/Check.h"
 #include "tools/Cost.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
@@ -26,8 +27,8 @@
 #include "tools/NumberChecks.h"
 #include "tools/Repair.h"
 #include "tools/Report.h"
-#include "tools/SqlFile.h"
 #include "tools/Stocktake.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
 #include "tools/Xlsx.h"
@@ -125,9 +126,11 @@ int init(const QString& file, bool demo, bool config) {
 int repairable(const QString& file) {
     try {
         const zendor::tools::RepairPlan plan =
-            zendor::tools::findRepairs(zendor::tools::SqlFile::openReadOnly(file));
+            zendor::tools::findRepairs(*zendor::tools::openReadOnly(file));
         return int(plan.missingCounters.size() + plan.nameIndexes.size());
     } catch (const ToolError&) {
+        return 0;
+    } catch (const zendor::data::DbError&) {
         return 0;
     }
 }
@@ -136,9 +139,10 @@ int repairable(const QString& file) {
 // that does not (the schema check says why).
 zendor::tools::NumberFindings numberFindings(const QString& file) {
     try {
-        const auto db = zendor::tools::SqlFile::openReadOnly(file);
-        return zendor::tools::checkNumbers([&db](const QString& sql) { return db.rows(sql); });
+        return zendor::tools::checkNumbers(*zendor::tools::openReadOnly(file));
     } catch (const ToolError&) {
+        return {};
+    } catch (const zendor::data::DbError&) {
         return {};
     }
 }
@@ -151,7 +155,7 @@ int check(const QString& file, bool repair) {
     } else {
         const QString journal = file + "-journal";
         const bool interrupted = QFileInfo(journal).size() > 0;
-        problems = zendor::data::checkDatabaseFile(file);
+        problems = zendor::tools::checkDatabaseFile(file);
         if (interrupted && !QFileInfo::exists(journal)) {
             print(stdout,
                   "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
@@ -164,7 +168,7 @@ int check(const QString& file, bool repair) {
                 for (const QString& line : result.done) {
                     print(stdout, line);
                 }
-                problems = zendor::data::checkDatabaseFile(file);
+                problems = zendor::tools::checkDatabaseFile(file);
             }
         }
         const zendor::tools::NumberFindings numbers = numberFindings(file);
@@ -447,5 +451,8 @@ int main(int argc, char** argv) {
     } catch (const ToolError& e) {
         print(stderr, "Hiba: " + e.message());
         return e.exitCode();
+    } catch (const zendor::data::DbError& e) {
+        print(stderr, "Hiba: " + e.description());
+        return 1;
     }
 }

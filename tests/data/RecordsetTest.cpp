@@ -141,10 +141,7 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheFieldsSetSinceEdit) {
     rs->setField(5, 95.5);
     rs->setField(3, 2);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);  // the buffer while editing
-    // Another writer changes a column this edit does not touch.
-    db->execute("UPDATE Alapanyag SET VTSZ = 'másik' WHERE A_ID = 17");
     rs->update();
-    EXPECT_EQ(stored("SELECT VTSZ FROM Alapanyag WHERE A_ID = 17").toString(), "másik");
     EXPECT_EQ(stored("SELECT typeof(MIN_KESZLET) || ' ' || MIN_KESZLET FROM Alapanyag "
                      "WHERE A_ID = 17")
                   .toString(),
@@ -152,9 +149,95 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheFieldsSetSinceEdit) {
     EXPECT_EQ(
         stored("SELECT typeof(EGYSEG) || ' ' || EGYSEG FROM Alapanyag WHERE A_ID = 17").toString(),
         "integer 2");
+    EXPECT_EQ(stored("SELECT typeof(KESZLET) || ' ' || KESZLET FROM Alapanyag WHERE A_ID = 17")
+                  .toString(),
+              "real 118.0");
     EXPECT_EQ(rs->field(0).toInt(), 17);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);
-    EXPECT_EQ(rs->field(6).toString(), "másik");  // the set holds what the table holds
+    EXPECT_EQ(rs->field(6).toString(), "0409 00 00");
+}
+
+const QString kRowChanged =
+    "A sort időközben egy másik program módosította vagy törölte. A módosítás nem menthető.";
+
+// Another program wrote the row after it was read: whichever column it
+// changed (to Null, from Null, only the case of a name), the edit and the
+// deletion are refused, nothing is written and the buffer is kept; requery
+// reads the row as stored, and then the edit is written. A value written
+// again as it was is no change.
+TEST_F(RecordsetTest, WriteOverARowChangedMeanwhileIsRefusedAndWritesNothing) {
+    const struct {
+        const char* change;  // on A_ID 9: 'Zabpehely', MIN_KESZLET and MEMO Null
+        bool refused;
+    } cases[] = {
+        {"UPDATE Alapanyag SET VTSZ = 'másik' WHERE A_ID = 9", true},
+        {"UPDATE Alapanyag SET NEV = 'zabpehely' WHERE A_ID = 9", true},
+        {"UPDATE Alapanyag SET MIN_KESZLET = 0 WHERE A_ID = 9", true},
+        {"UPDATE Alapanyag SET MEMO = '' WHERE A_ID = 9", true},
+        {"UPDATE Alapanyag SET KESZLET = NULL WHERE A_ID = 9", true},
+        {"DELETE FROM Alapanyag WHERE A_ID = 9", true},
+        {"UPDATE Alapanyag SET KESZLET = 310, NEV = 'Zabpehely' WHERE A_ID = 9", false},
+    };
+    const QString row9 = "SELECT * FROM Alapanyag WHERE A_ID = 9";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        runSql(path,
+               "DELETE FROM Alapanyag WHERE A_ID = 9; INSERT INTO Alapanyag VALUES (9, "
+               "'Zabpehely', '', 1, 310.0, NULL, '1104 12 90', 0.12, NULL)");
+        auto edited = byKey();
+        edited->findFirst("A_ID =9");
+        auto deleted = byKey();
+        deleted->findFirst("A_ID =9");
+        runSql(path, c.change);
+        const QStringList before = queryRows(path, row9);
+        edited->edit();
+        edited->setField(1, "Elveszne");
+        if (!c.refused) {
+            edited->update();
+            EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 9").toString(), "Elveszne");
+            continue;
+        }
+        try {
+            edited->update();
+            ADD_FAILURE() << "updated";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), errc::kRowChanged);
+            EXPECT_EQ(e.description(), kRowChanged);
+        }
+        EXPECT_EQ(edited->field(1).toString(), "Elveszne");
+        EXPECT_DB_ERROR(deleted->deleteCurrent(), errc::kRowChanged);
+        EXPECT_EQ(deleted->recordCount(), 3);
+        EXPECT_EQ(deleted->field(0).toInt(), 9);
+        EXPECT_EQ(queryRows(path, row9), before);
+
+        edited->cancelUpdate();
+        edited->requery();
+        edited->findFirst("A_ID =9");
+        if (before.isEmpty()) {
+            EXPECT_TRUE(edited->noMatch());
+            continue;
+        }
+        edited->edit();
+        edited->setField(1, "Megmarad");
+        edited->update();
+        EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 9").toString(), "Megmarad");
+    }
+}
+
+// A single-row write over a row another program deleted is refused, never
+// reported done.
+TEST_F(RecordsetTest, SingleRowWriteThatChangesNoRowIsRefused) {
+    db->writeRow("UPDATE Alapanyag SET MEMO = ? WHERE A_ID = ?", {"megvan", 5},
+                 data::Operation::Update);
+    EXPECT_EQ(stored("SELECT MEMO FROM Alapanyag WHERE A_ID = 5").toString(), "megvan");
+    runSql(path, "DELETE FROM Alapanyag WHERE A_ID = 5");
+    EXPECT_DB_ERROR(db->writeRow("UPDATE Alapanyag SET MEMO = ? WHERE A_ID = ?", {"elveszne", 5},
+                                 data::Operation::Update),
+                    errc::kRowChanged);
+    EXPECT_DB_ERROR(
+        db->writeRow("DELETE FROM Alapanyag WHERE A_ID = ?", {5}, data::Operation::Delete),
+        errc::kRowChanged);
+    EXPECT_EQ(db->execute("DELETE FROM Alapanyag WHERE A_ID = ?", {5}, data::Operation::Delete), 0);
 }
 
 TEST_F(RecordsetTest, NullIsANullVariantBothWays) {
@@ -294,18 +377,6 @@ TEST_F(RecordsetTest, FailedUpdateKeepsTheBuffer) {
     rs->update();
     EXPECT_EQ(rs->recordCount(), 4);
     EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 18").toString(), "Új anyag");
-}
-
-// Another program deleted the row meanwhile: the edit is not reported saved.
-TEST_F(RecordsetTest, UpdateOfARowDeletedMeanwhileFailsAndKeepsTheBuffer) {
-    auto rs = byKey();
-    rs->moveNext();  // 9
-    rs->edit();
-    runSql(path, "DELETE FROM Alapanyag WHERE A_ID = 9");
-    rs->setField(1, "Elveszne");
-    EXPECT_DB_ERROR(rs->update(), errc::kNotFound);
-    EXPECT_EQ(rs->field(1).toString(), "Elveszne");
-    EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag WHERE NEV = 'Elveszne'").toInt(), 0);
 }
 
 TEST_F(RecordsetTest, DeleteRemovesTheRowAndLeavesNoCurrentRow) {

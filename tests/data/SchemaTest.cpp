@@ -9,6 +9,7 @@
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
+#include "tools/Check.h"
 
 namespace zendor::test {
 namespace {
@@ -109,13 +110,13 @@ TEST(SchemaTest, NewFileHoldsUnitsCountersAndTheOwnCompanyOnly) {
                               "AlapanyagÁrak", "KésztermékAlapanyag", "KésztermékCsomagoló"}) {
         EXPECT_EQ(queryScalar(path, QString("SELECT count(*) FROM %1").arg(table)).toInt(), 0);
     }
-    EXPECT_EQ(data::checkDatabaseFile(path), QStringList());
+    EXPECT_EQ(tools::checkDatabaseFile(path), QStringList());
 }
 
 TEST(SchemaTest, DemoFileIsConsistentAndShowsWhatTheWindowsDo) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
-    EXPECT_EQ(data::checkDatabaseFile(path), QStringList());
+    EXPECT_EQ(tools::checkDatabaseFile(path), QStringList());
     for (const QString& key : data::seqKeys()) {
         const data::TableDef* table = nullptr;
         for (const data::TableDef& t : data::schemaTables()) {
@@ -188,7 +189,7 @@ QStringList problemsAfter(const QString& damage) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
     runSql(path, damage);
-    return data::checkDatabaseFile(path);
+    return tools::checkDatabaseFile(path);
 }
 
 TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
@@ -224,19 +225,19 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
 TEST(SchemaTest, CheckReportsAMissingDamagedOrForeignFile) {
     TempDir dir;
     const QString missing = dir.file("ZENDOR.mdb");
-    EXPECT_EQ(data::checkDatabaseFile(missing),
+    EXPECT_EQ(tools::checkDatabaseFile(missing),
               QStringList{"Az adatbázisfájl nem található: " + missing});
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.file("szoveg.txt");
     writeFile(text, "nem adatbázis");
-    EXPECT_EQ(data::checkDatabaseFile(text), QStringList{"A fájl nem adatbázisfájl: " + text});
+    EXPECT_EQ(tools::checkDatabaseFile(text), QStringList{"A fájl nem adatbázisfájl: " + text});
 
     const QString damaged = makeDatabase(dir, true, "serult.mdb");
     QByteArray bytes = fileBytes(damaged);
     bytes.replace(4096, 200, QByteArray(200, 'U'));  // page 2, a table's root page
     writeFile(damaged, bytes);
-    const QStringList problems = data::checkDatabaseFile(damaged);
+    const QStringList problems = tools::checkDatabaseFile(damaged);
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.join('\n').contains("sérült")) << problems.join('\n').toStdString();
 }

@@ -1,7 +1,7 @@
+#include "data/FaultInjection.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmKOsszetevok.h"
 #include "tests/forms/BomFixture.h"
-#include "tests/forms/FailAfter.h"
 
 using namespace zendor;
 
@@ -212,7 +212,7 @@ TEST_F(AddKAlapanyagTest, StoredInsertWhoseRefillFailsClosesTheDialog) {
     withAdd(0, [&](QWidget* w) {
         selectAndType(dialog.mebMennyiseg, "2");
         {
-            test::FailAfterNext failing("COMMIT");
+            data::FailAfterNext failing(db.db(), "COMMIT");
             click(dialog.cmdOK);
         }
         ASSERT_EQ(boxes.shown().size(), 1u);

@@ -3,8 +3,8 @@
 
 #include "app/Global.h"
 
+#include "data/FaultInjection.h"
 #include "forms/frmAlapanyagok.h"
-#include "tests/forms/FailAfter.h"
 #include "tests/forms/FormsFixture.h"
 
 using namespace zendor;
@@ -426,7 +426,7 @@ TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEn
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
         {
-            test::FailAfterNext failing("DELETE");
+            data::FailAfterNext failing(db.db(), "DELETE");
             boxes.answer(ui::MsgAnswer::Yes);
             pressDelete(ed.list);
         }

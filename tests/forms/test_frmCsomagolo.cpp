@@ -1,11 +1,11 @@
-#include <sqlite3.h>
-
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "forms/frmCsomagolo.h"
 #include "tests/forms/FormsFixture.h"
+#include "tests/support/OtherProgram.h"
 
 using namespace zendor;
 using zendor::forms::frmCsomagolo;
@@ -135,10 +135,8 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
         SCOPED_TRACE(hold.toStdString());
         const bool retry = hold == "BEGIN IMMEDIATE";
         const QString name = retry ? "Fólia" : "Kupak";
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, hold.toUtf8().constData(), nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        auto other = std::make_unique<test::OtherProgram>(path);
+        other->run(hold);
         boxes.clear();
         withEditor(ed, [&] {
             const int entriesBefore = ed.list->listCount();
@@ -163,7 +161,7 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
             EXPECT_EQ(ed.mebT_MENNYISEG->value(), "3");
             EXPECT_EQ(ed.list->listCount(), entriesBefore);
 
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            other->run("ROLLBACK");
             boxes.clear();
             if (!retry) {
                 click(ed.cmdMegsem);
@@ -178,7 +176,7 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
             EXPECT_EQ(ed.list->itemData(ed.list->listIndex()), expectedKey);
             EXPECT_EQ(ed.list->listCount(), entriesBefore + 1);
         });
-        sqlite3_close(other);
+        other.reset();
         EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG from Csomagoló where CS_ID = " +
                        QString::number(expectedKey)),
                   QStringList({name + "|3"}));

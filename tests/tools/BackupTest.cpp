@@ -14,6 +14,7 @@
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/Check.h"
 
 namespace zendor::test {
 namespace {
@@ -27,7 +28,7 @@ TEST(BackupTest, CopiesTheFileAndTheCopyPassesCheck) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out(), "A biztonsági másolat elkészült: " + copy + "\n");
     EXPECT_EQ(fileHash(path), before);
-    EXPECT_TRUE(data::checkDatabaseFile(copy).isEmpty());
+    EXPECT_TRUE(tools::checkDatabaseFile(copy).isEmpty());
     const QString all = "SELECT * FROM Alapanyag ORDER BY A_ID";
     EXPECT_EQ(queryRows(copy, all), queryRows(path, all));
     // Nothing else is left in the folder.
@@ -185,7 +186,7 @@ TEST(BackupTest, CopyWhileAnotherProgramInsertsHoldsAPrefixOfTheInserts) {
         const QString copy = dir.file(QString("mentes%1.mdb").arg(i));
         const ToolRun run = zendorDb({"backup", path, copy});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(data::checkDatabaseFile(copy), QStringList());
+        EXPECT_EQ(tools::checkDatabaseFile(copy), QStringList());
         // Keys 1..n with nothing missing, and the counter at n.
         const QStringList stats =
             queryRows(copy,

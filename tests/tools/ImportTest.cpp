@@ -15,8 +15,9 @@
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/Check.h"
 #include "tools/JetSource.h"
-#include "tools/SqlFile.h"
+#include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
 namespace zendor::test {
@@ -44,10 +45,11 @@ QList<SourceColumn> schemaColumns(const data::TableDef& t) {
 // Every table of a database file, as another store would hand them over.
 MemorySource sourceFrom(const QString& path, const QString& except = {}) {
     MemorySource source;
-    const tools::SqlFile db = tools::SqlFile::openReadOnly(path);
+    const auto db = tools::openReadOnly(path);
     for (const data::TableDef& t : data::schemaTables()) {
         if (t.name != except) {
-            source.addTable(t.name, schemaColumns(t), db.rows("SELECT * FROM \"" + t.name + '"'));
+            source.addTable(t.name, schemaColumns(t),
+                            db->rows("SELECT * FROM " + data::quotedName(t.name)));
         }
     }
     return source;
@@ -68,7 +70,7 @@ TEST(ImportTest, EveryTableArrivesWholeAndChecks) {
     MemorySource source = sourceFrom(old);
     const QString target = dir.file("uj.mdb");
     const tools::ImportSummary summary = tools::importDatabase(source, target);
-    EXPECT_TRUE(data::checkDatabaseFile(target).isEmpty());
+    EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
     EXPECT_TRUE(summary.counters.isEmpty());
     ASSERT_EQ(summary.rows.size(), 10);
     for (const data::TableDef& t : data::schemaTables()) {
@@ -107,7 +109,7 @@ TEST(ImportTest, ValuesTakeTheirColumnsTypeAndCountersCatchUp) {
     EXPECT_EQ(summary.counters,
               QStringList{"A 'Alapanyag' számláló 0 helyett 7 lett (a tábla legnagyobb kulcsa)."});
     EXPECT_EQ(queryScalar(target, "SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag'"), 7);
-    EXPECT_TRUE(data::checkDatabaseFile(target).isEmpty());
+    EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
 }
 
 TEST(ImportTest, RefusesWhatItCannotCarryOverAndWritesNothing) {

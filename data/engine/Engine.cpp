@@ -1,0 +1,79 @@
+// What every store shares: the fault hook around each statement, the count
+// of open connections, and reading a small result as values.
+
+#include "data/engine/Engine.h"
+
+#include <atomic>
+
+#include "data/engine/RowStore.h"
+
+namespace zendor::data::engine {
+
+namespace {
+
+std::atomic<int> openConnections{0};
+
+}  // namespace
+
+Connection::Connection(QString location) : m_location(std::move(location)) {
+    ++openConnections;
+}
+
+Connection::~Connection() {
+    --openConnections;
+}
+
+QString interruptedDescription() {
+    return "Az adatbázis-művelet megszakadt.";
+}
+
+int Connection::openCount() {
+    return openConnections;
+}
+
+void Connection::beforeRun(const QString& sql) const {
+    if (m_fault && m_fault(sql)) {
+        throw DbError(errc::kInterrupted, interruptedDescription());
+    }
+}
+
+void Connection::begin() {
+    beforeRun("BEGIN");
+    beginTransaction();
+}
+
+void Connection::beginRead() {
+    beforeRun("BEGIN");
+    beginReadTransaction();
+}
+
+void Connection::commit() {
+    beforeRun("COMMIT");
+    commitTransaction();
+}
+
+void Connection::rollback() {
+    beforeRun("ROLLBACK");
+    rollbackTransaction();
+}
+
+qint64 Statement::run(RowStore* rows) {
+    m_connection.beforeRun(m_sql);
+    return execute(rows);
+}
+
+QList<QVariantList> rowsOf(Connection& connection, const QString& sql, const QVariantList& params,
+                           Operation op) {
+    const std::unique_ptr<Statement> stmt = connection.prepare(sql, op);
+    stmt->bind(params);
+    RowStore rows;
+    stmt->run(&rows);
+    QList<QVariantList> result;
+    result.reserve(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        result << rows.row(r, stmt->fieldCount());
+    }
+    return result;
+}
+
+}  // namespace zendor::data::engine

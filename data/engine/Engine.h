@@ -1,0 +1,161 @@
+#pragma once
+
+// The engine seam: all that the record sets, statements, transactions and
+// checks of data/ ask of a store. A store (the SQLite file in data/sqlite/,
+// a database server beside it) implements these classes; everything above
+// them (the cursor, the edit buffer, the packed rows, the schema's checks,
+// the statements a record set writes) is the same on every store.
+//
+// Each store reaches its engine through the engine's own C library and
+// nothing else. Qt SQL would hide what the record sets stand on: the table
+// and column each field comes from (SQLite's column metadata, a server's
+// table and column numbers of a result), the rows a write changed, the
+// engine's own error codes, a collation installed before the first statement
+// and the consistent copy; and it reads each value through a QVariant, at
+// about twice the cost of stepping the rows straight into the packed store.
+//
+// A statement lives for one action at most: nothing above keeps one, so a
+// store that has to connect again prepares again. Every failure is thrown as
+// DbError with the program's error numbers (DbError.h), mapped by the store.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+#include "data/Catalogue.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+
+namespace zendor::data::engine {
+
+class Connection;
+class RowStore;
+
+using data::Access;
+
+// What a prepared statement's rows are made of.
+struct Description {
+    QStringList names;  // each field's name, without quotes or qualifier
+    // When every field comes straight from one table, no two from the same
+    // column, field 0 is that table's key and the statement reads no other
+    // table and holds no other select (no join, subquery, view or compound):
+    // the table, and each field's column in it. Otherwise empty: the rows
+    // are read-only.
+    QString table;
+    QStringList columns;
+};
+
+class Statement {
+  public:
+    virtual ~Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Filled when the statement was prepared with describe.
+    const Description& description() const { return m_description; }
+    virtual int fieldCount() const = 0;
+    // Binds PARAMS to the "?" placeholders in order: a null QVariant is Null,
+    // a null QString an empty text. Another number of values is refused.
+    virtual void bind(const QVariantList& params) = 0;
+    // Runs the statement to its end, each row it gives appended to ROWS
+    // (dropped when ROWS is null); gives the rows it inserted, changed or
+    // deleted (0 for a query).
+    qint64 run(RowStore* rows = nullptr);
+
+  protected:
+    Statement(Connection& connection, QString sql) : m_connection(connection), m_sql(sql) {}
+    virtual qint64 execute(RowStore* rows) = 0;
+    Description m_description;
+
+  private:
+    Connection& m_connection;
+    QString m_sql;
+};
+
+using data::BrokenReference;
+using data::FoldedIndex;
+using data::Reference;
+using data::StructureCheck;
+
+// One open connection to a store, never to be shared between threads.
+class Connection {
+  public:
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The file or the address the connection is open on, as messages name it.
+    const QString& location() const { return m_location; }
+
+    // Prepares SQL ("?" placeholders); OP words a refusal. DESCRIBE: the
+    // statement is a record set's, and its Description is worked out.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql, Operation op,
+                                               bool describe = false) = 0;
+
+    // An immediate write transaction: a second program that wants to write
+    // waits at its own begin, so nothing read inside it can be overtaken.
+    void begin();
+    // A read transaction over one snapshot: what is read inside it is what
+    // the database held at its first read.
+    void beginRead();
+    void commit();
+    void rollback();
+    virtual bool inTransaction() const = 0;
+    // Whether a write that leaves a reference to no row is refused (it is
+    // from the opening on). Changed only outside a transaction.
+    virtual void checkReferences(bool on) = 0;
+
+    // A condition with one "?": the quoted COLUMN holds exactly the bound
+    // value. Null matches Null, and texts compare byte for byte whatever
+    // the column's collation (a name changed only in case has changed).
+    virtual QString sameValue(const QString& column) const = 0;
+
+    // --- the catalogue, for the schema's checks ---
+    // The columns of TABLE in their stored order; empty when it is missing.
+    virtual QStringList columnNames(const QString& table) = 0;
+    virtual QList<Reference> references(const QString& table) = 0;
+    virtual QList<FoldedIndex> foldedIndexes() = 0;
+    // Problems of the stored structure, as lines; empty when it is sound.
+    virtual QStringList damage(StructureCheck check) = 0;
+    virtual QList<BrokenReference> brokenReferences() = 0;
+
+    // --- the consistent copy ---
+    // Copies the whole database, as one snapshot, into the existing empty
+    // file PATH (SHOWNAS names it in messages); throws DbError, naming the
+    // copy for a failure to write it.
+    virtual void copyTo(const QString& path, const QString& shownAs) = 0;
+
+    // --- tests: a failing engine ---
+    // While set, FAIL sees each statement's text as it is about to run
+    // ("BEGIN", "COMMIT" and "ROLLBACK" for the transaction's steps); when
+    // it answers true the statement fails as an interrupted one does.
+    void setFault(std::function<bool(const QString&)> fail) { m_fault = std::move(fail); }
+    // The connections open in this process.
+    static int openCount();
+
+  protected:
+    explicit Connection(QString location);
+    virtual void beginTransaction() = 0;
+    virtual void beginReadTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+  private:
+    friend class Statement;
+    void beforeRun(const QString& sql) const;
+    QString m_location;
+    std::function<bool(const QString&)> m_fault;
+};
+
+// The description of a statement that an interrupted engine failed
+// (errc::kInterrupted).
+QString interruptedDescription();
+
+// The rows a statement gives, each as its values (Null a null QVariant).
+QList<QVariantList> rowsOf(Connection& connection, const QString& sql,
+                           const QVariantList& params = {}, Operation op = Operation::Read);
+
+}  // namespace zendor::data::engine

@@ -1,0 +1,83 @@
+#include "tools/ToolDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/JetFile.h"
+#include "data/Schema.h"
+#include "data/Wording.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+std::unique_ptr<data::Database> open(const QString& path, data::Access access,
+                                     const QString& shownAs) {
+    if (const QString problem = databasePathProblem(path); !problem.isEmpty()) {
+        throw ToolError(problem);
+    }
+    return data::Database::openFile(path, access, shownAs);
+}
+
+}  // namespace
+
+QString databasePathProblem(const QString& path) {
+    const QFileInfo info(path);
+    const QString file = nativePath(path);
+    if (!info.exists()) {
+        return "Az adatbázisfájl nem található: " + file;
+    }
+    if (info.isDir()) {
+        return "Ez nem adatbázisfájl, hanem mappa: " + file;
+    }
+    if (!info.isFile()) {
+        return "Ez nem adatbázisfájl, hanem különleges fájl (cső vagy eszköz): " + file;
+    }
+    if (data::looksLikeJetFile(path)) {
+        return data::jetFileDescription(path);
+    }
+    return {};
+}
+
+std::unique_ptr<data::Database> openReadOnly(const QString& path) {
+    return open(path, data::Access::ReadOnly, {});
+}
+
+std::unique_ptr<data::Database> openReadWrite(const QString& path, const QString& shownAs) {
+    return open(path, data::Access::ReadWrite, shownAs);
+}
+
+void requireTables(data::Database& db, const QStringList& tables) {
+    QStringList problems;
+    for (const data::TableDef& t : data::schemaTables()) {
+        if (!tables.contains(t.name)) {
+            continue;
+        }
+        const std::optional<QStringList> found = data::otherColumns(db, t);
+        if (!found) {
+            continue;
+        }
+        if (found->isEmpty()) {
+            problems << "hiányzik " + data::article(t.name) + " '" + t.name + "' tábla";
+        } else {
+            problems << data::article(t.name) + " '" + t.name +
+                            "' tábla oszlopai nem a várt sorrendben vannak (várt: " +
+                            t.columnNames().join(", ") + "; a fájlban: " + found->join(", ") + ")";
+        }
+    }
+    if (!problems.isEmpty()) {
+        throw ToolError("A fájl nem ZENDOR adatbázis: " + problems.join("; ") + ". (" +
+                        nativePath(db.path()) + ")");
+    }
+}
+
+QString damage(data::Database& db) {
+    return db.damage(data::StructureCheck::Quick).value(0);
+}
+
+}  // namespace zendor::tools
