@@ -1,6 +1,7 @@
 #include "forms/StockItemEditor.h"
 
 #include "app/Global.h"
+#include "app/VatCategory.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -56,19 +57,15 @@ void StockItemEditor::showUnit(ui::ComboBox* combo, const QVariant& unitId) {
 }
 
 void StockItemEditor::showVat(ui::ComboBox* combo, const QVariant& rate) {
-    const double value = rate.toDouble();
-    if (!rate.isNull() && value == 0.25) {
-        combo->setListIndex(0);
-    } else if (!rate.isNull() && value == 0.12) {
-        combo->setListIndex(1);
-    } else {
+    const int index = app::vatCategoryIndex(rate);
+    if (index < 0) {
         ui::msgBox("A rekordhoz tartozó áfa kategória nem szerepel a nyílvántartásban!!");
-        combo->setListIndex(0);
     }
+    combo->setListIndex(index < 0 ? 0 : index);
 }
 
 double StockItemEditor::vatRate(const ui::ComboBox* combo) {
-    return combo->listIndex() == 0 ? 0.25 : 0.12;
+    return app::vatCategoryRate(combo->listIndex());
 }
 
 FieldColumn StockItemEditor::unitField(int column, ui::ComboBox* combo) {
