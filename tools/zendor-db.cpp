@@ -24,11 +24,14 @@
 #include "tools/Import.h"
 #include "tools/JetReader.h"
 #include "tools/JetSource.h"
+#include "tools/NumberChecks.h"
 #include "tools/Repair.h"
 #include "tools/Report.h"
+#include "tools/Stocktake.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
+#include "tools/Xlsx.h"
 
 namespace {
 
@@ -57,7 +60,8 @@ QString usageText() {
            "      " +
            zendor::tools::exportNames().join(", ") +
            "\n"
-           "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
+           "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont;\n"
+           "      --out NÉV.xlsx: munkafüzet, MIT lehet minden is (minden tábla külön lapon)\n"
            "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
            "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
@@ -66,6 +70,9 @@ QString usageText() {
            zendor::tools::reportNames().join(", ") +
            "\n"
            "      (az osszetevok egy késztermék anyagjegyzéke: --product K_ID)\n"
+           "  zendor-db stocktake FÁJL LELTÁR.csv [--dry-run]\n"
+           "      leltár: a raktar-... export CSV-jének készlet oszlopa a fájlba, előtte\n"
+           "      másolat a fájl mellé; --dry-run: csak kiírja, mi változna\n"
            "  zendor-db import-mdb RÉGI.mdb ÚJ\n"
            "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
            "  zendor-db --help\n"
@@ -128,8 +135,21 @@ int repairable(const QString& file) {
     }
 }
 
+// The partners' and items' numbers of a file that opens; nothing for one
+// that does not (the schema check says why).
+zendor::tools::NumberFindings numberFindings(const QString& file) {
+    try {
+        return zendor::tools::checkNumbers(*zendor::tools::openReadOnly(file));
+    } catch (const ToolError&) {
+        return {};
+    } catch (const zendor::data::DbError&) {
+        return {};
+    }
+}
+
 int check(const QString& file, bool repair) {
     QStringList problems;
+    QStringList warnings;
     if (const QString problem = zendor::tools::databasePathProblem(file); !problem.isEmpty()) {
         problems << problem;
     } else {
@@ -151,13 +171,19 @@ int check(const QString& file, bool repair) {
                 problems = zendor::tools::checkDatabaseFile(file);
             }
         }
+        const zendor::tools::NumberFindings numbers = numberFindings(file);
+        problems << numbers.errors;
+        warnings = numbers.warnings;
+    }
+    for (const QString& p : problems) {
+        print(stdout, p);
+    }
+    for (const QString& w : warnings) {
+        print(stdout, "Figyelmeztetés: " + w);
     }
     if (problems.isEmpty()) {
         print(stdout, "Az adatbázisfájl rendben van: " + shown(file));
         return 0;
-    }
-    for (const QString& p : problems) {
-        print(stdout, p);
     }
     QString summary = "Hibák száma: " + QString::number(problems.size()) + " (" + shown(file) + ")";
     if (repair) {
@@ -287,6 +313,17 @@ int run(const QStringList& args) {
         if (!out.isEmpty()) {
             refuseExisting(out);
         }
+        if (isWorkbookPath(out)) {
+            if (o->flags.contains("--decimal-point")) {
+                throw ToolError(
+                    "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
+                    "táblázatkezelő a saját beállítása szerint mutatja.",
+                    2);
+            }
+            writeWorkbook(out, exportTables(o->positional[0], o->positional[1]));
+            print(stderr, "Elkészült: " + shown(out));
+            return 0;
+        }
         NumberStyle style;
         style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
         writeOut(exportCsv(o->positional[0], o->positional[1], style), out);
@@ -322,6 +359,24 @@ int run(const QStringList& args) {
         const QString out = o->values["--pdf"];
         refuseExisting(out);
         writeOut(reportPdf(o->positional[0], o->positional[1], product, QDate::currentDate()), out);
+        return 0;
+    }
+    if (command == "stocktake") {
+        const auto o = parseCommand(rest, {}, {"--dry-run"}, 2);
+        if (!o) {
+            return usage();
+        }
+        const bool dryRun = o->flags.contains("--dry-run");
+        const QString backup =
+            takeStock(o->positional[0], o->positional[1], dryRun, [dryRun](const StocktakePlan& p) {
+                for (const QString& line : stocktakeText(p, dryRun)) {
+                    print(stdout, line);
+                }
+            });
+        if (!backup.isEmpty()) {
+            print(stdout, "A leltár előtti állapot másolata: " + shown(backup));
+            print(stdout, "A készletek beírva: " + shown(o->positional[0]));
+        }
         return 0;
     }
     if (command == "import-mdb") {

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/NumberText.h"
+#include "app/VatCategory.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::forms {
@@ -20,19 +21,15 @@ QVariant unitId(const ui::ComboBox* combo) {
 }
 
 void showVat(ui::ComboBox* combo, const QVariant& rate) {
-    const double value = rate.toDouble();
-    if (!rate.isNull() && value == 0.25) {
-        combo->setListIndex(0);
-    } else if (!rate.isNull() && value == 0.12) {
-        combo->setListIndex(1);
-    } else {
+    const int index = app::vatCategoryIndex(rate);
+    if (index < 0) {
         ui::msgBox("A rekordhoz tartozó áfa kategória nem szerepel a nyílvántartásban!!");
-        combo->setListIndex(0);
     }
+    combo->setListIndex(index < 0 ? 0 : index);
 }
 
 QVariant vatRate(const ui::ComboBox* combo) {
-    return combo->listIndex() == 0 ? 0.25 : 0.12;
+    return app::vatCategoryRate(combo->listIndex());
 }
 
 const ui::ComboValues kUnits{showUnit, unitId};

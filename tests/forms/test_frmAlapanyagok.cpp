@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QTest>
 
 #include "app/Global.h"
@@ -533,6 +534,35 @@ TEST_F(AlapanyagokTest, UnknownUnitAndVatAreReportedAndSavedAsTheFirstEntries) {
     });
     EXPECT_EQ(rows("select EGYSEG, AFA_KAT from Alapanyag where A_ID = 11"),
               QStringList({"1|0.25"}));
+}
+
+// zendor-db check names as an error exactly the rows whose unit or VAT
+// category the editor cannot show (and refuses with its message).
+TEST_F(AlapanyagokTest, CheckNamesExactlyTheRowsTheEditorCannotShow) {
+    const struct {
+        QString set;
+        bool refused;
+    } cases[] = {
+        {"AFA_KAT = 0.25", false},   {"AFA_KAT = 0.12", false},  {"AFA_KAT = 0.27", true},
+        {"AFA_KAT = NULL", true},    {"AFA_KAT = '12 %'", true}, {"AFA_KAT = 0.1200001", true},
+        {"AFA_KAT = '0.25'", false}, {"EGYSEG = 3", false},      {"EGYSEG = 77", true},
+        {"EGYSEG = NULL", true},
+    };
+    for (const auto& c : cases) {
+        db.exec("update Alapanyag set EGYSEG = 2, AFA_KAT = 0.12 where A_ID = 11");
+        db.exec("update Alapanyag set " + c.set + " where A_ID = 11");
+        const qsizetype shown = messages().size();
+        withEditor(ed, [&] { EXPECT_EQ(ed.txtNEV->text(), "ábécé"); });
+        const bool editorRefused = messages().size() > shown;
+        QProcess check;
+        check.start(ZENDOR_DB_PATH, {"check", path});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        const QString out = QString::fromUtf8(check.readAllStandardOutput());
+        EXPECT_EQ(editorRefused, c.refused) << c.set.toStdString();
+        EXPECT_EQ(out.contains("'Alapanyag' tábla 11 kulcsú sorának"), c.refused)
+            << c.set.toStdString() << ": " << out.toStdString();
+        EXPECT_EQ(check.exitCode(), c.refused ? 1 : 0) << c.set.toStdString();
+    }
 }
 
 TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
