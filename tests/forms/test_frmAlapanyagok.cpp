@@ -401,11 +401,10 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
 
         // No row is current: an edit or a delete of the entry shown as
         // not found is refused, so the first row is never overwritten or
-        // deleted in its place.
+        // deleted in its place: the delete asks nothing.
         boxes.clear();
         doubleClickEntry(ed.list, 3);
         EXPECT_TRUE(browsing());
-        boxes.answer(ui::MsgAnswer::Yes);
         pressDelete(ed.list);
         EXPECT_EQ(messages(), QStringList(3, "Nem találtam..."));
 
@@ -615,15 +614,8 @@ TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
     withEditor(ed, [&] {
         accessKey(Qt::Key_J);
         ASSERT_TRUE(editing());
-        QStringList order;
-        QWidget* w = QApplication::focusWidget();
-        for (int i = 0; i < 7 && w != nullptr; ++i) {
-            order << w->objectName();
-            QTest::keyClick(w, Qt::Key_Tab);
-            w = QApplication::focusWidget();
-        }
-        EXPECT_EQ(order, QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG", "mebMIN_KESZLET",
-                                      "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
+        EXPECT_EQ(tabOrder(7), QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG",
+                                            "mebMIN_KESZLET", "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
         accessKey(Qt::Key_M);
         EXPECT_TRUE(browsing());
         accessKey(Qt::Key_J);
