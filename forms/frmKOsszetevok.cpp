@@ -87,9 +87,14 @@ void frmKOsszetevok::build(ui::Window* w) {
        [this] { print(); });
 }
 
-bool frmKOsszetevok::load() {
+// The rows go with the window, so that the next show does not pay for
+// releasing them.
+void frmKOsszetevok::unload() {
     m_shownA.clear();
     m_shownCs.clear();
+}
+
+bool frmKOsszetevok::load() {
     // The product is read once; both statements filter on it.
     m_product = programWindows().kesztermekek().K_ID;
     for (const ComponentList& list : {raw(), packaging()}) {

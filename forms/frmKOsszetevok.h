@@ -46,6 +46,7 @@ class frmKOsszetevok : public Form {
   protected:
     void build(ui::Window* window) override;
     bool load() override;
+    void unload() override;
 
   private:
     // What one tab works on; the two tabs differ only in these.

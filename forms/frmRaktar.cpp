@@ -81,10 +81,15 @@ void frmRaktar::build(ui::Window* w) {
 }
 
 bool frmRaktar::load() {
-    m_shown.clear();
     m_rs.open(app::stockReportSql(m_config.report));
     FillReportGrid();
     return true;
+}
+
+// The rows go with the window, so that the next show does not pay for
+// releasing them.
+void frmRaktar::unload() {
+    m_shown.clear();
 }
 
 // All rows come from the record set in one call and go into the grid in one

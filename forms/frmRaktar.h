@@ -41,6 +41,7 @@ class frmRaktar : public Form {
   private:
     void build(ui::Window* window) override;
     bool load() override;
+    void unload() override;
     void FillReportGrid();
     void gridDblClick();
     void print();
