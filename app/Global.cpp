@@ -2,7 +2,7 @@
 
 #include "app/NumberText.h"
 #include "data/Transaction.h"
-#include "ui/Controls.h"
+#include "ui/ComboBox.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberBox.h"
 

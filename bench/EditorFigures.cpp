@@ -12,7 +12,7 @@
 #include "Bench.h"
 #include "Figures.h"
 #include "app/Global.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
@@ -28,22 +28,22 @@ struct EditorCase {
     QString title;  // as printed
     QString table;
     QString key;
-    forms::MasterEditor& (*editor)(forms::Forms&);
+    forms::MasterEditor& (*editor)(forms::ProgramWindows&);
     bool stock = true;  // a stock-item editor (the delete figures)
 };
 
 const QVector<EditorCase>& editors() {
     static const QVector<EditorCase> cases = {
         {"packaging", "Csomagoló", "CS_ID",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.csomagolo(); }},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.csomagolo(); }},
         {"raw-material", "Alapanyag", "A_ID",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.alapanyagok(); }},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.alapanyagok(); }},
         {"product", "Késztermék", "K_ID",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.kesztermekek(); }},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.kesztermekek(); }},
         {"supplier", "Beszállítók", "B_ID",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.beszallitok(); }, false},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.beszallitok(); }, false},
         {"customer", "Megrendelők", "M_ID",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.megrendelok(); }, false},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.megrendelok(); }, false},
     };
     return cases;
 }
@@ -75,7 +75,7 @@ double withEditorShown(forms::MasterEditor& editor, const std::function<void()>&
 QVector<double> saveThroughEditor(int firstName, int count) {
     QVector<double> times;
     ui::MessageScript quiet;
-    forms::Forms windows;
+    forms::ProgramWindows windows;
     forms::frmAlapanyagok& editor = windows.alapanyagok();
     withEditorShown(editor, [&] {
         for (int i = 0; i < count; ++i) {
@@ -100,7 +100,7 @@ void editorOpenFigures(Table& table) {
         for (const EditorCase& c : editors()) {
             ui::MessageScript quiet;
             const ProgramDatabase program(file.path());
-            forms::Forms windows;
+            forms::ProgramWindows windows;
             forms::MasterEditor& editor = c.editor(windows);
             const QString statement = editor.config().statement;
             PlainConnection plain(file.path());
@@ -128,7 +128,7 @@ void editorDeleteFigures(Table& table) {
             {
                 ui::MessageScript boxes;
                 const ProgramDatabase db(path);
-                forms::Forms windows;
+                forms::ProgramWindows windows;
                 forms::MasterEditor& editor = c.editor(windows);
                 withEditorShown(editor, [&] {
                     for (int i = 0; i < runs; ++i) {
@@ -231,7 +231,7 @@ void saveFigures(Table& table) {
 int memoryChild(const QString& path) {
     ui::MessageScript quiet;
     const ProgramDatabase db(path);
-    forms::Forms windows;
+    forms::ProgramWindows windows;
     long peak = 0;
     withEditorShown(windows.alapanyagok(), [&] {
         QApplication::processEvents();

@@ -61,7 +61,9 @@ void startupFigures(Table& table) {
     QFile::copy(ZENDOR_PROGRAM, program);
     QFile::setPermissions(program, QFile::permissions(ZENDOR_PROGRAM));
     QFile::copy(benchFile(kRowCounts.first()).path(), dir.filePath("ZENDOR.mdb"));
-    const QProcessEnvironment env = environment(offscreenPlatform(dir));
+    QProcessEnvironment env = environment(offscreenPlatform(dir));
+    // No zendor.ini of the user's may send the program to another file.
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     runMs(program, {}, env);  // warm: the file system's caches
     runMs(ZENDOR_BARE_WINDOW, {}, env);
     const auto [real, bare] = pairedMedians(

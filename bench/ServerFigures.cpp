@@ -17,7 +17,7 @@
 #include "app/Global.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "ui/MessageBox.h"
 
@@ -72,7 +72,7 @@ class BenchServer {
 double editorOpenMs(const QString& database, int runs) {
     ui::MessageScript quiet;
     const ProgramDatabase program(database);
-    forms::Forms windows;
+    forms::ProgramWindows windows;
     forms::MasterEditor& editor = windows.alapanyagok();
     withEditorShown(editor, [] {});
     QVector<double> times;

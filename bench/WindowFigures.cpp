@@ -11,7 +11,7 @@
 #include "Bench.h"
 #include "Figures.h"
 #include "app/StockRules.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmKOsszetevok.h"
@@ -94,22 +94,22 @@ void reportFigures(Table& table) {
         QString id;
         QString title;
         app::StockReport report;
-        forms::frmRaktar& (*form)(forms::Forms&);
+        forms::frmRaktar& (*form)(forms::ProgramWindows&);
     };
     const Report reports[] = {
         {"RaktarA", "raw-material", app::StockReport::RawMaterials,
-         [](forms::Forms& f) -> forms::frmRaktar& { return f.raktarA(); }},
+         [](forms::ProgramWindows& f) -> forms::frmRaktar& { return f.raktarA(); }},
         {"RaktarCs", "packaging", app::StockReport::Packaging,
-         [](forms::Forms& f) -> forms::frmRaktar& { return f.raktarCs(); }},
+         [](forms::ProgramWindows& f) -> forms::frmRaktar& { return f.raktarCs(); }},
         {"RaktarT", "product", app::StockReport::FinishedProducts,
-         [](forms::Forms& f) -> forms::frmRaktar& { return f.raktarT(); }},
+         [](forms::ProgramWindows& f) -> forms::frmRaktar& { return f.raktarT(); }},
     };
     for (const int rows : kRowCounts) {
         BenchFile& file = benchFile(rows);
         for (const Report& r : reports) {
             ui::MessageScript quiet;
             const ProgramDatabase program(file.path());
-            forms::Forms windows;
+            forms::ProgramWindows windows;
             PlainConnection plain(file.path());
             const QString sql = app::stockReportSql(r.report);
             const auto [shown, engine] =
@@ -127,7 +127,7 @@ void bomFigures(Table& table) {
         const QString path = bomFile(components);
         ui::MessageScript quiet;
         const ProgramDatabase program(path);
-        forms::Forms windows;
+        forms::ProgramWindows windows;
         windows.kesztermekek().K_ID = 1;
         PlainConnection plain(path);
         const QString raw = withKey(kRawComponentsSql, 1);
@@ -149,7 +149,7 @@ void priceFigures(Table& table) {
         BenchFile& file = benchFile(rows);
         ui::MessageScript quiet;
         const ProgramDatabase program(file.path());
-        forms::Forms windows;
+        forms::ProgramWindows windows;
         PlainConnection plain(file.path());
         windows.alapanyagok().A_ID = 1;
         const auto [shown, engine] = openAgainst(windows.alapanyagArak(), rows, [&] {

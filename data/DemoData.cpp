@@ -107,22 +107,22 @@ const QList<Component> kPackagingComponents = {
 // (10 digits), bank, account (24 digits), phone, fax, contact person.
 QList<QVariantList> suppliers() {
     return {
-        {1, "Alföldi Malom Zrt.", "6000", "Kecskemét, Malom utca 3.", "", "", "1187654302",
-         "K&H Bank Zrt.", "104020851234567800000000", "+36 76 555 0101", "", "Nagy Lajos"},
+        {1, "Alföldi Malom Zrt.", "6000", "Kecskemét, Malom utca 3.", "", "", "1187654202",
+         "K&H Bank Zrt.", "104020871234567600000000", "+36 76 555 0101", "", "Nagy Lajos"},
         {2, "Édes Kristály Cukorkereskedés Kft.", "1097", "Budapest, Gubacsi út 32.", "", "",
-         "2398765143", "OTP Bank Nyrt.", "117050082034567812345678", "+36 1 555 0202",
+         "2398765643", "OTP Bank Nyrt.", "117050082034567812345679", "+36 1 555 0202",
          "+36 1 555 0203", "Tóth Ágnes"},
         {3, "Zöldmező Méhészet Bt.", "4032", "Debrecen, Egyetem sugárút 11.", "4030",
-         "Debrecen, Határ út 5. (telephely)", "2265432109", "Takarékbank Zrt.",
-         "603000070123456700000000", "+36 52 555 0303", "", "Szűcs Gergely"},
-        {4, "Dunamenti Tejtermék Kft.", "2400", "Dunaújváros, Vasmű út 20.", "", "", "1354678201",
-         "Erste Bank Hungary Zrt.", "116000060000000012345678", "+36 25 555 0404",
+         "Debrecen, Határ út 5. (telephely)", "2265432209", "Takarékbank Zrt.",
+         "603000070123456500000000", "+36 52 555 0303", "", "Szűcs Gergely"},
+        {4, "Dunamenti Tejtermék Kft.", "2400", "Dunaújváros, Vasmű út 20.", "", "", "1354678401",
+         "Erste Bank Hungary Zrt.", "116000060000000012345676", "+36 25 555 0404",
          "+36 25 555 0405", "Horváth Zsuzsanna"},
         {5, "Csomagolástechnika Hungária Kft.", "8200", "Veszprém, Ipar utca 7.", "8200",
          "Veszprém, Házgyári út 2. (raktár)", "2511230418", "Raiffeisen Bank Zrt.",
-         "120100150012345600100000", "+36 88 555 0505", "+36 88 555 0506", "Őri Péter"},
+         "120100130012345600100006", "+36 88 555 0505", "+36 88 555 0506", "Őri Péter"},
         {6, "Ízvilág Fűszer-nagykereskedés Kft.", "9700", "Szombathely, Zanati út 24.", "", "",
-         "1478523608", "CIB Bank Zrt.", "107000240456789100000000", "+36 94 555 0606", "",
+         "1478523608", "CIB Bank Zrt.", "107000240456789500000000", "+36 94 555 0606", "",
          "Csizmadia Réka"},
     };
 }
@@ -130,16 +130,16 @@ QList<QVariantList> suppliers() {
 QList<QVariantList> customers() {
     return {
         {1, "Rózsakert Élelmiszer Diszkont Kft.", "1118", "Budapest, Budaörsi út 112.", "2040",
-         "Budaörs, Szabadság út 150. (raktár)", "1456789012", "MBH Bank Nyrt.",
-         "117730160123456700000000", "+36 1 555 0301", "", "Varga Tímea"},
-        {2, "Ördögkonyha Vendéglátó Bt.", "7621", "Pécs, Király utca 19.", "", "", "2678901234",
-         "OTP Bank Nyrt.", "117310010987654300000000", "+36 72 555 0302", "", "Pintér Ádám"},
+         "Budaörs, Szabadság út 150. (raktár)", "1456789612", "MBH Bank Nyrt.",
+         "117730160123456500000000", "+36 1 555 0301", "", "Varga Tímea"},
+        {2, "Ördögkonyha Vendéglátó Bt.", "7621", "Pécs, Király utca 19.", "", "", "2678901734",
+         "OTP Bank Nyrt.", "117310010987654500000000", "+36 72 555 0302", "", "Pintér Ádám"},
         {3, "Zöldkosár Bioboltok Kft.", "9022", "Győr, Czuczor Gergely utca 4.", "", "",
-         "1890123456", "Gránit Bank Zrt.", "121000110123456789012345", "+36 96 555 0303",
+         "1890123656", "Gránit Bank Zrt.", "121000110123456789012341", "+36 96 555 0303",
          "+36 96 555 0304", "Balogh Eszter"},
         {4, "Hajdúsági Pékáru-nagykereskedés Zrt.", "4220", "Hajdúböszörmény, Debreceni út 70.",
-         "4220", "Hajdúböszörmény, Ipari park 3.", "2012345678", "K&H Bank Zrt.",
-         "104000530000111122223333", "+36 52 555 0305", "+36 52 555 0306", "Kiss-Szabó Márton"},
+         "4220", "Hajdúböszörmény, Ipari park 3.", "2012345778", "K&H Bank Zrt.",
+         "104000540000111122223333", "+36 52 555 0305", "+36 52 555 0306", "Kiss-Szabó Márton"},
     };
 }
 

@@ -230,115 +230,115 @@ struct Recordset::Impl {
 
 Recordset::Recordset(std::shared_ptr<Session> session, QString sql, QVariantList params,
                      RecordsetMode mode)
-    : d(std::make_unique<Impl>()) {
-    d->session = std::move(session);
-    d->sql = std::move(sql);
-    d->params = std::move(params);
-    d->openMode = mode;
-    d->load();
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->session = std::move(session);
+    m_impl->sql = std::move(sql);
+    m_impl->params = std::move(params);
+    m_impl->openMode = mode;
+    m_impl->load();
 }
 
 Recordset::~Recordset() = default;
 
 int Recordset::recordCount() const {
-    d->requireOpen();
-    return d->rows.size();
+    m_impl->requireOpen();
+    return m_impl->rows.size();
 }
 
 bool Recordset::bof() const {
-    d->requireOpen();
-    return d->rows.isEmpty() || d->pos < 0;
+    m_impl->requireOpen();
+    return m_impl->rows.isEmpty() || m_impl->pos < 0;
 }
 
 bool Recordset::eof() const {
-    d->requireOpen();
-    return d->rows.isEmpty() || d->pos >= d->rows.size();
+    m_impl->requireOpen();
+    return m_impl->rows.isEmpty() || m_impl->pos >= m_impl->rows.size();
 }
 
 bool Recordset::isUpdatable() const {
-    d->requireOpen();
-    return !d->table.isEmpty();
+    m_impl->requireOpen();
+    return !m_impl->table.isEmpty();
 }
 
 QString Recordset::tableName() const {
-    d->requireOpen();
-    return d->table;
+    m_impl->requireOpen();
+    return m_impl->table;
 }
 
 void Recordset::moveFirst() {
-    d->requireOpen();
-    if (!d->rows.isEmpty()) {
-        d->moveTo(0);
+    m_impl->requireOpen();
+    if (!m_impl->rows.isEmpty()) {
+        m_impl->moveTo(0);
     }
 }
 
 void Recordset::moveLast() {
-    d->requireOpen();
-    if (!d->rows.isEmpty()) {
-        d->moveTo(d->rows.size() - 1);
+    m_impl->requireOpen();
+    if (!m_impl->rows.isEmpty()) {
+        m_impl->moveTo(m_impl->rows.size() - 1);
     }
 }
 
 void Recordset::moveNext() {
-    d->requireOpen();
-    if (d->deleted) {
-        d->moveTo(d->pos);  // the row after the deleted one took its place
+    m_impl->requireOpen();
+    if (m_impl->deleted) {
+        m_impl->moveTo(m_impl->pos);  // the row after the deleted one took its place
         return;
     }
     if (eof()) {
         throw misuse("Nincs aktuális rekord: a rekordhalmaz végén nincs következő rekord.");
     }
-    d->moveTo(d->pos + 1);
+    m_impl->moveTo(m_impl->pos + 1);
 }
 
 void Recordset::movePrevious() {
-    d->requireOpen();
-    if (!d->deleted && bof()) {
+    m_impl->requireOpen();
+    if (!m_impl->deleted && bof()) {
         throw misuse("Nincs aktuális rekord: a rekordhalmaz elején nincs előző rekord.");
     }
-    d->moveTo(d->pos - 1);
+    m_impl->moveTo(m_impl->pos - 1);
 }
 
 void Recordset::move(int offset) {
-    d->requireOpen();
+    m_impl->requireOpen();
     // After a deletion the position lies between the rows around the gap.
-    const qint64 base = d->deleted && offset > 0 ? d->pos - 1 : d->pos;
-    d->moveTo(base + offset);
+    const qint64 base = m_impl->deleted && offset > 0 ? m_impl->pos - 1 : m_impl->pos;
+    m_impl->moveTo(base + offset);
 }
 
 int Recordset::fieldCount() const {
-    d->requireOpen();
-    return d->names.size();
+    m_impl->requireOpen();
+    return m_impl->names.size();
 }
 
 QString Recordset::fieldName(int pos) const {
-    d->requireOpen();
-    d->requireField(pos);
-    return d->names[pos];
+    m_impl->requireOpen();
+    m_impl->requireField(pos);
+    return m_impl->names[pos];
 }
 
 QVariant Recordset::field(int pos) const {
-    d->requireOpen();
-    d->requireField(pos);
-    if (d->mode != Impl::Mode::None) {
-        return d->buffer[pos];
+    m_impl->requireOpen();
+    m_impl->requireField(pos);
+    if (m_impl->mode != Impl::Mode::None) {
+        return m_impl->buffer[pos];
     }
-    d->requireCurrent();
-    return d->rows.value(d->pos, pos);
+    m_impl->requireCurrent();
+    return m_impl->rows.value(m_impl->pos, pos);
 }
 
 void Recordset::setField(int pos, const QVariant& value) {
-    d->requireOpen();
-    d->requireField(pos);
-    if (d->mode == Impl::Mode::None) {
+    m_impl->requireOpen();
+    m_impl->requireField(pos);
+    if (m_impl->mode == Impl::Mode::None) {
         throw misuse("Mező csak szerkesztés közben (edit vagy addNew után) írható.");
     }
-    d->buffer[pos] = value.isNull() ? QVariant() : value;
-    d->changed[pos] = true;
+    m_impl->buffer[pos] = value.isNull() ? QVariant() : value;
+    m_impl->changed[pos] = true;
 }
 
 void Recordset::findFirst(const QString& criteria) {
-    d->requireOpen();
+    m_impl->requireOpen();
     static const QRegularExpression form(R"(^\s*\[?(\w+)\]?\s*=\s*([+-]?\d+)\s*$)",
                                          QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = form.match(criteria);
@@ -348,8 +348,8 @@ void Recordset::findFirst(const QString& criteria) {
         throw DbError(errc::kGeneric, "Hibás keresési feltétel: " + criteria);
     }
     int column = -1;
-    for (int i = 0; i < d->names.size() && column < 0; ++i) {
-        if (d->names[i].compare(m.captured(1), Qt::CaseInsensitive) == 0) {
+    for (int i = 0; i < m_impl->names.size() && column < 0; ++i) {
+        if (m_impl->names[i].compare(m.captured(1), Qt::CaseInsensitive) == 0) {
             column = i;
         }
     }
@@ -363,97 +363,98 @@ void Recordset::findFirst(const QString& criteria) {
         return v.typeId() == QMetaType::Double ? isNumber && asDouble == static_cast<double>(wanted)
                                                : v.toLongLong(&isNumber) == wanted && isNumber;
     };
-    for (int r = 0; r < d->rows.size(); ++r) {
-        if (d->rows.matches(r, column, wanted, isKey)) {
-            d->moveTo(r);
-            d->noMatch = false;
+    for (int r = 0; r < m_impl->rows.size(); ++r) {
+        if (m_impl->rows.matches(r, column, wanted, isKey)) {
+            m_impl->moveTo(r);
+            m_impl->noMatch = false;
             return;
         }
     }
-    d->noMatch = true;
+    m_impl->noMatch = true;
 }
 
 bool Recordset::noMatch() const {
-    d->requireOpen();
-    return d->noMatch;
+    m_impl->requireOpen();
+    return m_impl->noMatch;
 }
 
 void Recordset::addNew() {
-    d->requireOpen();
-    d->requireUpdatable();
-    d->mode = Impl::Mode::Add;
-    d->buffer = QVariantList(d->names.size());
-    d->changed = QList<bool>(d->names.size(), false);
+    m_impl->requireOpen();
+    m_impl->requireUpdatable();
+    m_impl->mode = Impl::Mode::Add;
+    m_impl->buffer = QVariantList(m_impl->names.size());
+    m_impl->changed = QList<bool>(m_impl->names.size(), false);
 }
 
 void Recordset::edit() {
-    d->requireOpen();
-    d->requireUpdatable();
-    d->requireCurrent();
-    d->mode = Impl::Mode::Edit;
-    d->buffer = d->rows.row(d->pos, static_cast<int>(d->names.size()));
-    d->changed = QList<bool>(d->names.size(), false);
+    m_impl->requireOpen();
+    m_impl->requireUpdatable();
+    m_impl->requireCurrent();
+    m_impl->mode = Impl::Mode::Edit;
+    m_impl->buffer = m_impl->rows.row(m_impl->pos, static_cast<int>(m_impl->names.size()));
+    m_impl->changed = QList<bool>(m_impl->names.size(), false);
 }
 
 void Recordset::update() {
-    d->requireOpen();
-    switch (d->mode) {
+    m_impl->requireOpen();
+    switch (m_impl->mode) {
         case Impl::Mode::None:
             throw misuse("Nincs mit menteni: az update előtt edit vagy addNew szükséges.");
         case Impl::Mode::Edit:
-            d->writeUpdate();
+            m_impl->writeUpdate();
             break;
         case Impl::Mode::Add:
-            d->writeInsert();
+            m_impl->writeInsert();
             break;
     }
 }
 
 void Recordset::cancelUpdate() {
-    d->requireOpen();
-    d->endEdit();
+    m_impl->requireOpen();
+    m_impl->endEdit();
 }
 
 void Recordset::deleteCurrent() {
-    d->requireOpen();
-    d->requireUpdatable();
-    d->requireCurrent();
+    m_impl->requireOpen();
+    m_impl->requireUpdatable();
+    m_impl->requireCurrent();
     QVariantList values;
-    const QString where = d->asRead(values);
-    if (detail::execute(d->session->engine(), "DELETE FROM " + quoted(d->table) + " WHERE " + where,
-                        values, Operation::Delete) == 0) {
+    const QString where = m_impl->asRead(values);
+    if (detail::execute(m_impl->session->engine(),
+                        "DELETE FROM " + quoted(m_impl->table) + " WHERE " + where, values,
+                        Operation::Delete) == 0) {
         throw detail::rowChanged();
     }
-    d->endEdit();
-    d->rows.removeAt(d->pos);
-    d->deleted = true;
+    m_impl->endEdit();
+    m_impl->rows.removeAt(m_impl->pos);
+    m_impl->deleted = true;
 }
 
 void Recordset::requery() {
-    d->requireOpen();
-    d->load();
+    m_impl->requireOpen();
+    m_impl->load();
 }
 
 void Recordset::close() {
-    d->open = false;
-    d->endEdit();
-    d->rows.clear();
+    m_impl->open = false;
+    m_impl->endEdit();
+    m_impl->rows.clear();
 }
 
 bool Recordset::isOpen() const {
-    return d->open && d->session->isOpen();
+    return m_impl->open && m_impl->session->isOpen();
 }
 
 QVector<QStringList> Recordset::getRowTexts(int n, ValueText other) {
     QVector<QStringList> result;
-    d->readRows(n, [&](int first, int count, int fields) {
+    m_impl->readRows(n, [&](int first, int count, int fields) {
         std::vector<TextCache> cache(fields);
         result.resize(count);
         for (int r = 0; r < count; ++r) {
             QStringList& row = result[r];
             row.reserve(fields);
-            d->rows.forEachText(first + r, fields, other, cache,
-                                [&](int, QString&& text) { row.append(std::move(text)); });
+            m_impl->rows.forEachText(first + r, fields, other, cache,
+                                     [&](int, QString&& text) { row.append(std::move(text)); });
         }
     });
     return result;
@@ -461,7 +462,7 @@ QVector<QStringList> Recordset::getRowTexts(int n, ValueText other) {
 
 QVector<QVector<QVariant>> Recordset::getRows(int n) {
     QVector<QVector<QVariant>> result;
-    d->readRows(n, [&](int first, int count, int fields) {
+    m_impl->readRows(n, [&](int first, int count, int fields) {
         // Each column allocated once on its own (a copied column would be
         // copied again when written to).
         result.resize(fields);
@@ -471,7 +472,7 @@ QVector<QVector<QVariant>> Recordset::getRows(int n) {
             columns.push_back(column.data());
         }
         for (int r = 0; r < count; ++r) {
-            d->rows.forEachValue(first + r, fields, [&](int f, QVariant&& value) {
+            m_impl->rows.forEachValue(first + r, fields, [&](int f, QVariant&& value) {
                 columns[f][r] = std::move(value);
             });
         }

@@ -110,7 +110,7 @@ class Recordset {
     Recordset(std::shared_ptr<Session> session, QString sql, QVariantList params,
               RecordsetMode mode);
     struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace zendor::data

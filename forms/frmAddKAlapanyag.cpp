@@ -20,6 +20,8 @@ ComponentDialogConfig dialogConfig() {
     c.duplicateStatement = "select * from KésztermékAlapanyag where (K_ID = ?) and (A_ID = ?)";
     c.duplicateMessage = "Az az alapanyag már szerepel az összetevők között!";
     c.insertStatement = "select * from KésztermékAlapanyag";
+    c.keyColumn = "KA_ID";
+    c.itemColumn = "A_ID";
     c.seqKey = "KésztermékAlapanyag";
     c.updateStatement = "UPDATE KésztermékAlapanyag SET MENNYISEG = ? WHERE KA_ID = ?";
     c.rewritesOnFocus = true;
@@ -29,6 +31,7 @@ ComponentDialogConfig dialogConfig() {
 
 }  // namespace
 
-frmAddKAlapanyag::frmAddKAlapanyag(Forms& forms) : ComponentDialog(forms, dialogConfig()) {}
+frmAddKAlapanyag::frmAddKAlapanyag(ProgramWindows& windows)
+    : ComponentDialog(windows, dialogConfig()) {}
 
 }  // namespace zendor::forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ComponentDialog.h"
+#include "forms/base/ComponentDialog.h"
 
 namespace zendor::forms {
 
@@ -8,7 +8,7 @@ namespace zendor::forms {
 // per 1000 boxes.
 class frmAddKAlapanyag : public ComponentDialog {
   public:
-    explicit frmAddKAlapanyag(Forms& forms);
+    explicit frmAddKAlapanyag(ProgramWindows& windows);
 
     qint32& Alap_ID = ItemId;
     qint32& KAlap_ID = ComponentId;

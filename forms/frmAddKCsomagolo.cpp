@@ -20,6 +20,8 @@ ComponentDialogConfig dialogConfig() {
     c.duplicateStatement = "select * from KésztermékCsomagoló where (K_ID = ?) and (CS_ID = ?)";
     c.duplicateMessage = "Az a csomagoló anyag már szerepel az összetevők között!";
     c.insertStatement = "select * from KésztermékCsomagoló";
+    c.keyColumn = "KCS_ID";
+    c.itemColumn = "CS_ID";
     c.seqKey = "KésztermékCsomagoló";
     c.updateStatement = "UPDATE KésztermékCsomagoló SET MENNYISEG = ? WHERE KCS_ID = ?";
     c.rewritesOnFocus = false;
@@ -29,6 +31,7 @@ ComponentDialogConfig dialogConfig() {
 
 }  // namespace
 
-frmAddKCsomagolo::frmAddKCsomagolo(Forms& forms) : ComponentDialog(forms, dialogConfig()) {}
+frmAddKCsomagolo::frmAddKCsomagolo(ProgramWindows& windows)
+    : ComponentDialog(windows, dialogConfig()) {}
 
 }  // namespace zendor::forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ComponentDialog.h"
+#include "forms/base/ComponentDialog.h"
 
 namespace zendor::forms {
 
@@ -8,7 +8,7 @@ namespace zendor::forms {
 // per 1000 boxes.
 class frmAddKCsomagolo : public ComponentDialog {
   public:
-    explicit frmAddKCsomagolo(Forms& forms);
+    explicit frmAddKCsomagolo(ProgramWindows& windows);
 
     qint32& Cs_ID = ItemId;
     qint32& KCs_ID = ComponentId;

@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -12,8 +12,19 @@ namespace zendor::forms {
 
 using app::on;
 
-frmAlapanyagArak::frmAlapanyagArak(Forms& forms)
-    : Form(forms, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
+frmAlapanyagArak::frmAlapanyagArak(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
+
+QVector<Field> frmAlapanyagArak::fields() {
+    // clang-format off
+    return {
+        // label: name, caption, left, top             column
+        // kind                    name     place (twips)              member
+        {{"Label2", "Alapanyag ár:", 3150, 540},       QString(),
+         amountBox(app::PlainText), "mebAR", {3150, 810, 1095, 285}, mebAR},
+    };
+    // clang-format on
+}
 
 void frmAlapanyagArak::build(ui::Window* w) {
     m_priceLoaded = false;
@@ -24,14 +35,8 @@ void frmAlapanyagArak::build(ui::Window* w) {
     ui::moveTwips(Label1, 270, 270);
     lstSzallitok = new ui::ListBox(w, "lstSzallitok");
     ui::placeTwips(lstSzallitok, 270, 540, 2715, 1230);
-    Label2 = new ui::Label(w, "Label2", "Alapanyag ár:");
-    ui::moveTwips(Label2, 3150, 540);
-    ui::NumberBoxDesign price;
-    price.maxLength = 64;
-    price.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    price.onFocus = ui::FocusSelection::WholeText;
-    mebAR = new ui::NumberBox(w, "mebAR", app::BoxNumberRules(), price);
-    ui::placeTwips(mebAR, 3150, 810, 1095, 285);
+    m_fields.build(w, fields());
+    Label2 = m_fields.label(0);
     mebAR->setEnabled(false);
     Label3 = new ui::Label(w, "Label3", "Ft");
     ui::moveTwips(Label3, 4320, 900);
@@ -81,7 +86,7 @@ void frmAlapanyagArak::supplierClick() {
     if (index < 0) {
         return;
     }
-    const qint32 material = forms().alapanyagok().A_ID;
+    const qint32 material = programWindows().alapanyagok().A_ID;
     const qint32 supplier = lstSzallitok->itemData(index);
     // Until the lookup has answered, the box must not stand for this pair:
     // a save would write the previous pair's price or a second row.
@@ -161,7 +166,7 @@ void frmAlapanyagArak::okClick() {
                                            {price, tag.toInt()}, data::Operation::Update);
             },
             m_rereadOnCancel);
-    } else if (insertPrice(forms().alapanyagok().A_ID,
+    } else if (insertPrice(programWindows().alapanyagok().A_ID,
                            lstSzallitok->itemData(lstSzallitok->listIndex()), price) == 0) {
         return;
     }

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "forms/Form.h"
+#include "forms/base/FieldTable.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
-#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -12,7 +12,7 @@ namespace zendor::forms {
 // supplier, the own company included: one AlapanyagÁrak row per pair.
 class frmAlapanyagArak : public Form {
   public:
-    explicit frmAlapanyagArak(Forms& forms);
+    explicit frmAlapanyagArak(ProgramWindows& windows);
 
     QPointer<ui::Label> Label1;
     QPointer<ui::ListBox> lstSzallitok;
@@ -31,6 +31,8 @@ class frmAlapanyagArak : public Form {
     bool load() override;
 
   private:
+    // The price of the pair; written by the window's own statements.
+    QVector<Field> fields();
     void supplierClick();
     void supplierDblClick();
     void okClick();
@@ -40,6 +42,7 @@ class frmAlapanyagArak : public Form {
     // 0 when the row was not saved (and the user was told why).
     qint32 insertPrice(qint32 material, qint32 supplier, const QVariant& price) const;
 
+    FieldTable m_fields;
     FormRecordset m_rsSzallitok{*this};
     // True while the box shows the selected pair's stored price.
     bool m_priceLoaded = false;

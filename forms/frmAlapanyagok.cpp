@@ -2,7 +2,7 @@
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagArak.h"
 #include "ui/Twips.h"
 
@@ -34,44 +34,47 @@ EditorConfig editorConfig() {
     c.deleteQuestion = "Valóban törölni szeretné a alapanyag adatait?";
     c.deleteTitle = "Alapanyag törlése";
     c.reportsRefusedDelete = true;
+    c.insertDefaults = {{"KESZLET", 0}};
     return c;
 }
 
 }  // namespace
 
-frmAlapanyagok::frmAlapanyagok(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmAlapanyagok::frmAlapanyagok(ProgramWindows& windows)
+    : StockItemEditor(windows, editorConfig()) {}
 
-void frmAlapanyagok::buildFields(QWidget* w) {
-    txtNEV = nameRow(w);
-    label(w, "Label1_1", "Egyéb:", 270, 900);
-    txtEXTRA_ATTR = new ui::TextBox(w, "txtEXTRA_ATTR", 100);
-    ui::placeTwips(txtEXTRA_ATTR, 1980, 810, 3165, 285);
-    label(w, "Label1_2", "Egység:", 270, 1260);
-    cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
-    ui::placeTwips(cmbEGYSEG, 1980, 1170, 1365, 315);
-    label(w, "Label1_4", "Minimum készlet:", 270, 1620);
-    mebMIN_KESZLET = numberBox(w, "mebMIN_KESZLET", app::PlainText, true);
-    ui::placeTwips(mebMIN_KESZLET, 1980, 1530, 1365, 285);
-    lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1620);
-    label(w, "Label2", "VTSZ:", 270, 1980);
-    txtVTSZ = new ui::TextBox(w, "txtVTSZ", 50);
-    ui::placeTwips(txtVTSZ, 1980, 1890, 3165, 285);
-    label(w, "Label1_8", "Áfa kategória:", 270, 2340);
-    cmbAFA_KAT = vatCombo(w);
-    ui::placeTwips(cmbAFA_KAT, 1980, 2250, 1365, 315);
-    label(w, "Label3", "Megjegyzés:", 270, 2700);
-    txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
-    ui::placeTwips(txtMEMO, 270, 2970, 4875, 1005);
+QVector<Field> frmAlapanyagok::fields() {
+    using ui::memoBox, ui::textBox;
+    const ui::ControlKind minStock = stockNumber(app::PlainText, ui::FocusSelection::CaretToStart);
+    // clang-format off
+    return {
+        // label: name, caption, left, top                          column
+        // kind         name              place (twips)             member
+        {{"Label1_0", "Megnevezés:", 270, 360},                     "NEV",
+         textBox(100),  "txtNEV",         {1980,  270, 3165,  285}, txtNEV},
+        {{"Label1_1", "Egyéb:", 270, 900},                          "EXTRA_ATTR",
+         textBox(100),  "txtEXTRA_ATTR",  {1980,  810, 3165,  285}, txtEXTRA_ATTR},
+        {{"Label1_2", "Egység:", 270, 1260},                        "EGYSEG",
+         unitCombo(),   "cmbEGYSEG",      {1980, 1170, 1365,  315}, cmbEGYSEG},
+        {{"Label1_4", "Minimum készlet:", 270, 1620},               "MIN_KESZLET",
+         minStock,      "mebMIN_KESZLET", {1980, 1530, 1365,  285}, mebMIN_KESZLET},
+        {{"Label2", "VTSZ:", 270, 1980},                            "VTSZ",
+         textBox(50),   "txtVTSZ",        {1980, 1890, 3165,  285}, txtVTSZ},
+        {{"Label1_8", "Áfa kategória:", 270, 2340},                 "AFA_KAT",
+         vatCombo(),    "cmbAFA_KAT",     {1980, 2250, 1365,  315}, cmbAFA_KAT},
+        {{"Label3", "Megjegyzés:", 270, 2700},                      "MEMO",
+         memoBox(2000), "txtMEMO",        { 270, 2970, 4875, 1005}, txtMEMO},
+    };
+    // clang-format on
+}
+
+void frmAlapanyagok::buildBeside(QWidget* w) {
+    lblEGYSEG = ui::placeLabel(w, {"lblEGYSEG", QString(), 3420, 1620});
     cmdArak = new ui::Button(w, "cmdArak", "Alapanyag árak...");
     ui::placeTwips(cmdArak, 3510, 4140, 1635, 285);
 
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
     app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
-
-    setFields({textField(1, txtNEV), textField(2, txtEXTRA_ATTR), unitField(3, cmbEGYSEG),
-               numberField(5, mebMIN_KESZLET), textField(6, txtVTSZ), vatField(7, cmbAFA_KAT),
-               noteField(8, txtMEMO)});
-    setInsertDefaults({{4, 0}});
 }
 
 bool frmAlapanyagok::ValidateFields() {
@@ -84,7 +87,7 @@ void frmAlapanyagok::pricesClick() {
         return;
     }
     A_ID = recordset().field(0).toInt();
-    forms().alapanyagArak().Show(window());
+    programWindows().alapanyagArak().Show(window());
 }
 
 }  // namespace zendor::forms

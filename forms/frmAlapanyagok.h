@@ -1,13 +1,13 @@
 #pragma once
 
-#include "forms/StockItemEditor.h"
+#include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
 
 // Raw materials: name, extra attribute, unit, minimum stock, VTSZ, VAT, note.
 class frmAlapanyagok : public StockItemEditor {
   public:
-    explicit frmAlapanyagok(Forms& forms);
+    explicit frmAlapanyagok(ProgramWindows& windows);
 
     // The raw material whose prices the price window edits; set by
     // "Alapanyag árak..." just before that window opens.
@@ -24,10 +24,9 @@ class frmAlapanyagok : public StockItemEditor {
     QPointer<ui::Button> cmdArak;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     QVector<ui::Button*> sideButtons() const override { return {cmdArak}; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
     bool ValidateFields() override;
 
   private:

@@ -24,7 +24,7 @@ EditorConfig editorConfig() {
 
 }  // namespace
 
-frmBeszallitok::frmBeszallitok(Forms& forms)
-    : PartnerEditor(forms, editorConfig(), PartnerTexts{"Beszállító neve:", {}, {}}) {}
+frmBeszallitok::frmBeszallitok(ProgramWindows& windows)
+    : PartnerEditor(windows, editorConfig(), PartnerTexts{"Beszállító neve:", {}, {}}) {}
 
 }  // namespace zendor::forms

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 
 namespace zendor::forms {
 
 // Suppliers: every row of Beszállítók but the own company's (key 0).
 class frmBeszallitok final : public PartnerEditor {
   public:
-    explicit frmBeszallitok(Forms& forms);
+    explicit frmBeszallitok(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

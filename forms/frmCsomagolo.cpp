@@ -31,41 +31,45 @@ EditorConfig editorConfig() {
     c.deleteQuestion = "Valóban törölni szeretné a csomagoló adatait?";
     c.deleteTitle = "Csomagoló törlése";
     c.reportsRefusedDelete = true;
+    c.insertDefaults = {{"KESZLET", 0}};
     return c;
 }
 
 }  // namespace
 
-frmCsomagolo::frmCsomagolo(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmCsomagolo::frmCsomagolo(ProgramWindows& windows) : StockItemEditor(windows, editorConfig()) {}
 
-void frmCsomagolo::buildFields(QWidget* w) {
-    txtNEV = nameRow(w);
-    label(w, "Label1_1", "Űrtartalom egysége:", 270, 900);
-    cmbT_EGYSEG = new ui::ComboBox(w, "cmbT_EGYSEG");
-    ui::placeTwips(cmbT_EGYSEG, 1980, 810, 1365, 315);
-    label(w, "Label1_2", "Űrtartalom mennyisége:", 270, 1260);
-    mebT_MENNYISEG = numberBox(w, "mebT_MENNYISEG", app::NumberText, false);
-    ui::placeTwips(mebT_MENNYISEG, 1980, 1170, 1365, 285);
-    lblT_EGYSEG = label(w, "lblT_EGYSEG", QString(), 3420, 1260);
-    label(w, "Label1_3", "Nyilv. egysége:", 270, 1620);
-    cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
-    ui::placeTwips(cmbEGYSEG, 1980, 1530, 1365, 315);
-    label(w, "Label1_4", "Minimum készlet:", 270, 1980);
-    mebMIN_KESZLET = numberBox(w, "mebMIN_KESZLET", app::NumberText, true);
-    ui::placeTwips(mebMIN_KESZLET, 1980, 1890, 1365, 285);
-    lblEGYSEG = label(w, "lblEGYSEG", QString(), 3420, 1980);
-    label(w, "Label3", "Megjegyzés:", 270, 2430);
-    txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
-    ui::placeTwips(txtMEMO, 270, 2700, 4875, 1005);
+QVector<Field> frmCsomagolo::fields() {
+    using ui::memoBox, ui::textBox;
+    const ui::ControlKind amount = stockNumber(app::NumberText, ui::FocusSelection::None);
+    const ui::ControlKind minStock = stockNumber(app::NumberText, ui::FocusSelection::CaretToStart);
+    // clang-format off
+    return {
+        // label: name, caption, left, top                          column
+        // kind         name              place (twips)             member
+        {{"Label1_0", "Megnevezés:", 270, 360},                     "DESCRIPTION",
+         textBox(100),  "txtNEV",         {1980,  270, 3165,  285}, txtNEV},
+        {{"Label3", "Megjegyzés:", 270, 2430},                      "MEMO",
+         memoBox(2000), "txtMEMO",        { 270, 2700, 4875, 1005}, txtMEMO},
+        {{"Label1_1", "Űrtartalom egysége:", 270, 900},             "T_EGYSEG",
+         unitCombo(),   "cmbT_EGYSEG",    {1980,  810, 1365,  315}, cmbT_EGYSEG},
+        {{"Label1_2", "Űrtartalom mennyisége:", 270, 1260},         "T_MENNYISEG",
+         amount,        "mebT_MENNYISEG", {1980, 1170, 1365,  285}, mebT_MENNYISEG},
+        {{"Label1_3", "Nyilv. egysége:", 270, 1620},                "EGYSEG",
+         unitCombo(),   "cmbEGYSEG",      {1980, 1530, 1365,  315}, cmbEGYSEG},
+        {{"Label1_4", "Minimum készlet:", 270, 1980},               "MIN_KESZLET",
+         minStock,      "mebMIN_KESZLET", {1980, 1890, 1365,  285}, mebMIN_KESZLET},
+    };
+    // clang-format on
+}
+
+void frmCsomagolo::buildBeside(QWidget* w) {
+    lblT_EGYSEG = ui::placeLabel(w, {"lblT_EGYSEG", QString(), 3420, 1260});
+    lblEGYSEG = ui::placeLabel(w, {"lblEGYSEG", QString(), 3420, 1980});
 
     app::on(cmbT_EGYSEG, &ui::ComboBox::click,
             [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
     app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
-
-    setFields({textField(1, txtNEV), noteField(2, txtMEMO), unitField(3, cmbT_EGYSEG),
-               numberField(4, mebT_MENNYISEG), unitField(5, cmbEGYSEG),
-               numberField(7, mebMIN_KESZLET)});
-    setInsertDefaults({{6, 0}});
 }
 
 bool frmCsomagolo::ValidateFields() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/StockItemEditor.h"
+#include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
 
@@ -8,7 +8,7 @@ namespace zendor::forms {
 // minimum stock.
 class frmCsomagolo : public StockItemEditor {
   public:
-    explicit frmCsomagolo(Forms& forms);
+    explicit frmCsomagolo(ProgramWindows& windows);
 
     QPointer<ui::TextBox> txtNEV;
     QPointer<ui::ComboBox> cmbT_EGYSEG;
@@ -20,9 +20,8 @@ class frmCsomagolo : public StockItemEditor {
     QPointer<ui::MemoBox> txtMEMO;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG, cmbT_EGYSEG}; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     bool ValidateFields() override;
 };
 

@@ -6,8 +6,8 @@
 
 #include "app/Global.h"
 #include "app/Guard.h"
-#include "forms/ComponentDialog.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
+#include "forms/base/ComponentDialog.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKesztermekek.h"
@@ -19,8 +19,8 @@ namespace zendor::forms {
 
 using app::on;
 
-frmKOsszetevok::frmKOsszetevok(Forms& forms)
-    : Form(forms,
+frmKOsszetevok::frmKOsszetevok(ProgramWindows& windows)
+    : Form(windows,
            FormDesign{
                "frmKOsszetevok", QString::fromUtf8(app::kBillOfMaterialsCaption), 6600, 4320, {}}) {
 }
@@ -31,7 +31,7 @@ frmKOsszetevok::ComponentList frmKOsszetevok::raw() {
             fxgOsszetevokA,
             m_shownA,
             "DELETE FROM KésztermékAlapanyag WHERE KA_ID = ?",
-            forms().addKAlapanyag()};
+            programWindows().addKAlapanyag()};
 }
 
 frmKOsszetevok::ComponentList frmKOsszetevok::packaging() {
@@ -40,7 +40,7 @@ frmKOsszetevok::ComponentList frmKOsszetevok::packaging() {
             fxgOsszetevokCs,
             m_shownCs,
             "DELETE FROM KésztermékCsomagoló WHERE KCS_ID = ?",
-            forms().addKCsomagolo()};
+            programWindows().addKCsomagolo()};
 }
 
 void frmKOsszetevok::build(ui::Window* w) {
@@ -87,11 +87,16 @@ void frmKOsszetevok::build(ui::Window* w) {
        [this] { print(); });
 }
 
-bool frmKOsszetevok::load() {
+// The rows go with the window, so that the next show does not pay for
+// releasing them.
+void frmKOsszetevok::unload() {
     m_shownA.clear();
     m_shownCs.clear();
+}
+
+bool frmKOsszetevok::load() {
     // The product is read once; both statements filter on it.
-    m_product = forms().kesztermekek().K_ID;
+    m_product = programWindows().kesztermekek().K_ID;
     for (const ComponentList& list : {raw(), packaging()}) {
         const app::ComponentListLayout& layout = app::componentListLayout(list.kind);
         for (int col = 0; col < layout.colWidths.size(); ++col) {

@@ -6,7 +6,7 @@
 #include <QVector>
 
 #include "app/Reports.h"
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
@@ -22,7 +22,7 @@ class ComponentDialog;
 // prints both tabs as shown.
 class frmKOsszetevok : public Form {
   public:
-    explicit frmKOsszetevok(Forms& forms);
+    explicit frmKOsszetevok(ProgramWindows& windows);
 
     // Requery the tab's record set and rebuild its grid from it.
     void FeltoltAlapanyagok();
@@ -46,6 +46,7 @@ class frmKOsszetevok : public Form {
   protected:
     void build(ui::Window* window) override;
     bool load() override;
+    void unload() override;
 
   private:
     // What one tab works on; the two tabs differ only in these.

@@ -5,7 +5,7 @@
 #include <QIcon>
 
 #include "app/Guard.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
@@ -38,7 +38,7 @@ FormDesign mainWindowDesign() {
 
 }  // namespace
 
-frmKeret::frmKeret(Forms& forms) : Form(forms, mainWindowDesign()) {}
+frmKeret::frmKeret(ProgramWindows& windows) : Form(windows, mainWindowDesign()) {}
 
 void frmKeret::build(ui::Window* w) {
     w->setWindowIcon(programIcon());
@@ -103,8 +103,8 @@ void frmKeret::buildMenus(ui::Window* w) {
         mnuPartners->addEntry("mnuMegrendelok", "Megrendelő adatok", partnersEnabled);
     QAction* beszallitok =
         mnuPartners->addEntry("mnuBeszallitok", "Beszállító adatok", partnersEnabled);
-    on(megrendelok, &QAction::triggered, [this] { forms().megrendelok().Show(window()); });
-    on(beszallitok, &QAction::triggered, [this] { forms().beszallitok().Show(window()); });
+    on(megrendelok, &QAction::triggered, [this] { programWindows().megrendelok().Show(window()); });
+    on(beszallitok, &QAction::triggered, [this] { programWindows().beszallitok().Show(window()); });
 
     mnuRaktar = new ui::PopupMenu(w, "mnuRaktar", "Raktar");
     QAction* csom = mnuRaktar->addEntry("mnuCsom", "Csomagoló anyagok");
@@ -114,12 +114,12 @@ void frmKeret::buildMenus(ui::Window* w) {
     QAction* csomRaktar = mnuRaktar->addEntry("mnuCsomRaktar", "Csomagolók raktárkészlet");
     QAction* alapRaktar = mnuRaktar->addEntry("mnuAlapRaktar", "Alapanyag raktárkészlet");
     QAction* keszRaktar = mnuRaktar->addEntry("mnuKeszRaktar", "Késztermék raktárkészlet");
-    on(csom, &QAction::triggered, [this] { forms().csomagolo().Show(window()); });
-    on(alap, &QAction::triggered, [this] { forms().alapanyagok().Show(window()); });
-    on(kesz, &QAction::triggered, [this] { forms().kesztermekek().Show(window()); });
-    on(csomRaktar, &QAction::triggered, [this] { forms().raktarCs().Show(window()); });
-    on(alapRaktar, &QAction::triggered, [this] { forms().raktarA().Show(window()); });
-    on(keszRaktar, &QAction::triggered, [this] { forms().raktarT().Show(window()); });
+    on(csom, &QAction::triggered, [this] { programWindows().csomagolo().Show(window()); });
+    on(alap, &QAction::triggered, [this] { programWindows().alapanyagok().Show(window()); });
+    on(kesz, &QAction::triggered, [this] { programWindows().kesztermekek().Show(window()); });
+    on(csomRaktar, &QAction::triggered, [this] { programWindows().raktarCs().Show(window()); });
+    on(alapRaktar, &QAction::triggered, [this] { programWindows().raktarA().Show(window()); });
+    on(keszRaktar, &QAction::triggered, [this] { programWindows().raktarT().Show(window()); });
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
     mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", false);

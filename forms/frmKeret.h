@@ -3,20 +3,20 @@
 #include <QPointer>
 #include <functional>
 
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Containers.h"
 #include "ui/Controls.h"
 
 namespace zendor::forms {
 
-class Forms;
+class ProgramWindows;
 
 // The main window: five group buttons whose pop-up menus open the editors
 // and reports. Runs in the reduced mode: only "Termék és alapanyag..." works,
 // and, when the settings enable them, the partner editors.
 class frmKeret : public Form {
   public:
-    explicit frmKeret(Forms& forms);
+    explicit frmKeret(ProgramWindows& windows);
 
     // "Partner adataok nyílvántartása..." and its two entries enabled
     // (zendor.ini: [Keret] Partnerek=igen); read when the window is built.

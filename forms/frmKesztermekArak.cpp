@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/Twips.h"
 
@@ -11,38 +11,36 @@ namespace zendor::forms {
 
 using app::on;
 
-namespace {
+frmKesztermekArak::frmKesztermekArak(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
 
-constexpr int kFirstPriceColumn = 8;
-
-}  // namespace
-
-frmKesztermekArak::frmKesztermekArak(Forms& forms)
-    : Form(forms, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
-
-std::array<ui::NumberBox*, 5> frmKesztermekArak::boxes() const {
-    return {mebAR, mebAR2, mebAR3, mebAR4, mebAR5};
+QVector<Field> frmKesztermekArak::fields() {
+    const ui::ControlKind tier = amountBox(app::TwoOrMoreDecimals);
+    // clang-format off
+    return {
+        // label: name, caption, left, top   column
+        // kind   name     place (twips)            member
+        {{"Label1_0", "1.", 270,  315},      "AR",
+         tier,    "mebAR",  {540,  270, 1455, 285}, mebAR},
+        {{"Label1_1", "2.", 270,  675},      "AR2",
+         tier,    "mebAR2", {540,  630, 1455, 285}, mebAR2},
+        {{"Label1_2", "3.", 270, 1035},      "AR3",
+         tier,    "mebAR3", {540,  990, 1455, 285}, mebAR3},
+        {{"Label1_3", "4.", 270, 1395},      "AR4",
+         tier,    "mebAR4", {540, 1350, 1455, 285}, mebAR4},
+        {{"Label1_4", "5.", 270, 1755},      "AR5",
+         tier,    "mebAR5", {540, 1710, 1455, 285}, mebAR5},
+    };
+    // clang-format on
 }
 
 void frmKesztermekArak::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3435, 2085);
-    QPointer<ui::NumberBox>* members[] = {&mebAR, &mebAR2, &mebAR3, &mebAR4, &mebAR5};
-    ui::NumberBoxDesign price;
-    price.maxLength = 64;
-    price.forms = {app::TwoOrMoreDecimals, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    price.onFocus = ui::FocusSelection::WholeText;
+    m_fields.build(w, fields());
+    m_fields.setEnabled(false);
     for (int i = 0; i < 5; ++i) {
-        const int top = 270 + 360 * i;
-        auto* tier = new ui::Label(w, QString("Label1_%1").arg(i), QString("%1.").arg(i + 1));
-        ui::moveTwips(tier, 270, top + 45);
-        const QString name = i == 0 ? QString("mebAR") : QString("mebAR%1").arg(i + 1);
-        auto* box = new ui::NumberBox(w, name, app::BoxNumberRules(), price);
-        ui::placeTwips(box, 540, top, 1455, 285);
-        box->setEnabled(false);
-        auto* ft = new ui::Label(w, QString("Label2_%1").arg(i), "Ft");
-        ui::moveTwips(ft, 2070, top + 45);
-        *members[i] = box;
+        ui::placeLabel(w, {QString("Label2_%1").arg(i), "Ft", 2070, 315 + 360 * i});
     }
     cmdModosit = new ui::Button(w, "cmdModosit", "Módosít");
     ui::placeTwips(cmdModosit, 2520, 270, 825, 285);
@@ -69,19 +67,12 @@ void frmKesztermekArak::build(ui::Window* w) {
 
 bool frmKesztermekArak::load() {
     m_rereadOnCancel = false;
-    data::Recordset* rs = forms().kesztermekek().rsKesztermekek();
+    data::Recordset* rs = programWindows().kesztermekek().rsKesztermekek();
     if (rs == nullptr) {
         return false;
     }
-    showPrices(*rs);
+    m_fields.showRow(*rs);
     return true;
-}
-
-void frmKesztermekArak::showPrices(data::Recordset& rs) {
-    const auto b = boxes();
-    for (int i = 0; i < 5; ++i) {
-        b[i]->showStored(rs.field(kFirstPriceColumn + i));
-    }
 }
 
 // After prices refused over a product another program changed or deleted,
@@ -93,7 +84,7 @@ void frmKesztermekArak::cancelClick() {
         return;
     }
     m_rereadOnCancel = false;
-    frmKesztermekek& editor = forms().kesztermekek();
+    frmKesztermekek& editor = programWindows().kesztermekek();
     data::Recordset& rs = *editor.rsKesztermekek();
     const QVariant product = rs.field(0);
     editor.rereadRows();
@@ -101,13 +92,11 @@ void frmKesztermekArak::cancelClick() {
         closeWindow();
         return;
     }
-    showPrices(rs);
+    m_fields.showRow(rs);
 }
 
 void frmKesztermekArak::EnablePriceBoxes(bool flag) {
-    for (ui::NumberBox* box : boxes()) {
-        box->setEnabled(flag);
-    }
+    m_fields.setEnabled(flag);
 }
 
 void frmKesztermekArak::setModifying(bool modifying) {
@@ -121,18 +110,13 @@ void frmKesztermekArak::setModifying(bool modifying) {
 // A refused save keeps the typed prices and modify mode, and leaves the row
 // as stored. A price nobody typed is written back as stored.
 void frmKesztermekArak::okClick() {
-    for (ui::NumberBox* box : boxes()) {
-        if (box->refuseTooLarge()) {
-            return;
-        }
+    if (m_fields.refuseTooLarge()) {
+        return;
     }
-    data::Recordset& rs = *forms().kesztermekek().rsKesztermekek();
+    data::Recordset& rs = *programWindows().kesztermekek().rsKesztermekek();
     rs.edit();
     try {
-        const auto b = boxes();
-        for (int i = 0; i < 5; ++i) {
-            rs.setField(kFirstPriceColumn + i, b[i]->number());
-        }
+        m_fields.writeRow(rs);
         app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     } catch (const data::DbError&) {
         rs.cancelUpdate();

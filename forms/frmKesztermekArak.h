@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <array>
 
-#include "forms/Form.h"
+#include "forms/base/FieldTable.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
-#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -13,7 +12,7 @@ namespace zendor::forms {
 // editor, read from and written to that editor's current row.
 class frmKesztermekArak : public Form {
   public:
-    explicit frmKesztermekArak(Forms& forms);
+    explicit frmKesztermekArak(ProgramWindows& windows);
 
     QPointer<ui::NumberBox> mebAR;
     QPointer<ui::NumberBox> mebAR2;
@@ -32,14 +31,14 @@ class frmKesztermekArak : public Form {
     bool load() override;
 
   private:
-    // The boxes of tiers 1 to 5, whose prices are columns 8 to 12.
-    std::array<ui::NumberBox*, 5> boxes() const;
+    // The prices of tiers 1 to 5.
+    QVector<Field> fields();
     void EnablePriceBoxes(bool flag);
     void setModifying(bool modifying);
     void okClick();
     void cancelClick();
-    void showPrices(data::Recordset& rs);
 
+    FieldTable m_fields;
     bool m_rereadOnCancel = false;  // prices were refused over a product changed meanwhile
 };
 

@@ -1,7 +1,7 @@
 #include "forms/frmKesztermekek.h"
 
 #include "app/Guard.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
 #include "ui/Twips.h"
@@ -31,30 +31,38 @@ EditorConfig editorConfig() {
     c.editPanel = QRect(90, 90, 5235, 4515);
     c.listPanel = QRect(5400, 90, 2625, 4515);
     c.asksBeforeDelete = false;
+    c.insertDefaults = {{"KESZLET", 0}, {"AR", 0}, {"AR2", 0}, {"AR3", 0}, {"AR4", 0}, {"AR5", 0}};
     return c;
 }
 
 }  // namespace
 
-frmKesztermekek::frmKesztermekek(Forms& forms) : StockItemEditor(forms, editorConfig()) {}
+frmKesztermekek::frmKesztermekek(ProgramWindows& windows)
+    : StockItemEditor(windows, editorConfig()) {}
 
-void frmKesztermekek::buildFields(QWidget* w) {
-    txtNEV = nameRow(w);
-    label(w, "Label1_1", "Egyéb:", 270, 900);
-    txtEXTRA_ATTR = new ui::TextBox(w, "txtEXTRA_ATTR", 100);
-    ui::placeTwips(txtEXTRA_ATTR, 1980, 810, 3165, 285);
-    label(w, "Label1_2", "Egység:", 270, 1260);
-    cmbEGYSEG = new ui::ComboBox(w, "cmbEGYSEG");
-    ui::placeTwips(cmbEGYSEG, 1980, 1170, 1365, 315);
-    label(w, "Label2", "VTSZ:", 270, 1620);
-    txtVTSZ = new ui::TextBox(w, "txtVTSZ", 50);
-    ui::placeTwips(txtVTSZ, 1980, 1530, 3165, 285);
-    label(w, "Label1_8", "Áfa kategória:", 270, 1980);
-    cmbAFA_KAT = vatCombo(w);
-    ui::placeTwips(cmbAFA_KAT, 1980, 1890, 1365, 315);
-    label(w, "Label3", "Megjegyzés:", 270, 2340);
-    txtMEMO = new ui::MemoBox(w, "txtMEMO", 2000);
-    ui::placeTwips(txtMEMO, 270, 2610, 4875, 1005);
+QVector<Field> frmKesztermekek::fields() {
+    using ui::memoBox, ui::textBox;
+    // clang-format off
+    return {
+        // label: name, caption, left, top                         column
+        // kind         name             place (twips)             member
+        {{"Label1_0", "Megnevezés:", 270, 360},                    "NEV",
+         textBox(100),  "txtNEV",        {1980,  270, 3165,  285}, txtNEV},
+        {{"Label1_1", "Egyéb:", 270, 900},                         "EXTRA_ATTR",
+         textBox(100),  "txtEXTRA_ATTR", {1980,  810, 3165,  285}, txtEXTRA_ATTR},
+        {{"Label1_2", "Egység:", 270, 1260},                       "EGYSEG",
+         unitCombo(),   "cmbEGYSEG",     {1980, 1170, 1365,  315}, cmbEGYSEG},
+        {{"Label2", "VTSZ:", 270, 1620},                           "VTSZ",
+         textBox(50),   "txtVTSZ",       {1980, 1530, 3165,  285}, txtVTSZ},
+        {{"Label1_8", "Áfa kategória:", 270, 1980},                "AFA_KAT",
+         vatCombo(),    "cmbAFA_KAT",    {1980, 1890, 1365,  315}, cmbAFA_KAT},
+        {{"Label3", "Megjegyzés:", 270, 2340},                     "MEMO",
+         memoBox(2000), "txtMEMO",       { 270, 2610, 4875, 1005}, txtMEMO},
+    };
+    // clang-format on
+}
+
+void frmKesztermekek::buildBeside(QWidget* w) {
     cmdArak = new ui::Button(w, "cmdArak", "Késztermék árak...");
     ui::placeTwips(cmdArak, 3510, 3780, 1635, 285);
     cmdOsszetevok = new ui::Button(w, "cmdOsszetevok", "Összetevők...");
@@ -62,10 +70,6 @@ void frmKesztermekek::buildFields(QWidget* w) {
 
     app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
     app::on(cmdOsszetevok, &QPushButton::clicked, [this] { componentsClick(); });
-
-    setFields({textField(1, txtNEV), textField(2, txtEXTRA_ATTR), unitField(3, cmbEGYSEG),
-               textField(5, txtVTSZ), vatField(6, cmbAFA_KAT), noteField(7, txtMEMO)});
-    setInsertDefaults({{4, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}});
 }
 
 bool frmKesztermekek::ValidateFields() {
@@ -78,7 +82,7 @@ void frmKesztermekek::pricesClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    forms().kesztermekArak().Show(window());
+    programWindows().kesztermekArak().Show(window());
 }
 
 void frmKesztermekek::componentsClick() {
@@ -86,7 +90,7 @@ void frmKesztermekek::componentsClick() {
         return;
     }
     K_ID = recordset().field(0).toInt();
-    forms().kOsszetevok().Show(window());
+    programWindows().kOsszetevok().Show(window());
 }
 
 }  // namespace zendor::forms

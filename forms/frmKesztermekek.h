@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/StockItemEditor.h"
+#include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
 
@@ -8,7 +8,7 @@ namespace zendor::forms {
 // gateway to the product's price tiers and bill of materials.
 class frmKesztermekek : public StockItemEditor {
   public:
-    explicit frmKesztermekek(Forms& forms);
+    explicit frmKesztermekek(ProgramWindows& windows);
 
     // The product the side windows work on; set by each side button just
     // before its window opens.
@@ -27,10 +27,9 @@ class frmKesztermekek : public StockItemEditor {
     QPointer<ui::Button> cmdOsszetevok;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtNEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     QVector<ui::Button*> sideButtons() const override { return {cmdArak, cmdOsszetevok}; }
-    QVector<ui::ComboBox*> unitCombos() const override { return {cmbEGYSEG}; }
     bool ValidateFields() override;
 
   private:

@@ -23,8 +23,8 @@ EditorConfig editorConfig() {
 
 }  // namespace
 
-frmMegrendelok::frmMegrendelok(Forms& forms)
-    : PartnerEditor(forms, editorConfig(),
+frmMegrendelok::frmMegrendelok(ProgramWindows& windows)
+    : PartnerEditor(windows, editorConfig(),
                     PartnerTexts{"Megrendelő neve:", QColor(224, 224, 224), QColor(0, 0, 255)}) {}
 
 }  // namespace zendor::forms

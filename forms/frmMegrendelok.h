@@ -1,13 +1,13 @@
 #pragma once
 
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 
 namespace zendor::forms {
 
 // Customers: every row of Megrendelők.
 class frmMegrendelok final : public PartnerEditor {
   public:
-    explicit frmMegrendelok(Forms& forms);
+    explicit frmMegrendelok(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

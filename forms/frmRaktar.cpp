@@ -8,7 +8,7 @@
 
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
@@ -25,32 +25,32 @@ const QColor kLowStockColor(255, 0, 0);
 
 ReportConfig rawMaterials() {
     return {"frmRaktarA", app::StockReport::RawMaterials, 6915,
-            [](Forms& f) -> StockItemEditor& { return f.alapanyagok(); }};
+            [](ProgramWindows& f) -> StockItemEditor& { return f.alapanyagok(); }};
 }
 
 ReportConfig packaging() {
     return {"frmRaktarCs", app::StockReport::Packaging, 6930,
-            [](Forms& f) -> StockItemEditor& { return f.csomagolo(); }};
+            [](ProgramWindows& f) -> StockItemEditor& { return f.csomagolo(); }};
 }
 
 ReportConfig finishedProducts() {
     return {"frmRaktarT", app::StockReport::FinishedProducts, 6915,
-            [](Forms& f) -> StockItemEditor& { return f.kesztermekek(); }};
+            [](ProgramWindows& f) -> StockItemEditor& { return f.kesztermekek(); }};
 }
 
 }  // namespace
 
-frmRaktar::frmRaktar(Forms& forms, ReportConfig config)
-    : Form(forms, FormDesign{config.formName,
-                             app::stockReportLayout(config.report).caption,
-                             kWidthTwips,
-                             config.heightTwips,
-                             {}}),
+frmRaktar::frmRaktar(ProgramWindows& windows, ReportConfig config)
+    : Form(windows, FormDesign{config.formName,
+                               app::stockReportLayout(config.report).caption,
+                               kWidthTwips,
+                               config.heightTwips,
+                               {}}),
       m_config(std::move(config)) {}
 
-frmRaktarA::frmRaktarA(Forms& forms) : frmRaktar(forms, rawMaterials()) {}
-frmRaktarCs::frmRaktarCs(Forms& forms) : frmRaktar(forms, packaging()) {}
-frmRaktarT::frmRaktarT(Forms& forms) : frmRaktar(forms, finishedProducts()) {}
+frmRaktarA::frmRaktarA(ProgramWindows& windows) : frmRaktar(windows, rawMaterials()) {}
+frmRaktarCs::frmRaktarCs(ProgramWindows& windows) : frmRaktar(windows, packaging()) {}
+frmRaktarT::frmRaktarT(ProgramWindows& windows) : frmRaktar(windows, finishedProducts()) {}
 
 void frmRaktar::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -81,10 +81,15 @@ void frmRaktar::build(ui::Window* w) {
 }
 
 bool frmRaktar::load() {
-    m_shown.clear();
     m_rs.open(app::stockReportSql(m_config.report));
     FillReportGrid();
     return true;
+}
+
+// The rows go with the window, so that the next show does not pay for
+// releasing them.
+void frmRaktar::unload() {
+    m_shown.clear();
 }
 
 // All rows come from the record set in one call and go into the grid in one
@@ -133,7 +138,7 @@ void frmRaktar::gridDblClick() {
     if (key.isEmpty()) {
         return;
     }
-    StockItemEditor& editor = m_config.editor(forms());
+    StockItemEditor& editor = m_config.editor(programWindows());
     editor.DefaultID = key.toInt();
     editor.Show(window());
 }

@@ -5,7 +5,7 @@
 #include <QVector>
 
 #include "app/Reports.h"
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 
@@ -19,7 +19,7 @@ struct ReportConfig {
     QString formName;
     app::StockReport report = app::StockReport::RawMaterials;
     int heightTwips = 0;
-    StockItemEditor& (*editor)(Forms&) = nullptr;  // opened by a double click
+    StockItemEditor& (*editor)(ProgramWindows&) = nullptr;  // opened by a double click
 };
 
 // A read-only stock report: every item of one kind with its stock, the items
@@ -27,7 +27,7 @@ struct ReportConfig {
 // editor with the item preselected, Ctrl+P prints the report as shown.
 class frmRaktar : public Form {
   public:
-    frmRaktar(Forms& forms, ReportConfig config);
+    frmRaktar(ProgramWindows& windows, ReportConfig config);
 
     const ReportConfig& config() const { return m_config; }
     const app::StockReportLayout& layout() const { return app::stockReportLayout(m_config.report); }
@@ -41,6 +41,7 @@ class frmRaktar : public Form {
   private:
     void build(ui::Window* window) override;
     bool load() override;
+    void unload() override;
     void FillReportGrid();
     void gridDblClick();
     void print();
@@ -53,19 +54,19 @@ class frmRaktar : public Form {
 // Raw materials: stock below the minimum is low.
 class frmRaktarA final : public frmRaktar {
   public:
-    explicit frmRaktarA(Forms& forms);
+    explicit frmRaktarA(ProgramWindows& windows);
 };
 
 // Packaging materials: stock below the minimum is low.
 class frmRaktarCs final : public frmRaktar {
   public:
-    explicit frmRaktarCs(Forms& forms);
+    explicit frmRaktarCs(ProgramWindows& windows);
 };
 
 // Finished products: a stock of 0 or less is low.
 class frmRaktarT final : public frmRaktar {
   public:
-    explicit frmRaktarT(Forms& forms);
+    explicit frmRaktarT(ProgramWindows& windows);
 };
 
 }  // namespace zendor::forms

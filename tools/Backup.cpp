@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,20 @@ void backupDatabase(const QString& source, const QString& dest) {
         ::chmod(QFile::encodeName(temp.path()).constData(), info.st_mode & 0777);
     }
     temp.moveTo(dest);
+}
+
+QString backupNameBeside(const QString& path, const QString& label) {
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + "-" + label + "-" +
+                         QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = info.absoluteDir().filePath(
+            stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) {
+            return name;
+        }
+    }
 }
 
 }  // namespace zendor::tools

@@ -1,6 +1,8 @@
 #include "tools/Export.h"
 
+#include "app/Reports.h"
 #include "app/StockRules.h"
+#include "data/Transaction.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 struct Export {
     QString name;
+    QString title;       // the sheet's name in a workbook
     QStringList tables;  // what the statement reads
     QStringList headings;
     QString sql;
@@ -36,6 +39,7 @@ const QStringList kPartnerHeadings = {"Azonosító",
 const QList<Export>& masterExports() {
     static const QList<Export> list = {
         {"alapanyagok",
+         "Alapanyagok",
          {"Alapanyag", "Alapegységek"},
          {"Azonosító", "Név", "Egyéb", "Egység", "Készlet", "Min. készlet", "VTSZ", "ÁFA-kulcs",
           "Megjegyzés"},
@@ -43,6 +47,7 @@ const QList<Export>& masterExports() {
          "a.AFA_KAT, a.MEMO FROM Alapanyag a LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
          "ORDER BY a.A_ID"},
         {"csomagolok",
+         "Csomagolók",
          {"Csomagoló", "Alapegységek"},
          {"Azonosító", "Megnevezés", "Megjegyzés", "Tartalom egysége", "Tartalom mennyisége",
           "Egység", "Készlet", "Min. készlet"},
@@ -50,6 +55,7 @@ const QList<Export>& masterExports() {
          "c.MIN_KESZLET FROM Csomagoló c LEFT JOIN Alapegységek t ON t.E_ID = c.T_EGYSEG "
          "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG ORDER BY c.CS_ID"},
         {"kesztermekek",
+         "Késztermékek",
          {"Késztermék", "Alapegységek"},
          {"Azonosító", "Név", "Egyéb", "Egység", "Készlet", "VTSZ", "ÁFA-kulcs", "Megjegyzés",
           "Ár 1", "Ár 2", "Ár 3", "Ár 4", "Ár 5"},
@@ -57,14 +63,17 @@ const QList<Export>& masterExports() {
          "k.AR, k.AR2, k.AR3, k.AR4, k.AR5 FROM Késztermék k LEFT JOIN Alapegységek e ON "
          "e.E_ID = k.EGYSEG ORDER BY k.K_ID"},
         {"beszallitok",
+         "Beszállítók",
          {"Beszállítók"},
          kPartnerHeadings,
          "SELECT B_ID, " + kPartnerColumns + " FROM Beszállítók ORDER BY B_ID"},
         {"megrendelok",
+         "Megrendelők",
          {"Megrendelők"},
          kPartnerHeadings,
          "SELECT M_ID, " + kPartnerColumns + " FROM Megrendelők ORDER BY M_ID"},
         {"arak",
+         "Alapanyagárak",
          {"AlapanyagÁrak", "Alapanyag", "Beszállítók", "Alapegységek"},
          {"Azonosító", "Alapanyag azonosító", "Alapanyag", "Egység", "Beszállító azonosító",
           "Beszállító", "Ár (Ft)"},
@@ -72,6 +81,7 @@ const QList<Export>& masterExports() {
          "LEFT JOIN Alapanyag a ON a.A_ID = p.A_ID LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
          "LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID ORDER BY p.A_ID, p.AR, p.B_ID"},
         {"osszetevok",
+         "Összetevők",
          {"KésztermékAlapanyag", "KésztermékCsomagoló", "Késztermék", "Alapanyag", "Csomagoló",
           "Alapegységek"},
          {"Késztermék azonosító", "Késztermék", "Fajta", "Összetevő azonosító", "Összetevő",
@@ -114,16 +124,45 @@ const QList<StockExport>& stockExports() {
     return list;
 }
 
-QList<QStringList> cells(const QList<Row>& rows, int fields, const NumberStyle& style) {
+QList<QStringList> cells(const QList<Row>& rows, const NumberStyle& style) {
     QList<QStringList> records;
     for (const Row& row : rows) {
         QStringList record;
-        for (int i = 0; i < fields; ++i) {
-            record << style.cell(row.value(i));
+        for (const QVariant& value : row) {
+            record << style.cell(value);
         }
         records << record;
     }
     return records;
+}
+
+ExportTable readMaster(data::Database& db, const Export& e) {
+    requireTables(db, e.tables);
+    ExportTable t{e.name, e.title, e.headings, db.rows(e.sql), {}, {}};
+    for (Row& row : t.rows) {
+        row = row.mid(0, e.headings.size());
+    }
+    return t;
+}
+
+// The report window's rows with the "Kevés" field after them: "igen" exactly
+// where the window draws the row red.
+ExportTable readStock(data::Database& db, const StockExport& e) {
+    requireTables(db, {e.table, "Alapegységek"});
+    const app::StockReportLayout& layout = app::stockReportLayout(e.report);
+    ExportTable t{e.name,     layout.title,
+                  e.headings, db.rows(app::stockReportSql(e.report)),
+                  {},         QList<int>(layout.redCells.begin(), layout.redCells.end())};
+    const int stock = app::stockField(e.report);
+    const int minimum = app::minimumField(e.report);
+    for (Row& row : t.rows) {
+        const bool low = app::isLowStock(e.report, row.value(stock),
+                                         minimum < 0 ? QVariant() : row.value(minimum));
+        t.low << low;
+        row = row.mid(0, e.headings.size() - 1);
+        row << QString(low ? "igen" : "nem");
+    }
+    return t;
 }
 
 }  // namespace
@@ -142,31 +181,47 @@ const QStringList& exportNames() {
     return names;
 }
 
-QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
+QList<StockExportLayout> stockExportLayouts() {
+    QList<StockExportLayout> layouts;
+    for (const StockExport& e : stockExports()) {
+        layouts << StockExportLayout{e.name, e.table, e.headings, app::stockField(e.report)};
+    }
+    return layouts;
+}
+
+QList<ExportTable> exportTables(const QString& path, const QString& what) {
+    if (what != kAllExports && !exportNames().contains(what)) {
+        throw ToolError("Ismeretlen export: " + what + ". Lehetséges: " + exportNames().join(", ") +
+                            ", " + kAllExports + " (csak munkafüzetbe)",
+                        2);
+    }
+    const auto db = openReadOnly(path);
+    // One read transaction: every sheet shows the file as it was at one moment.
+    data::Transaction snapshot(*db, data::TransactionKind::Read);
+    QList<ExportTable> tables;
     for (const Export& e : masterExports()) {
-        if (e.name == what) {
-            const auto db = openReadOnly(path);
-            requireTables(*db, e.tables);
-            return csvDocument(e.headings, cells(db->rows(e.sql), e.headings.size(), style));
+        if (what == kAllExports || e.name == what) {
+            tables << readMaster(*db, e);
         }
     }
     for (const StockExport& e : stockExports()) {
-        if (e.name == what) {
-            const auto db = openReadOnly(path);
-            requireTables(*db, {e.table, "Alapegységek"});
-            const QList<Row> rows = db->rows(app::stockReportSql(e.report));
-            QList<QStringList> records = cells(rows, e.headings.size() - 1, style);
-            const int stock = app::stockField(e.report);
-            const int minimum = app::minimumField(e.report);
-            for (int i = 0; i < rows.size(); ++i) {
-                const bool low = app::isLowStock(e.report, rows[i].value(stock),
-                                                 minimum < 0 ? QVariant() : rows[i].value(minimum));
-                records[i] << (low ? "igen" : "nem");
-            }
-            return csvDocument(e.headings, records);
+        if (what == kAllExports || e.name == what) {
+            tables << readStock(*db, e);
         }
     }
-    throw ToolError("Ismeretlen export: " + what + ". Lehetséges: " + exportNames().join(", "), 2);
+    snapshot.commit();
+    return tables;
+}
+
+QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
+    if (what == kAllExports) {
+        throw ToolError("A " + kAllExports +
+                            " (minden tábla és kimutatás, mindegyik a maga munkalapján) csak "
+                            "munkafüzetbe kérhető: --out NÉV.xlsx",
+                        2);
+    }
+    const ExportTable t = exportTables(path, what).first();
+    return csvDocument(t.headings, cells(t.rows, style));
 }
 
 }  // namespace zendor::tools

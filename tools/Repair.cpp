@@ -1,9 +1,5 @@
 #include "tools/Repair.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -29,21 +25,6 @@ qlonglong highestKey(data::Database& db, const QString& seqKey) {
             .toLongLong();
     } catch (const data::DbError&) {
         return -1;
-    }
-}
-
-// A name for the copy beside PATH that no file has yet.
-QString backupName(const QString& path) {
-    const QFileInfo info(path);
-    const QString stem = info.completeBaseName() + "-javitas-elott-" +
-                         QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString name = info.absoluteDir().filePath(
-            stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix);
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) {
-            return name;
-        }
     }
 }
 
@@ -110,7 +91,7 @@ RepairResult repairDatabase(const QString& path) {
     if (plan.isEmpty()) {
         return result;
     }
-    result.backup = backupName(path);
+    result.backup = backupNameBeside(path, "javitas-elott");
     backupDatabase(path, result.backup);
     for (const RepairPlan::Index& i : plan.nameIndexes) {
         db->execute("DROP INDEX " + data::quotedName(i.name));

@@ -137,11 +137,19 @@ TempSibling::TempSibling(const QString& path) {
     QTemporaryFile f(
         target.absoluteDir().filePath(kPrefix + QString::number(::getpid()) + "-XXXXXX"));
     f.setAutoRemove(false);
-    if (!f.open()) {
+    // A signal between the file's creation and its registration would leave
+    // the file behind: both happen with the signals held back.
+    bool opened = false;
+    withSignalsBlocked([&] {
+        opened = f.open();
+        if (opened) {
+            m_path = f.fileName();
+            m_slot = registerFile(m_path);
+        }
+    });
+    if (!opened) {
         throw ToolError("A célmappába nem írható fájl: " + dir + " (" + f.errorString() + ")");
     }
-    m_path = f.fileName();
-    m_slot = registerFile(m_path);
 }
 
 TempSibling::~TempSibling() {

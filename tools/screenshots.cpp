@@ -9,7 +9,7 @@
 
 #include "app/Global.h"
 #include "data/Schema.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
@@ -78,11 +78,11 @@ void shootEditor(forms::MasterEditor& editor, QWidget* owner) {
 
 // The raw-material prices, on a supplier that has a price for the editor's
 // first raw material.
-void shootRawMaterialPrices(forms::Forms& forms, QWidget* owner) {
-    forms::frmAlapanyagok& editor = forms.alapanyagok();
-    whenModal([&forms, &editor](QWidget* window) {
-        whenModal([&forms](QWidget* prices) {
-            forms::frmAlapanyagArak& w = forms.alapanyagArak();
+void shootRawMaterialPrices(forms::ProgramWindows& windows, QWidget* owner) {
+    forms::frmAlapanyagok& editor = windows.alapanyagok();
+    whenModal([&windows, &editor](QWidget* window) {
+        whenModal([&windows](QWidget* prices) {
+            forms::frmAlapanyagArak& w = windows.alapanyagArak();
             for (int i = 0; i < w.lstSzallitok->listCount(); ++i) {
                 w.lstSzallitok->setListIndex(i);
                 if (!w.mebAR->tag().isEmpty()) {
@@ -100,8 +100,8 @@ void shootRawMaterialPrices(forms::Forms& forms, QWidget* owner) {
 
 // The price tiers, the bill of materials on both tabs and the two component
 // dialogs, one in add and one in change mode.
-void shootProductWindows(forms::Forms& forms, QWidget* owner) {
-    whenModal([&forms](QWidget* window) {
+void shootProductWindows(forms::ProgramWindows& windows, QWidget* owner) {
+    whenModal([&windows](QWidget* window) {
         whenModal([](QWidget* tiers) {
             save(tiers, "frmKesztermekArak");
             click(tiers, "cmdModosit");
@@ -110,8 +110,8 @@ void shootProductWindows(forms::Forms& forms, QWidget* owner) {
             click(tiers, "cmdKilep");
         });
         click(window, "cmdArak");
-        whenModal([&forms](QWidget* bom) {
-            forms::frmKOsszetevok& w = forms.kOsszetevok();
+        whenModal([&windows](QWidget* bom) {
+            forms::frmKOsszetevok& w = windows.kOsszetevok();
             save(bom, "frmKOsszetevok");
             whenModal([](QWidget* dialog) {
                 save(dialog, "frmAddKAlapanyag");
@@ -131,7 +131,7 @@ void shootProductWindows(forms::Forms& forms, QWidget* owner) {
         click(window, "cmdOsszetevok");
         click(window, "cmdKilep");
     });
-    forms.kesztermekek().Show(owner);
+    windows.kesztermekek().Show(owner);
 }
 
 // Shoots a stock report as it opens.
@@ -163,20 +163,20 @@ int main(int argc, char** argv) {
         app::AppDatabase = app::AppWorkspace->openDatabase(path);
 
         ui::MessageScript quiet;  // no message box may stop the run
-        forms::Forms forms;
-        forms.keret().Show();
-        QWidget* main = forms.keret().window();
+        forms::ProgramWindows windows;
+        windows.keret().Show();
+        QWidget* main = windows.keret().window();
         save(main, "frmKeret");
-        shootEditor(forms.alapanyagok(), main);
-        shootEditor(forms.csomagolo(), main);
-        shootEditor(forms.kesztermekek(), main);
-        shootRawMaterialPrices(forms, main);
-        shootProductWindows(forms, main);
-        shootEditor(forms.beszallitok(), main);
-        shootEditor(forms.megrendelok(), main);
-        shootReport(forms.raktarA(), main);
-        shootReport(forms.raktarCs(), main);
-        shootReport(forms.raktarT(), main);
+        shootEditor(windows.alapanyagok(), main);
+        shootEditor(windows.csomagolo(), main);
+        shootEditor(windows.kesztermekek(), main);
+        shootRawMaterialPrices(windows, main);
+        shootProductWindows(windows, main);
+        shootEditor(windows.beszallitok(), main);
+        shootEditor(windows.megrendelok(), main);
+        shootReport(windows.raktarA(), main);
+        shootReport(windows.raktarCs(), main);
+        shootReport(windows.raktarT(), main);
         main->hide();
 
         app::AppDatabase->close();

@@ -26,11 +26,14 @@
 #include "tools/Import.h"
 #include "tools/JetReader.h"
 #include "tools/JetSource.h"
+#include "tools/NumberChecks.h"
 #include "tools/Repair.h"
 #include "tools/Report.h"
+#include "tools/Stocktake.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
+#include "tools/Xlsx.h"
 
 namespace {
 
@@ -66,7 +69,8 @@ QString usageText() {
            "      " +
            zendor::tools::exportNames().join(", ") +
            "\n"
-           "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont\n"
+           "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont;\n"
+           "      --out NÉV.xlsx: munkafüzet, MIT lehet minden is (minden tábla külön lapon)\n"
            "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
            "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
@@ -75,6 +79,9 @@ QString usageText() {
            zendor::tools::reportNames().join(", ") +
            "\n"
            "      (az osszetevok egy késztermék anyagjegyzéke: --product K_ID)\n"
+           "  zendor-db stocktake FÁJL LELTÁR.csv [--dry-run]\n"
+           "      leltár: a raktar-... export CSV-jének készlet oszlopa a fájlba, előtte\n"
+           "      másolat a fájl mellé; --dry-run: csak kiírja, mi változna\n"
            "  zendor-db import-mdb RÉGI.mdb ÚJ\n"
            "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
            "  zendor-db --help\n"
@@ -154,34 +161,41 @@ int repairable(const QString& file) {
     }
 }
 
+// The partners' and items' numbers of a file that opens; nothing for one
+// that does not (the schema check says why).
+zendor::tools::NumberFindings numberFindings(const QString& file) {
+    try {
+        return zendor::tools::checkNumbers(*zendor::tools::openReadOnly(file));
+    } catch (const ToolError&) {
+        return {};
+    } catch (const zendor::data::DbError&) {
+        return {};
+    }
+}
+
 int check(const QString& file, bool repair) {
-    if (zendor::data::isServerAddress(file)) {
-        if (repair) {
-            throw ToolError(
-                "A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.", 2);
-        }
-        const QStringList problems = zendor::tools::checkServerDatabase(file);
-        if (problems.isEmpty()) {
-            print(stdout, "Az adatbázis rendben van: " + file);
-            return 0;
-        }
-        for (const QString& p : problems) {
-            print(stdout, p);
-        }
-        print(stderr, "Hibák száma: " + QString::number(problems.size()) + " (" + file + ")");
-        return 1;
+    const bool server = zendor::data::isServerAddress(file);
+    if (server && repair) {
+        throw ToolError("A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.",
+                        2);
     }
     QStringList problems;
-    if (const QString problem = zendor::tools::databasePathProblem(file); !problem.isEmpty()) {
+    QStringList warnings;
+    const QString problem = server ? QString() : zendor::tools::databasePathProblem(file);
+    if (!problem.isEmpty()) {
         problems << problem;
     } else {
-        const QString journal = file + "-journal";
-        const bool interrupted = QFileInfo(journal).size() > 0;
-        problems = zendor::tools::checkDatabaseFile(file);
-        if (interrupted && !QFileInfo::exists(journal)) {
-            print(stdout,
-                  "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
-                  "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+        if (server) {
+            problems = zendor::tools::checkServerDatabase(file);
+        } else {
+            const QString journal = file + "-journal";
+            const bool interrupted = QFileInfo(journal).size() > 0;
+            problems = zendor::tools::checkDatabaseFile(file);
+            if (interrupted && !QFileInfo::exists(journal)) {
+                print(stdout,
+                      "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
+                      "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+            }
         }
         if (repair && !problems.isEmpty()) {
             const zendor::tools::RepairResult result = zendor::tools::repairDatabase(file);
@@ -193,18 +207,26 @@ int check(const QString& file, bool repair) {
                 problems = zendor::tools::checkDatabaseFile(file);
             }
         }
-    }
-    if (problems.isEmpty()) {
-        print(stdout, "Az adatbázisfájl rendben van: " + shown(file));
-        return 0;
+        const zendor::tools::NumberFindings numbers = numberFindings(file);
+        problems << numbers.errors;
+        warnings = numbers.warnings;
     }
     for (const QString& p : problems) {
         print(stdout, p);
     }
+    for (const QString& w : warnings) {
+        print(stdout, "Figyelmeztetés: " + w);
+    }
+    if (problems.isEmpty()) {
+        print(stdout,
+              QString(server ? "Az adatbázis rendben van: " : "Az adatbázisfájl rendben van: ") +
+                  shown(file));
+        return 0;
+    }
     QString summary = "Hibák száma: " + QString::number(problems.size()) + " (" + shown(file) + ")";
     if (repair) {
         summary += "\nEzeket a --repair nem javítja.";
-    } else if (const int n = repairable(file); n > 0) {
+    } else if (const int n = server ? 0 : repairable(file); n > 0) {
         summary += "\nJavítható közülük " + QString::number(n) + ": zendor-db check --repair " +
                    shown(file);
     }
@@ -347,6 +369,17 @@ int run(const QStringList& args) {
         if (!out.isEmpty()) {
             refuseExisting(out);
         }
+        if (isWorkbookPath(out)) {
+            if (o->flags.contains("--decimal-point")) {
+                throw ToolError(
+                    "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
+                    "táblázatkezelő a saját beállítása szerint mutatja.",
+                    2);
+            }
+            writeWorkbook(out, exportTables(o->positional[0], o->positional[1]));
+            print(stderr, "Elkészült: " + shown(out));
+            return 0;
+        }
         NumberStyle style;
         style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
         writeOut(exportCsv(o->positional[0], o->positional[1], style), out);
@@ -382,6 +415,24 @@ int run(const QStringList& args) {
         const QString out = o->values["--pdf"];
         refuseExisting(out);
         writeOut(reportPdf(o->positional[0], o->positional[1], product, QDate::currentDate()), out);
+        return 0;
+    }
+    if (command == "stocktake") {
+        const auto o = parseCommand(rest, {}, {"--dry-run"}, 2);
+        if (!o) {
+            return usage();
+        }
+        const bool dryRun = o->flags.contains("--dry-run");
+        const QString backup =
+            takeStock(o->positional[0], o->positional[1], dryRun, [dryRun](const StocktakePlan& p) {
+                for (const QString& line : stocktakeText(p, dryRun)) {
+                    print(stdout, line);
+                }
+            });
+        if (!backup.isEmpty()) {
+            print(stdout, "A leltár előtti állapot másolata: " + shown(backup));
+            print(stdout, "A készletek beírva: " + shown(o->positional[0]));
+        }
         return 0;
     }
     if (command == "import-mdb") {

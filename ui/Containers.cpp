@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 
-#include "ui/Controls.h"
+#include "ui/Decoration.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {

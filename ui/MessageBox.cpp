@@ -11,6 +11,13 @@ namespace zendor::ui {
 namespace {
 
 MessageScript* g_script = nullptr;
+MessageScript::FaultHandler g_faultHandler;
+
+void reportFault(const QString& fault) {
+    if (g_faultHandler) {
+        g_faultHandler(fault);
+    }
+}
 
 MsgAnswer defaultAnswer(MsgButtons buttons) {
     return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
@@ -94,13 +101,17 @@ MsgAnswer msgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
         // The hook may queue the answer to this very box.
         script->onShow(message);
     }
-    if (asks && !script->m_answers.empty()) {
+    const bool scripted = !asks || !script->m_answers.empty();
+    if (asks && scripted) {
         message.answer = script->m_answers.front();
         script->m_answers.pop_front();
     } else {
         message.answer = defaultAnswer(buttons);
     }
     script->m_shown.push_back(message);
+    if (!scripted) {
+        reportFault(QStringLiteral("a question no answer was scripted for: ") + text);
+    }
     return message.answer;
 }
 
@@ -109,6 +120,11 @@ MessageScript::MessageScript() : m_previous(g_script) {
 }
 
 MessageScript::~MessageScript() {
+    if (!m_answers.empty()) {
+        reportFault(QString::number(m_answers.size()) +
+                    QStringLiteral(" scripted answer(s) left unused; the last question was: ") +
+                    lastQuestion());
+    }
     // Scripts end in the reverse order of their start; one that ends early
     // is taken out of the chain all the same.
     if (g_script == this) {
@@ -121,6 +137,20 @@ MessageScript::~MessageScript() {
             return;
         }
     }
+}
+
+MessageScript::FaultHandler MessageScript::setFaultHandler(FaultHandler handler) {
+    std::swap(g_faultHandler, handler);
+    return handler;
+}
+
+QString MessageScript::lastQuestion() const {
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->buttons == MsgButtons::YesNo) {
+            return it->text;
+        }
+    }
+    return QStringLiteral("(none)");
 }
 
 void MessageScript::answer(MsgAnswer next) {

@@ -32,14 +32,24 @@ struct ShownMessage {
 };
 
 // While one exists, boxes are not shown: each is recorded; a question is
-// answered from the queue (No when it is empty), an OK box with OK. Scripts
-// nest; the newest one answers.
+// answered from the queue, an OK box with OK. Scripts nest; the newest one
+// answers.
+//
+// A question the queue has no answer for is answered No, and answers still
+// queued when the script ends were never asked for: both go against the
+// script and are reported to the fault handler (the tests make each one a
+// failure of the test).
 class MessageScript {
   public:
     MessageScript();
     ~MessageScript();
     MessageScript(const MessageScript&) = delete;
     MessageScript& operator=(const MessageScript&) = delete;
+
+    using FaultHandler = std::function<void(const QString& fault)>;
+    // Sets the handler of every script; gives the one it replaces. Without
+    // one, nothing is said.
+    static FaultHandler setFaultHandler(FaultHandler handler);
 
     void answer(MsgAnswer next);
     const std::vector<ShownMessage>& shown() const { return m_shown; }
@@ -50,6 +60,7 @@ class MessageScript {
 
   private:
     friend MsgAnswer msgBox(const QString&, MsgIcon, MsgButtons, const std::optional<QString>&);
+    QString lastQuestion() const;
     std::deque<MsgAnswer> m_answers;
     std::vector<ShownMessage> m_shown;
     MessageScript* m_previous;

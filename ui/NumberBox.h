@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "ui/Controls.h"
+#include "ui/MaskedEdit.h"
 
 namespace zendor::ui {
 

@@ -253,27 +253,27 @@ TEST(NumberText, TextsReadBackAsTheirNumber) {
 class CommaLocale : public testing::Test {
   protected:
     void SetUp() override {
-        savedCLocale_ = std::setlocale(LC_ALL, nullptr);
+        savedCLocale = std::setlocale(LC_ALL, nullptr);
         QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
         for (const char* name : {"hu_HU.UTF-8", "hu_HU.utf8", "hu_HU"}) {
             if (std::setlocale(LC_ALL, name) != nullptr) {
-                cLocaleSet_ = true;
+                cLocaleSet = true;
                 break;
             }
         }
     }
     void TearDown() override {
-        std::setlocale(LC_ALL, savedCLocale_.c_str());
+        std::setlocale(LC_ALL, savedCLocale.c_str());
         QLocale::setDefault(QLocale::c());
     }
 
-    std::string savedCLocale_;
-    bool cLocaleSet_ = false;
+    std::string savedCLocale;
+    bool cLocaleSet = false;
 };
 
 TEST_F(CommaLocale, StillUsesAPoint) {
     ASSERT_EQ(QLocale().decimalPoint(), QString(","));
-    if (cLocaleSet_) {
+    if (cLocaleSet) {
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     } else {
         std::printf("note: no Hungarian C locale on this machine; Qt's default locale only\n");

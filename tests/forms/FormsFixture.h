@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "forms/Forms.h"
-#include "forms/MasterEditor.h"
+#include "forms/ProgramWindows.h"
+#include "forms/base/MasterEditor.h"
 #include "tests/support/AppDb.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"
@@ -50,7 +50,7 @@ class FormsTest : public ::testing::Test {
     QString path;
     AppDb db{path};
     ui::MessageScript boxes;
-    std::unique_ptr<forms::Forms> windows = std::make_unique<forms::Forms>();
+    std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
 
     // Shows the editor modally and runs body while it is open; the window is
     // closed afterwards if body left it open.
@@ -124,6 +124,18 @@ class FormsTest : public ::testing::Test {
     static void leave(QWidget* w) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Tab);
+    }
+    // The names of the controls the focus visits, from the one that has it,
+    // pressing Tab after each.
+    static QStringList tabOrder(int count) {
+        QStringList order;
+        QWidget* w = QApplication::focusWidget();
+        for (int i = 0; i < count && w != nullptr; ++i) {
+            order << w->objectName();
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+        }
+        return order;
     }
     static void doubleClickEntry(ui::ListBox* list, int index) {
         const QRect r = list->entryRect(index);

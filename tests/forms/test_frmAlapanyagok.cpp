@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QTest>
 
 #include "app/Global.h"
@@ -404,11 +405,10 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
 
         // No row is current: an edit or a delete of the entry shown as
         // not found is refused, so the first row is never overwritten or
-        // deleted in its place.
+        // deleted in its place: the delete asks nothing.
         boxes.clear();
         doubleClickEntry(ed.list, 3);
         EXPECT_TRUE(browsing());
-        boxes.answer(ui::MsgAnswer::Yes);
         pressDelete(ed.list);
         EXPECT_EQ(messages(), QStringList(3, "Nem találtam..."));
 
@@ -540,6 +540,39 @@ TEST_F(AlapanyagokTest, UnknownUnitAndVatAreReportedAndSavedAsTheFirstEntries) {
               QStringList({"1|0.25"}));
 }
 
+// zendor-db check names as an error exactly the rows whose unit or VAT
+// category the editor cannot show (and refuses with its message).
+TEST_F(AlapanyagokTest, CheckNamesExactlyTheRowsTheEditorCannotShow) {
+    const struct {
+        QString set;
+        bool refused;
+    } cases[] = {
+        {"AFA_KAT = 0.25", false},   {"AFA_KAT = 0.12", false},  {"AFA_KAT = 0.27", true},
+        {"AFA_KAT = NULL", true},    {"AFA_KAT = '12 %'", true}, {"AFA_KAT = 0.1200001", true},
+        {"AFA_KAT = '0.25'", false}, {"EGYSEG = 3", false},      {"EGYSEG = 77", true},
+        {"EGYSEG = NULL", true},
+    };
+    for (const auto& c : cases) {
+        // A text in a number column: a file can hold one, the server refuses it.
+        if (test::onServer() && c.set == "AFA_KAT = '12 %'") {
+            continue;
+        }
+        db.exec("update Alapanyag set EGYSEG = 2, AFA_KAT = 0.12 where A_ID = 11");
+        db.exec("update Alapanyag set " + c.set + " where A_ID = 11");
+        const qsizetype shown = messages().size();
+        withEditor(ed, [&] { EXPECT_EQ(ed.txtNEV->text(), "ábécé"); });
+        const bool editorRefused = messages().size() > shown;
+        QProcess check;
+        check.start(ZENDOR_DB_PATH, {"check", path});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        const QString out = QString::fromUtf8(check.readAllStandardOutput());
+        EXPECT_EQ(editorRefused, c.refused) << c.set.toStdString();
+        EXPECT_EQ(out.contains("'Alapanyag' tábla 11 kulcsú sorának"), c.refused)
+            << c.set.toStdString() << ": " << out.toStdString();
+        EXPECT_EQ(check.exitCode(), c.refused ? 1 : 0) << c.set.toStdString();
+    }
+}
+
 TEST_F(AlapanyagokTest, MinimumStockBoxNormalisesWhatIsTyped) {
     struct Case {
         QString typed;
@@ -589,15 +622,8 @@ TEST_F(AlapanyagokTest, TabMovesDownTheFieldsAndAccessKeysWork) {
     withEditor(ed, [&] {
         accessKey(Qt::Key_J);
         ASSERT_TRUE(editing());
-        QStringList order;
-        QWidget* w = QApplication::focusWidget();
-        for (int i = 0; i < 7 && w != nullptr; ++i) {
-            order << w->objectName();
-            QTest::keyClick(w, Qt::Key_Tab);
-            w = QApplication::focusWidget();
-        }
-        EXPECT_EQ(order, QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG", "mebMIN_KESZLET",
-                                      "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
+        EXPECT_EQ(tabOrder(7), QStringList({"txtNEV", "txtEXTRA_ATTR", "cmbEGYSEG",
+                                            "mebMIN_KESZLET", "txtVTSZ", "cmbAFA_KAT", "txtMEMO"}));
         accessKey(Qt::Key_M);
         EXPECT_TRUE(browsing());
         accessKey(Qt::Key_J);

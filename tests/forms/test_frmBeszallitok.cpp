@@ -19,13 +19,15 @@ const char* kColumns =
 struct Partner {
     const char* table;
     const char* key;
-    PartnerEditor& (*editor)(forms::Forms&);
+    PartnerEditor& (*editor)(forms::ProgramWindows&);
 };
 
-const Partner kSuppliers{"Beszállítók", "B_ID",
-                         [](forms::Forms& f) -> PartnerEditor& { return f.beszallitok(); }};
-const Partner kCustomers{"Megrendelők", "M_ID",
-                         [](forms::Forms& f) -> PartnerEditor& { return f.megrendelok(); }};
+const Partner kSuppliers{"Beszállítók", "B_ID", [](forms::ProgramWindows& f) -> PartnerEditor& {
+                             return f.beszallitok();
+                         }};
+const Partner kCustomers{"Megrendelők", "M_ID", [](forms::ProgramWindows& f) -> PartnerEditor& {
+                             return f.megrendelok();
+                         }};
 
 void PrintTo(const Partner& p, std::ostream* os) {
     *os << p.key;

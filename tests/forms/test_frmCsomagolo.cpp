@@ -197,6 +197,17 @@ TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {
               QStringList({"5|Üveg 0,5 l|barna|3|0.5|2|120|100"}));
 }
 
+// The note is second in the undo buffer and the row, but Tab reaches it last:
+// it stands at the bottom of the window.
+TEST_F(CsomagoloTest, TabFollowsTheFieldsDownTheWindow) {
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 0);
+        EXPECT_EQ(tabOrder(6), QStringList({"txtNEV", "cmbT_EGYSEG", "mebT_MENNYISEG", "cmbEGYSEG",
+                                            "mebMIN_KESZLET", "txtMEMO"}));
+        click(ed.cmdMegsem);
+    });
+}
+
 TEST_F(CsomagoloTest, RenamedRowKeepsItsOldNameInTheListUntilReopened) {
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 2);

@@ -132,7 +132,7 @@ TEST_F(KeretTest, StockMenuOpensEachEditorModallyAndWorksAgainAfterIt) {
 // Enabled by the settings, the partner button drops its menu and each entry
 // opens its editor as the stock entries do; nothing else changes.
 TEST_F(KeretTest, PartnerEntriesOpenTheirEditorsWhenTheSettingsEnableThem) {
-    forms::Forms others;
+    forms::ProgramWindows others;
     frmKeret& keret = others.keret();
     keret.partnersEnabled = true;
     keret.Show();
@@ -185,7 +185,7 @@ TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {
     EXPECT_FALSE(keret.window()->isVisible());
     EXPECT_EQ(shutdowns, 1);
 
-    forms::Forms others;
+    forms::ProgramWindows others;
     frmKeret& second = others.keret();
     int secondShutdowns = 0;
     second.onShutdown = [&] { ++secondShutdowns; };

@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "forms/PartnerEditor.h"
+#include "forms/base/PartnerEditor.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
@@ -25,7 +25,7 @@ struct EditorCase {
     QString table;
     QString key;
     QString nameColumn;
-    forms::MasterEditor& (*editor)(forms::Forms&);
+    forms::MasterEditor& (*editor)(forms::ProgramWindows&);
     ui::TextBox* (*nameBox)(forms::MasterEditor&);
     bool preselects = true;
 };
@@ -72,20 +72,20 @@ class ScaleTest : public test::FormsTest {
 TEST_F(ScaleTest, EveryEditorListsSelectsEditsAndDeletesPast32767Rows) {
     const EditorCase cases[] = {
         {"Alapanyag", "A_ID", "NEV",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.alapanyagok(); },
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.alapanyagok(); },
          nameOf<forms::frmAlapanyagok>},
         {"Csomagoló", "CS_ID", "DESCRIPTION",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.csomagolo(); },
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.csomagolo(); },
          nameOf<forms::frmCsomagolo>},
         {"Késztermék", "K_ID", "NEV",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.kesztermekek(); },
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.kesztermekek(); },
          nameOf<forms::frmKesztermekek>},
         {"Beszállítók", "B_ID", "B_NEV",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.beszallitok(); }, partnerNameOf,
-         false},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.beszallitok(); },
+         partnerNameOf, false},
         {"Megrendelők", "M_ID", "B_NEV",
-         [](forms::Forms& f) -> forms::MasterEditor& { return f.megrendelok(); }, partnerNameOf,
-         false},
+         [](forms::ProgramWindows& f) -> forms::MasterEditor& { return f.megrendelok(); },
+         partnerNameOf, false},
     };
     for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.table.toStdString());

@@ -3,26 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "app/Global.h"
+#include "app/Main.h"
+#include "app/Settings.h"
 #include "tests/support/TestSupport.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
 
 namespace zendor::test {
 
 AppDb::AppDb(const QString& path) : m_path(path) {
-    app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-    app::AppDatabase = isServerAddress(path) ? app::AppWorkspace->openServer(path)
-                                             : app::AppWorkspace->openDatabase(path);
-    app::NullValue = QVariant();
+    app::Settings settings;
+    (isServerAddress(path) ? settings.server : settings.databaseFile) = path;
+    // On a screen wide enough for the program's windows, so that start-up
+    // shows no box: any box it shows is the error exit.
+    ui::setScreenWidthForTesting(1024);
+    ui::MessageScript startUp;
+    const bool started = app::Main(settings, [] {});
+    ui::setScreenWidthForTesting(std::nullopt);
+    EXPECT_TRUE(started) << "the program did not start on " << path.toStdString() << ": "
+                         << startUp.texts().join(" / ").toStdString();
+    EXPECT_TRUE(startUp.shown().empty()) << startUp.texts().join(" / ").toStdString();
 }
 
 AppDb::~AppDb() {
-    if (app::AppDatabase) {
-        app::AppDatabase->close();
-        app::AppDatabase.reset();
-    }
-    if (app::AppWorkspace) {
-        app::AppWorkspace->close();
-        app::AppWorkspace.reset();
-    }
+    app::Shutdown();
 }
 
 data::Database& AppDb::db() {

@@ -8,12 +8,17 @@
 
 namespace zendor::test {
 
-// Opens the file as the program does and makes it the program's database
-// (AppWorkspace, AppDatabase); released again by the destructor.
+// The program started on the file as main starts it (app::Main: the screen
+// check, the workspace, the database), up to where main shows the main
+// window; the destructor shuts it down as the main window's closing does
+// (app::Shutdown). A start-up that ends in the error exit fails the test.
 class AppDb {
   public:
     explicit AppDb(const QString& path);
     ~AppDb();
+    AppDb(const AppDb&) = delete;
+    AppDb& operator=(const AppDb&) = delete;
+
     data::Database& db();
     // Runs a statement on the program's connection.
     void exec(const QString& sql, const QVariantList& params = {});

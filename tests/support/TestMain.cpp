@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
 
 namespace {
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(quietPlatform);
     QApplication app(argc, argv);
     zendor::ui::setupApplication(app);
+    // A box the test did not expect fails it: a question with no answer
+    // scripted, or an answer scripted for a question that never came.
+    zendor::ui::MessageScript::setFaultHandler(
+        [](const QString& fault) { ADD_FAILURE() << fault.toStdString(); });
     testing::InitGoogleTest(&argc, argv);
     // --zendor-store=server: every database the tests make is on the server.
     for (int i = 1; i < argc; ++i) {

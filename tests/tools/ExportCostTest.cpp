@@ -229,7 +229,7 @@ TEST_F(ExportCostTest, RefusalsWriteNothing) {
          2,
          "Hiba: Ismeretlen export: raktar. Lehetséges: alapanyagok, csomagolok, kesztermekek, "
          "beszallitok, megrendelok, arak, osszetevok, raktar-alapanyag, raktar-csomagolo, "
-         "raktar-kesztermek\n"},
+         "raktar-kesztermek, minden (csak munkafüzetbe)\n"},
         {{"cost", path, "--product", "99"},
          1,
          "Hiba: Nincs 99 azonosítójú késztermék a fájlban.\n"},

@@ -141,7 +141,7 @@ TEST_F(ListBoxTest, DeleteKeyIsCode46WithItsShiftKeys) {
 TEST_F(ListBoxTest, KeyHandlerMayRefillTheList) {
     list->setListIndex(4);
     QObject::connect(list, &ListBox::keyDown, list, [this](int code) {
-        if (code == 46) {
+        if (code == kDeleteKeyCode) {
             list->clearList();
             list->addItems({"Alma", "Banán"}, {11, 12});
             list->setListIndex(0);

@@ -16,6 +16,7 @@ namespace {
 
 TEST(MessageScript, RecordsEachBoxWithItsTitleResolved) {
     MessageScript script;
+    script.answer(MsgAnswer::No);
     msgBox(QStringLiteral("Nem találtam..."));
     msgBox(QStringLiteral("Az 'Alapanyag' tábla még nem tartalmaz adatokat!"), MsgIcon::Information,
            MsgButtons::Ok, QString());
@@ -35,19 +36,49 @@ TEST(MessageScript, RecordsEachBoxWithItsTitleResolved) {
                            "Valóban törölni szeretné a alapanyag adatait?"}));
 }
 
-TEST(MessageScript, AnswersFromTheQueueThenByDefault) {
+// The faults a script reports while a test runs, kept here instead of
+// failing the test.
+class ScriptFaults {
+  public:
+    ScriptFaults()
+        : m_previous(MessageScript::setFaultHandler([this](const QString& f) { faults << f; })) {}
+    ~ScriptFaults() { MessageScript::setFaultHandler(m_previous); }
+    QStringList faults;
+
+  private:
+    MessageScript::FaultHandler m_previous;
+};
+
+TEST(MessageScript, AnswersFromTheQueueAndAnOkBoxWithOk) {
     MessageScript script;
     script.answer(MsgAnswer::Yes);
     script.answer(MsgAnswer::No);
     EXPECT_EQ(msgBox("1", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::Yes);
-    EXPECT_EQ(msgBox("2", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_EQ(msgBox("2"), MsgAnswer::Ok);
     EXPECT_EQ(msgBox("3", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
-    EXPECT_EQ(msgBox("4"), MsgAnswer::Ok);
-    ASSERT_EQ(script.shown().size(), 4u);
+    ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(script.shown()[0].answer, MsgAnswer::Yes);
+    EXPECT_EQ(script.shown()[1].answer, MsgAnswer::Ok);
     EXPECT_EQ(script.shown()[2].answer, MsgAnswer::No);
     script.clear();
     EXPECT_TRUE(script.shown().empty());
+}
+
+// A question nobody scripted is answered No and reported; so are answers no
+// question took, when their script ends.
+TEST(MessageScript, ReportsAnUnscriptedQuestionAndAnswersLeftUnused) {
+    ScriptFaults seen;
+    {
+        MessageScript script;
+        EXPECT_EQ(msgBox("kérdés", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+        EXPECT_EQ(msgBox("üzenet"), MsgAnswer::Ok);
+        EXPECT_EQ(seen.faults, QStringList{"a question no answer was scripted for: kérdés"});
+        seen.faults.clear();
+        script.answer(MsgAnswer::Yes);
+        script.answer(MsgAnswer::No);
+    }
+    EXPECT_EQ(seen.faults,
+              QStringList{"2 scripted answer(s) left unused; the last question was: kérdés"});
 }
 
 TEST(MessageScript, KeepsTheCarriageReturnOfTwoLineMessages) {
@@ -67,9 +98,7 @@ TEST(MessageScript, NewestScriptAnswersAndOnShowCanAnswer) {
     {
         MessageScript inner;
         inner.onShow = [&inner](const ShownMessage& m) {
-            if (m.text == QStringLiteral("kérdés")) {
-                inner.answer(MsgAnswer::Yes);
-            }
+            inner.answer(m.text == QStringLiteral("kérdés") ? MsgAnswer::Yes : MsgAnswer::No);
         };
         EXPECT_EQ(msgBox("kérdés", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::Yes);
         EXPECT_EQ(msgBox("másik", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);

@@ -1,4 +1,4 @@
-#include "forms/Form.h"
+#include "forms/base/Form.h"
 
 #include "app/Global.h"
 #include "app/Guard.h"
@@ -21,7 +21,8 @@ void FormRecordset::close() {
     }
 }
 
-Form::Form(Forms& forms, FormDesign design) : m_forms(forms), m_design(std::move(design)) {}
+Form::Form(ProgramWindows& windows, FormDesign design)
+    : m_programWindows(windows), m_design(std::move(design)) {}
 
 Form::~Form() {
     delete m_window.data();

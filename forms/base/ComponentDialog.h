@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "forms/Form.h"
+#include "forms/base/FieldTable.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
-#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -26,6 +26,8 @@ struct ComponentDialogConfig {
     QString duplicateStatement;
     QString duplicateMessage;
     QString insertStatement;
+    QString keyColumn;   // of the component's row
+    QString itemColumn;  // the item's key in the component's row
     QString seqKey;
     // Parameters: the quantity, the component's key.
     QString updateStatement;
@@ -60,22 +62,26 @@ class ComponentDialog : public Form {
     QPointer<ui::SunkenPanel> Image1;
 
   protected:
-    ComponentDialog(Forms& forms, ComponentDialogConfig config);
+    ComponentDialog(ProgramWindows& windows, ComponentDialogConfig config);
 
     void build(ui::Window* window) override;
     bool load() override;
 
   private:
+    // The item and its quantity, as the component's row stores them.
+    QVector<Field> fields();
     void FillItemCombo();
     bool ComponentExists(qint32 product, qint32 item) const;
-    // Takes the component's key from the counter and inserts its row; 0 when
-    // the row was not saved (and the user was told why).
-    qint32 insertComponent(qint32 product, qint32 item, double quantity) const;
+    // Takes the component's key from the counter and inserts its row for
+    // the product with the item and quantity shown; 0 when the row was not
+    // saved (and the user was told why).
+    qint32 insertComponent(qint32 product) const;
     void quantityChanged();
     void okClick();
     void cancelClick();
 
     ComponentDialogConfig m_config;
+    FieldTable m_fields;
     QStringList m_units;  // the unit text of each combo entry
     // False while OK may not store: no item to choose, or a change whose
     // item is not among the entries.

@@ -1,10 +1,7 @@
-#include "forms/MasterEditor.h"
-
-#include <algorithm>
+#include "forms/base/MasterEditor.h"
 
 #include "app/Global.h"
 #include "app/Guard.h"
-#include "app/NumberText.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -18,19 +15,15 @@ const QString kRefusedDeleteMessage =
     "A rekord nem törölhető, mert kapcsolódik valamely késztermék rekordhoz!\r"
     "Ha törölni szeretné először szüntesse meg a kapcsolatot. (Késztermékek menü)";
 
-constexpr int kDeleteKey = 46;
-
 }  // namespace
 
-MasterEditor::MasterEditor(Forms& forms, EditorConfig config)
-    : Form(forms,
+MasterEditor::MasterEditor(ProgramWindows& windows, EditorConfig config)
+    : Form(windows,
            FormDesign{config.formName, config.caption, config.widthTwips, config.heightTwips, {}}),
       m_config(std::move(config)) {}
 
 void MasterEditor::build(ui::Window* w) {
     const EditorConfig& c = m_config;
-    m_fields.clear();
-    m_insertDefaults.clear();
     m_ids.clear();
     m_rowShown = false;
     m_rereadOnCancel = false;
@@ -42,8 +35,11 @@ void MasterEditor::build(ui::Window* w) {
     ui::placeTwips(Image2, c.listPanel.x(), c.listPanel.y(), c.listPanel.width(),
                    c.listPanel.height());
 
-    // Created top to bottom, so that Tab follows the fields downwards.
-    buildFields(w);
+    // The fields first, created in the order of their places, so that Tab
+    // follows them down the window before it reaches the buttons.
+    m_fields.build(w, fields());
+    new ui::Line(w, "Line1", 180, 720, c.nameLineRight);
+    buildBeside(w);
 
     cmdUj = new ui::Button(w, "cmdUj", "Ú&j");
     ui::placeTwips(cmdUj, 270, c.buttonsTop, 915, 285);
@@ -96,9 +92,9 @@ bool MasterEditor::load() {
     return true;
 }
 
-// The field table points at controls that are deleted with the window.
+// The fields are deleted with the window.
 void MasterEditor::unload() {
-    m_fields.clear();
+    m_fields.forget();
     m_rowShown = false;
 }
 
@@ -166,7 +162,7 @@ void MasterEditor::listClick() {
         ui::msgBox(m_config.notFoundMessage);
         return;
     }
-    showRow(rs);
+    m_fields.showRow(rs);
     m_rowShown = true;
     for (ui::Button* b : sideButtons()) {
         b->setEnabled(true);
@@ -182,9 +178,7 @@ bool MasterEditor::requireShownRow() {
 }
 
 void MasterEditor::EnableEditing(bool flag) {
-    for (QWidget* control : fieldControls()) {
-        control->setEnabled(flag);
-    }
+    m_fields.setEnabled(flag);
     cmdMegsem->setVisible(flag);
     cmdOK->setVisible(flag);
     cmdUj->setVisible(!flag);
@@ -201,7 +195,7 @@ void MasterEditor::listDblClick() {
     list->setEnabled(false);
     SaveFields();
     EnableEditing(true);
-    nameBox()->setFocus();
+    m_fields.widget(0)->setFocus();
 }
 
 void MasterEditor::newClick() {
@@ -211,18 +205,13 @@ void MasterEditor::newClick() {
     SaveFields();
     ClearFields();
     EnableEditing(true);
-    nameBox()->setFocus();
+    m_fields.widget(0)->setFocus();
 }
 
 void MasterEditor::okClick() {
     // A number too large for the file would be stored as 0, and the checks
     // would read it as 0 too.
-    for (QWidget* control : fieldControls()) {
-        if (auto* box = qobject_cast<ui::NumberBox*>(control); box && box->refuseTooLarge()) {
-            return;
-        }
-    }
-    if (!ValidateFields()) {
+    if (m_fields.refuseTooLarge() || !ValidateFields()) {
         return;
     }
     if (cmdOK->tag() == "U") {
@@ -271,125 +260,24 @@ void MasterEditor::exitClick() {
 }
 
 void MasterEditor::SaveFields() {
-    FieldBuffer.clear();
-    m_maskedBuffer.clear();
-    for (QWidget* control : fieldControls()) {
-        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            FieldBuffer.append(masked->value());
-            m_maskedBuffer.append(masked->state());
-        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
-            FieldBuffer.append(text->text());
-        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
-            FieldBuffer.append(memo->text());
-        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
-            FieldBuffer.append(QString::number(combo->listIndex()));
-        }
-    }
+    FieldBuffer = m_fields.save();
 }
 
 void MasterEditor::RestoreFields() {
-    const QVector<QWidget*> controls = fieldControls();
-    int masks = 0;
-    for (int i = 0; i < controls.size() && i < FieldBuffer.size(); ++i) {
-        QWidget* control = controls[i];
-        const QString& value = FieldBuffer[i];
-        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            masked->restore(m_maskedBuffer.value(masks++, {value, {}, false}));
-        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
-            text->setText(value);
-        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
-            memo->setText(value);
-        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
-            combo->setListIndex(value.toInt());
-        }
-    }
+    m_fields.restore(FieldBuffer);
 }
 
 void MasterEditor::ClearFields() {
-    for (QWidget* control : fieldControls()) {
-        if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
-            masked->setValue(qobject_cast<ui::NumberBox*>(masked) ? "0" : QString());
-        } else if (auto* text = qobject_cast<ui::TextBox*>(control)) {
-            text->setText(QString());
-        } else if (auto* memo = qobject_cast<ui::MemoBox*>(control)) {
-            memo->setText(QString());
-        } else if (auto* combo = qobject_cast<ui::ComboBox*>(control)) {
-            if (combo->listCount() > 0) {
-                combo->setListIndex(0);
-            }
-        }
-    }
-}
-
-void MasterEditor::setFields(QVector<FieldColumn> fields) {
-    m_fields = std::move(fields);
-}
-
-void MasterEditor::setInsertDefaults(QVector<QPair<int, QVariant>> defaults) {
-    m_insertDefaults = std::move(defaults);
-}
-
-QVector<QWidget*> MasterEditor::fieldControls() const {
-    QVector<QWidget*> controls;
-    controls.reserve(m_fields.size());
-    for (const FieldColumn& f : m_fields) {
-        controls.append(f.control);
-    }
-    return controls;
-}
-
-void MasterEditor::showRow(data::Recordset& rs) {
-    for (const FieldColumn& f : m_fields) {
-        if (f.column >= 0 && f.show) {
-            f.show(rs.field(f.column));
-        }
-    }
+    m_fields.clear();
 }
 
 void MasterEditor::writeRow(data::Recordset& rs, bool inserting) {
-    for (const FieldColumn& f : m_fields) {
-        if (f.column >= 0 && f.value) {
-            rs.setField(f.column, f.value());
-        }
-    }
+    m_fields.writeRow(rs);
     if (inserting) {
-        for (const auto& [column, value] : m_insertDefaults) {
-            rs.setField(column, value);
+        for (const auto& [column, value] : m_config.insertDefaults) {
+            rs.setField(columnIndex(rs, column), value);
         }
     }
-}
-
-FieldColumn MasterEditor::textField(int column, ui::TextBox* box) {
-    return {column, box, [box](const QVariant& v) { box->setText(v.toString()); },
-            [box] { return QVariant(box->text()); }};
-}
-
-FieldColumn MasterEditor::noteField(int column, ui::MemoBox* box) {
-    return {column, box, [box](const QVariant& v) { box->setText(v.toString()); },
-            [box] {
-                const QString text = box->text();
-                return isBlank(text) ? app::NullValue : QVariant(text);
-            }};
-}
-
-FieldColumn MasterEditor::numberField(int column, ui::NumberBox* box) {
-    return {column, box, [box](const QVariant& v) { box->showStored(v); },
-            [box] { return box->number(); }};
-}
-
-ui::Label* MasterEditor::label(QWidget* window, const QString& name, const QString& caption,
-                               int left, int top) {
-    auto* l = new ui::Label(window, name, caption);
-    ui::moveTwips(l, left, top);
-    return l;
-}
-
-ui::TextBox* MasterEditor::nameRow(QWidget* window, const NameRowLayout& r) {
-    label(window, r.labelName, r.caption, r.labelLeft, r.labelTop);
-    auto* box = new ui::TextBox(window, r.boxName, r.maxLength);
-    ui::placeTwips(box, r.boxLeft, r.boxTop, r.boxWidth, r.boxHeight);
-    new ui::Line(window, r.lineName, r.lineX1, r.lineY, r.lineX2);
-    return box;
 }
 
 // The key and the row are saved in one write transaction: a second program
@@ -439,15 +327,11 @@ void MasterEditor::UpdateRecord() {
 }
 
 QString MasterEditor::nameText() const {
-    QWidget* box = nameBox();
-    if (auto* text = qobject_cast<QLineEdit*>(box)) {
-        return text->text();
-    }
-    return QString();
+    return m_fields.value(0).toString();
 }
 
 void MasterEditor::listKeyDown(int keyCode) {
-    if (keyCode != kDeleteKey || list->listIndex() < 0 || !list->isEnabled() ||
+    if (keyCode != ui::kDeleteKeyCode || list->listIndex() < 0 || !list->isEnabled() ||
         !requireShownRow()) {
         return;
     }
@@ -560,23 +444,8 @@ bool MasterEditor::fail(const QString& message, QWidget* control) {
     return false;
 }
 
-bool MasterEditor::isBlank(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
-}
-
 bool MasterEditor::required(QLineEdit* box, const QString& message) {
-    return !isBlank(box->text()) || fail(message, box);
-}
-
-ui::NumberBox* MasterEditor::numberBox(QWidget* window, const QString& name,
-                                       QString (*shown)(double), bool caretToStartOnFocus) {
-    ui::NumberBoxDesign design;
-    design.maxLength = 8;
-    design.forms = {shown, app::TrimmedNumberText, app::TrimmedNumberText};
-    design.onFocus =
-        caretToStartOnFocus ? ui::FocusSelection::CaretToStart : ui::FocusSelection::None;
-    design.zeroAtOnce = true;
-    return new ui::NumberBox(window, name, app::BoxNumberRules(), design);
+    return !ui::isBlank(box->text()) || fail(message, box);
 }
 
 }  // namespace zendor::forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/MasterEditor.h"
+#include "forms/base/MasterEditor.h"
 
 namespace zendor::forms {
 
@@ -19,7 +19,7 @@ EditorConfig partnerEditorConfig();
 // bank, bank account, telephone, fax and contact person, all stored as text.
 class PartnerEditor : public MasterEditor {
   public:
-    PartnerEditor(Forms& forms, EditorConfig config, PartnerTexts texts);
+    PartnerEditor(ProgramWindows& windows, EditorConfig config, PartnerTexts texts);
 
     QPointer<ui::TextBox> txtB_NEV;
     QPointer<ui::MaskedEdit> mebB_IRSZAM;
@@ -34,17 +34,11 @@ class PartnerEditor : public MasterEditor {
     QPointer<ui::TextBox> txtB_KAPCSOLATTARTO;
 
   protected:
-    void buildFields(QWidget* window) override;
-    QWidget* nameBox() const override { return txtB_NEV; }
+    QVector<Field> fields() override;
+    void buildBeside(QWidget* window) override;
     bool ValidateFields() override;
 
   private:
-    // A masked box: a box the user left alone writes back the stored text
-    // unchanged, even where it did not fit the mask (written by another
-    // program), instead of the digits the mask kept of it; a box the user
-    // changed writes its value.
-    static FieldColumn maskedField(int column, ui::MaskedEdit* box);
-
     PartnerTexts m_texts;
 };
 

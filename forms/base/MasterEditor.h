@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "data/Database.h"
-#include "forms/Form.h"
+#include "forms/base/FieldTable.h"
+#include "forms/base/Form.h"
 #include "ui/Controls.h"
-#include "ui/NumberBox.h"
 
 namespace zendor::forms {
 
@@ -34,8 +34,11 @@ struct EditorConfig {
     int buttonsTop = 0;  // "Ú&j", OK and "&Mégsem"
     int bottomTop = 0;   // "&Kilép" and "&Súgó"
     int helpLeft = 0;
-    QRect editPanel;                // twips: the sunken panel behind the edit area
-    QRect listPanel;                // and behind the list
+    QRect editPanel;           // twips: the sunken panel behind the edit area
+    QRect listPanel;           // and behind the list
+    int nameLineRight = 5220;  // twips: the line under the name row ends here
+    // Columns a new row gets that no field shows (stock, price tiers).
+    QVector<QPair<QString, QVariant>> insertDefaults;
     bool renamesListEntry = false;  // UpdateRecord renames the list entry
     bool asksBeforeDelete = true;
     QString deleteQuestion;
@@ -43,40 +46,11 @@ struct EditorConfig {
     bool reportsRefusedDelete = false;  // the referential message on a refused delete
 };
 
-// One edit control of an editor and the column of the row it shows and
-// writes. The editor's table of them, in the order of its undo buffer, is
-// the one place that says how a row is shown, written, buffered and cleared.
-struct FieldColumn {
-    int column = -1;  // position in the row; -1: the control is not stored
-    QWidget* control = nullptr;
-    std::function<void(const QVariant&)> show;  // the stored value into the control
-    std::function<QVariant()> value;            // the control's value to store
-};
-
-// Where the name row of an editor stands (twips): its label, the box and
-// the line under them.
-struct NameRowLayout {
-    QString labelName = "Label1_0";
-    QString caption = "Megnevezés:";
-    int labelLeft = 270;
-    int labelTop = 360;
-    QString boxName = "txtNEV";
-    int maxLength = 100;
-    int boxLeft = 1980;
-    int boxTop = 270;
-    int boxWidth = 3165;
-    int boxHeight = 285;
-    QString lineName = "Line1";
-    int lineX1 = 180;
-    int lineY = 720;
-    int lineX2 = 5220;
-};
-
 // The editor cycle of the five master-data editors: browse the rows in a
 // list, enter a new row, edit the selected one, cancel or confirm, delete.
 class MasterEditor : public Form {
   public:
-    MasterEditor(Forms& forms, EditorConfig config);
+    MasterEditor(ProgramWindows& windows, EditorConfig config);
 
     const EditorConfig& config() const { return m_config; }
 
@@ -98,11 +72,13 @@ class MasterEditor : public Form {
 
   protected:
     // --- what each editor gives ---
-    // Creates the edit controls on the window, top to bottom, and states
-    // their columns with setFields.
-    virtual void buildFields(QWidget* window) = 0;
-    // The control that takes the focus when editing starts.
-    virtual QWidget* nameBox() const = 0;
+    // The edit fields, in the order of their columns (and of the undo
+    // buffer); the first is the name, which the list shows and which takes
+    // the focus when editing starts.
+    virtual QVector<Field> fields() = 0;
+    // Builds what the editor shows beside its fields (labels of its own,
+    // side buttons) and connects their handlers; the fields exist by then.
+    virtual void buildBeside(QWidget* window) { Q_UNUSED(window); }
     // Buttons that act on the selected row; disabled while editing or empty.
     virtual QVector<ui::Button*> sideButtons() const { return {}; }
     // Load steps before the record set opens; false: the window does not open.
@@ -111,46 +87,14 @@ class MasterEditor : public Form {
     virtual int entryToSelect() const { return 0; }
     // The checks, in order; at the first failure: fail(message, control).
     virtual bool ValidateFields() = 0;
-    // Copies the current row into the controls; by default the field table.
-    virtual void showRow(data::Recordset& rs);
-    // Writes the controls into the row being edited or added; by default the
-    // field table, and on insert the insert defaults.
-    virtual void writeRow(data::Recordset& rs, bool inserting);
-    // Blanks the controls; by default every text box empty, entry 0 of
-    // every combo, numeric boxes "0" and other masked boxes empty.
-    virtual void ClearFields();
 
-    // --- the field table ---
-    // The edit controls with their columns, in the order of the undo buffer.
-    void setFields(QVector<FieldColumn> fields);
-    // Columns a new row gets that no control shows (stock, price tiers).
-    void setInsertDefaults(QVector<QPair<int, QVariant>> defaults);
-    // The edit controls, in the order of the undo buffer.
-    QVector<QWidget*> fieldControls() const;
-    // A text stored and shown as it stands.
-    static FieldColumn textField(int column, ui::TextBox* box);
-    // A note: shown as stored, stored as Null when blank.
-    static FieldColumn noteField(int column, ui::MemoBox* box);
-    // A number box: shows the stored value; stores it back as stored while
-    // nobody typed in the box, else the number its text begins with.
-    static FieldColumn numberField(int column, ui::NumberBox* box);
+    // The fields, valid while the window is shown.
+    FieldTable& editFields() { return m_fields; }
 
     // --- shared pieces ---
     bool fail(const QString& message, QWidget* control);
-    // Empty once its blanks (spaces) are trimmed; a tab or a line break is text.
-    static bool isBlank(const QString& text);
     // A check that the box holds more than blanks; fails with message.
     bool required(QLineEdit* box, const QString& message);
-    // A number box of the stock-item editors, at most 8 characters: a stored
-    // value shown in the form shown, a typed one normalised on losing the
-    // focus, never left reading 0 in any other form than "0".
-    static ui::NumberBox* numberBox(QWidget* window, const QString& name, QString (*shown)(double),
-                                    bool caretToStartOnFocus);
-    // A label placed at (left, top), twips, sized to its caption.
-    static ui::Label* label(QWidget* window, const QString& name, const QString& caption, int left,
-                            int top);
-    // The name box with its label and the line under it.
-    static ui::TextBox* nameRow(QWidget* window, const NameRowLayout& layout = {});
     // True when the selected entry's row is the current row. After "Nem
     // találtam..." it is not, and nothing may act on the current row: the
     // side buttons, the edit and the delete are refused.
@@ -168,6 +112,7 @@ class MasterEditor : public Form {
     void EnableEditing(bool flag);
     void SaveFields();
     void RestoreFields();
+    void ClearFields();
     // False when the row was not saved (and the user was told why).
     bool InsertRecord();
     void UpdateRecord();
@@ -187,16 +132,15 @@ class MasterEditor : public Form {
     bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();
+    void writeRow(data::Recordset& rs, bool inserting);
     QString nameText() const;
 
     EditorConfig m_config;
     QVector<qint32> m_ids;
-    QVector<QString> FieldBuffer;
-    // Beside their texts: what the masked boxes stood for (a stored value
-    // left alone, or the user's).
-    QVector<ui::MaskedEdit::State> m_maskedBuffer;
-    QVector<FieldColumn> m_fields;
-    QVector<QPair<int, QVariant>> m_insertDefaults;
+    FieldTable m_fields;
+    // The undo buffer: each field's text (a combo's list index in decimal),
+    // and what a masked or number box stood for.
+    QVector<ui::SavedControl> FieldBuffer;
     bool m_rowShown = false;
     bool m_rereadOnCancel = false;  // a save was refused over a row changed meanwhile
 };

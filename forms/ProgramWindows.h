@@ -22,12 +22,12 @@ class frmMegrendelok;
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
 // it; tests create a fresh one for each test.
-class Forms {
+class ProgramWindows {
   public:
-    Forms();
-    ~Forms();
-    Forms(const Forms&) = delete;
-    Forms& operator=(const Forms&) = delete;
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     frmKeret& keret() { return *m_keret; }
     frmAlapanyagok& alapanyagok() { return *m_alapanyagok; }

@@ -1,4 +1,4 @@
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 
 #include <QtGlobal>
 
@@ -23,7 +23,7 @@ static void initAssets() {
 
 namespace zendor::forms {
 
-Forms::Forms()
+ProgramWindows::ProgramWindows()
     : m_keret(std::make_unique<frmKeret>(*this)),
       m_alapanyagok(std::make_unique<frmAlapanyagok>(*this)),
       m_csomagolo(std::make_unique<frmCsomagolo>(*this)),
@@ -41,6 +41,6 @@ Forms::Forms()
     initAssets();
 }
 
-Forms::~Forms() = default;
+ProgramWindows::~ProgramWindows() = default;
 
 }  // namespace zendor::forms

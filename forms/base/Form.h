@@ -11,7 +11,7 @@
 
 namespace zendor::forms {
 
-class Forms;
+class ProgramWindows;
 class Form;
 
 // A record set that belongs to one window: opened while the window loads or
@@ -52,7 +52,7 @@ struct FormDesign {
 // that a control of a closed window reads as null instead of dangling.
 class Form {
   public:
-    Form(Forms& forms, FormDesign design);
+    Form(ProgramWindows& windows, FormDesign design);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -77,7 +77,7 @@ class Form {
 
     // Closes the window from its own button ("Kilép").
     void closeWindow();
-    Forms& forms() const { return m_forms; }
+    ProgramWindows& programWindows() const { return m_programWindows; }
 
   private:
     friend class FormRecordset;
@@ -85,7 +85,7 @@ class Form {
     bool open(QWidget* owner);
     void release();
 
-    Forms& m_forms;
+    ProgramWindows& m_programWindows;
     FormDesign m_design;
     QPointer<ui::Window> m_window;
     std::vector<FormRecordset*> m_recordsets;

@@ -1,9 +1,9 @@
-#include "forms/ComponentDialog.h"
+#include "forms/base/ComponentDialog.h"
 
 #include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
-#include "forms/Forms.h"
+#include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekek.h"
 #include "ui/MessageBox.h"
@@ -13,10 +13,24 @@ namespace zendor::forms {
 
 using app::on;
 
-ComponentDialog::ComponentDialog(Forms& forms, ComponentDialogConfig config)
-    : Form(forms, FormDesign{config.formName, config.caption, 4230, 1905,
-                             ui::WindowStyle{.closeBox = true, .toolWindow = true}}),
+ComponentDialog::ComponentDialog(ProgramWindows& windows, ComponentDialogConfig config)
+    : Form(windows, FormDesign{config.formName, config.caption, 4230, 1905,
+                               ui::WindowStyle{.closeBox = true, .toolWindow = true}}),
       m_config(std::move(config)) {}
+
+QVector<Field> ComponentDialog::fields() {
+    const ui::ControlKind amount = amountBox(app::PlainText, m_config.rewritesOnFocus);
+    // clang-format off
+    return {
+        // label: name, caption, left, top              column
+        // kind          name                 place (twips)            member
+        {{"Label1", m_config.itemLabel, 270, 270},      m_config.itemColumn,
+         ui::comboBox(), m_config.comboName,  {270,  540, 2805, 315},  itemCombo},
+        {{"Label2", "Mennyiség:", 270, 1080},           "MENNYISEG",
+         amount,         "mebMennyiseg",      {270, 1350, 1275, 285},  mebMennyiseg},
+    };
+    // clang-format on
+}
 
 void ComponentDialog::build(ui::Window* w) {
     m_units.clear();
@@ -24,19 +38,9 @@ void ComponentDialog::build(ui::Window* w) {
     m_refillOnCancel = false;
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 3075, 1725);
-    Label1 = new ui::Label(w, "Label1", m_config.itemLabel);
-    ui::moveTwips(Label1, 270, 270);
-    itemCombo = new ui::ComboBox(w, m_config.comboName);
-    ui::placeTwips(itemCombo, 270, 540, 2805, 315);
-    Label2 = new ui::Label(w, "Label2", "Mennyiség:");
-    ui::moveTwips(Label2, 270, 1080);
-    ui::NumberBoxDesign quantity;
-    quantity.maxLength = 64;
-    quantity.forms = {app::PlainText, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
-    quantity.onFocus = ui::FocusSelection::WholeText;
-    quantity.rewritesOnFocus = m_config.rewritesOnFocus;
-    mebMennyiseg = new ui::NumberBox(w, "mebMennyiseg", app::BoxNumberRules(), quantity);
-    ui::placeTwips(mebMennyiseg, 270, 1350, 1275, 285);
+    m_fields.build(w, fields());
+    Label1 = m_fields.label(0);
+    Label2 = m_fields.label(1);
     lblEgyseg = new ui::Label(w, "lblEgyseg");
     ui::moveTwips(lblEgyseg, 1620, 1440);
     cmdOK = new ui::Button(w, "cmdOK", "&OK");
@@ -112,16 +116,15 @@ bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
     return exists;
 }
 
-qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quantity) const {
+qint32 ComponentDialog::insertComponent(qint32 product) const {
     std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
         m_config.insertStatement, {}, data::RecordsetMode::AppendOnly);
     // The key and its row are saved together or not at all.
     return app::InsertWithNewKey(m_config.seqKey, [&](qint32 key) {
         rs->addNew();
-        rs->setField(0, key);
-        rs->setField(1, product);
-        rs->setField(2, item);
-        rs->setField(3, quantity);
+        rs->setField(columnIndex(*rs, m_config.keyColumn), key);
+        rs->setField(columnIndex(*rs, "K_ID"), product);
+        m_fields.writeRow(*rs);
         rs->update();
     });
 }
@@ -132,12 +135,11 @@ qint32 ComponentDialog::insertComponent(qint32 product, qint32 item, double quan
 // meet the stored row. A stored quantity nobody typed is written back as
 // stored.
 void ComponentDialog::okClick() {
-    if (mebMennyiseg->refuseTooLarge()) {
+    if (m_fields.refuseTooLarge()) {
         return;
     }
-    const double quantity = mebMennyiseg->number().toDouble();
     if (RunMode) {
-        const qint32 product = forms().kesztermekek().K_ID;
+        const qint32 product = programWindows().kesztermekek().K_ID;
         const qint32 item = itemCombo->itemData(itemCombo->listIndex());
         if (ComponentExists(product, item)) {
             ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
@@ -145,10 +147,11 @@ void ComponentDialog::okClick() {
             closeWindow();
             return;
         }
-        if (insertComponent(product, item, quantity) == 0) {
+        if (insertComponent(product) == 0) {
             return;
         }
     } else {
+        const double quantity = mebMennyiseg->number().toDouble();
         app::writeShownRow(
             [&] {
                 app::AppDatabase->writeRow(m_config.updateStatement, {quantity, ComponentId},
@@ -157,7 +160,7 @@ void ComponentDialog::okClick() {
             m_refillOnCancel);
     }
     closeWindow();
-    (forms().kOsszetevok().*m_config.refill)();
+    (programWindows().kOsszetevok().*m_config.refill)();
 }
 
 // After a change refused over a component another program deleted, the
@@ -166,7 +169,7 @@ void ComponentDialog::cancelClick() {
     closeWindow();
     if (m_refillOnCancel) {
         m_refillOnCancel = false;
-        (forms().kOsszetevok().*m_config.refill)();
+        (programWindows().kOsszetevok().*m_config.refill)();
     }
 }
 

@@ -1,0 +1,323 @@
+#include "tools/Stocktake.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+#include "tools/Backup.h"
+#include "tools/Csv.h"
+#include "tools/CsvReader.h"
+#include "tools/Export.h"
+#include "tools/ToolDatabase.h"
+#include "tools/ToolError.h"
+
+namespace zendor::tools {
+
+namespace {
+
+struct Kind {
+    QString exportName;
+    QString word;  // the item in a sentence
+};
+
+const QList<Kind> kKinds = {{"raktar-alapanyag", "alapanyag"},
+                            {"raktar-csomagolo", "csomagoló"},
+                            {"raktar-kesztermek", "késztermék"}};
+
+// One line of the count.
+struct Entry {
+    int line;
+    qlonglong key;
+    std::optional<double> stock;  // nullopt: left empty
+};
+
+struct Count {
+    StockExportLayout layout;
+    QString kind;
+    QList<Entry> entries;
+};
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+[[noreturn]] void refuse(const QString& countFile, const QString& problem) {
+    throw ToolError(problem + " Az adatbázisfájl nem változott. (" + shown(countFile) + ")");
+}
+
+[[noreturn]] void refuseLine(const QString& countFile, int line, const QString& problem) {
+    refuse(countFile, "A leltárfájl " + QString::number(line) + ". sora: " + problem + ".");
+}
+
+QStringList trimmed(QStringList fields) {
+    for (QString& f : fields) {
+        f = f.trimmed();
+    }
+    while (!fields.isEmpty() && fields.last().isEmpty()) {
+        fields.removeLast();
+    }
+    return fields;
+}
+
+// The stock report whose headings FIELDS are; the "Kevés" field, which the
+// count does not read, may be gone.
+std::optional<StockExportLayout> layoutOf(const QStringList& fields) {
+    for (const StockExportLayout& l : stockExportLayouts()) {
+        if (fields == l.headings || fields == l.headings.mid(0, l.headings.size() - 1)) {
+            return l;
+        }
+    }
+    return std::nullopt;
+}
+
+// A number as the export writes it or a spreadsheet saves it: a sign,
+// digits with a decimal comma or point, an exponent.
+// UNSTORABLE tells a number beyond a double's range (or so near 0 that it
+// would be stored as 0) from text that is none.
+std::optional<double> readNumber(const QString& text, QString* unstorable = nullptr) {
+    static const QRegularExpression form(
+        "^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$");
+    if (!form.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        if (unstorable != nullptr) {
+            *unstorable =
+                value == 0 ? "túl közel van a nullához, nem tárolható" : "túl nagy, nem tárolható";
+        }
+        return std::nullopt;
+    }
+    return value;
+}
+
+Count readCount(const QString& countFile) {
+    QFile f(countFile);
+    const QFileInfo info(countFile);
+    if (!info.exists()) {
+        throw ToolError("A leltárfájl nem található: " + shown(countFile));
+    }
+    if (!info.isFile()) {
+        // A FIFO or a device is never opened: reading one could wait for ever.
+        throw ToolError("A leltár nem közönséges fájl (mappa, cső vagy eszköz): " +
+                        shown(countFile));
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw ToolError("A leltárfájl nem olvasható: " + shown(countFile) + " (" + f.errorString() +
+                        ")");
+    }
+    const QString text = csvFileText(f.readAll());
+    const QString firstLine = text.section('\n', 0, 0);
+    Count count;
+    // The headings tell the separator too: the one that splits them into a
+    // stock report's.
+    std::optional<QChar> separator;
+    for (const QChar candidate : {QChar(';'), QChar(','), QChar('\t')}) {
+        QStringList fields;
+        try {
+            const QList<CsvRecord> first = readCsv(firstLine, candidate);
+            fields = first.isEmpty() ? QStringList() : trimmed(first.first().fields);
+        } catch (const CsvSyntaxError&) {
+            continue;
+        }
+        if (const auto layout = layoutOf(fields)) {
+            count.layout = *layout;
+            separator = candidate;
+            break;
+        }
+    }
+    if (!separator) {
+        refuse(countFile,
+               "A leltárfájl 1. sora nem raktárkészlet-kimutatás fejléce. A leltár a zendor-db "
+               "export FÁJL raktar-alapanyag (raktar-csomagolo, raktar-kesztermek) által írt "
+               "fájl, az első sorában a fejléccel.");
+    }
+    for (const Kind& k : kKinds) {
+        if (k.exportName == count.layout.name) {
+            count.kind = k.word;
+        }
+    }
+    QList<CsvRecord> records;
+    try {
+        records = readCsv(text, *separator);
+    } catch (const CsvSyntaxError& e) {
+        refuseLine(countFile, e.line, e.problem);
+    }
+    QHash<qlonglong, int> seen;
+    static const QRegularExpression wholeNumber("^[0-9]+$");
+    for (const CsvRecord& r : records.mid(1)) {
+        const QStringList fields = trimmed(r.fields);
+        if (fields.isEmpty()) {
+            continue;  // an empty line
+        }
+        const QString keyText = fields.value(0);
+        if (keyText.isEmpty()) {
+            refuseLine(countFile, r.line, "hiányzik az azonosító");
+        }
+        bool ok = false;
+        const qlonglong key = wholeNumber.match(keyText).hasMatch() ? keyText.toLongLong(&ok) : 0;
+        if (!ok) {
+            refuseLine(countFile, r.line, "az azonosító („" + keyText + "”) nem egész szám");
+        }
+        if (const auto first = seen.constFind(key); first != seen.constEnd()) {
+            refuseLine(countFile, r.line,
+                       "az azonosító (" + keyText + ") már szerepelt a leltárfájlban (" +
+                           QString::number(first.value()) + ". sor)");
+        }
+        seen.insert(key, r.line);
+        const int stockField = count.layout.stockField;
+        if (r.fields.size() <= stockField) {
+            refuseLine(countFile, r.line, "kevesebb mező van benne, mint a fejlécben");
+        }
+        const QString stockText = r.fields[stockField].trimmed();
+        Entry entry{r.line, key, std::nullopt};
+        if (!stockText.isEmpty()) {
+            QString unstorable;
+            entry.stock = readNumber(stockText, &unstorable);
+            if (!entry.stock) {
+                refuseLine(countFile, r.line,
+                           "a készlet („" + stockText + "”) " +
+                               (unstorable.isEmpty() ? "nem szám" : unstorable));
+            }
+        }
+        count.entries << entry;
+    }
+    return count;
+}
+
+// A stored stock that a count leaves as it is: the same number, or the
+// number the export wrote for it (the export writes 15 significant digits,
+// and a count that says what the export said changes nothing).
+bool unchanged(const QVariant& stored, double counted) {
+    if (stored.isNull()) {
+        return false;
+    }
+    if ((stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong ||
+         stored.typeId() == QMetaType::Int) &&
+        stored.toDouble() == counted) {
+        return true;
+    }
+    const std::optional<double> exported = readNumber(NumberStyle{'.'}.cell(stored));
+    return exported && *exported == counted;
+}
+
+struct Item {
+    QString name;
+    QVariant stock;
+};
+
+}  // namespace
+
+QString takeStock(const QString& path, const QString& countFile, bool dryRun,
+                  const std::function<void(const StocktakePlan&)>& show) {
+    const Count count = readCount(countFile);
+    const data::TableDef* table = nullptr;
+    for (const data::TableDef& t : data::schemaTables()) {
+        if (t.name == count.layout.table) {
+            table = &t;
+        }
+    }
+    const QString quotedTable = data::quotedName(table->name);
+    const QString keyColumn = data::quotedName(table->columns[0].name);
+    QString backup;
+    try {
+        const auto db = openReadWrite(path);
+        requireTables(*db, {table->name});
+        // The write lock first: what is shown, copied and written is the
+        // file as it is now, and no other program changes it in between.
+        data::Transaction transaction(*db);
+        QHash<qlonglong, Item> items;
+        {
+            auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
+                                        data::quotedName(table->columns[1].name) +
+                                        ", \"KESZLET\" FROM " + quotedTable);
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                items.insert(rs->field(0).toLongLong(), {rs->field(1).toString(), rs->field(2)});
+            }
+        }
+        StocktakePlan plan;
+        plan.kind = count.kind;
+        for (const Entry& e : count.entries) {
+            const auto item = items.constFind(e.key);
+            if (item == items.constEnd()) {
+                refuseLine(countFile, e.line,
+                           "nincs " + QString::number(e.key) + " azonosítójú " + count.kind +
+                               " az adatbázisban");
+            }
+            ++plan.listed;
+            if (!e.stock) {
+                ++plan.blank;
+            } else if (!unchanged(item->stock, *e.stock)) {
+                plan.changes << StockChange{e.key, item->name, item->stock, *e.stock};
+            }
+        }
+        plan.notListed = int(items.size()) - plan.listed;
+        show(plan);
+        if (dryRun || plan.changes.isEmpty()) {
+            return {};
+        }
+        const QString copy = backupNameBeside(path, "leltar-elott");
+        backupDatabase(path, copy);
+        backup = copy;
+        for (const StockChange& c : plan.changes) {
+            db->execute(
+                "UPDATE " + quotedTable + " SET \"KESZLET\" = ? WHERE " + keyColumn + " = ?",
+                {c.after, c.key}, data::Operation::Update);
+        }
+        transaction.commit();
+    } catch (const data::DbError& e) {
+        // The copy is of the file as it still is: nothing to keep it for.
+        if (!backup.isEmpty()) {
+            QFile::remove(backup);
+        }
+        throw ToolError(e.description());
+    }
+    return backup;
+}
+
+QStringList stocktakeText(const StocktakePlan& plan, bool dryRun) {
+    const NumberStyle comma;
+    const auto stock = [&comma](const QVariant& v) {
+        if (v.isNull()) {
+            return QString("üres");
+        }
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                            v.typeId() == QMetaType::Int;
+        return number ? comma.number(v.toDouble()) : "„" + v.toString() + "”";
+    };
+    QStringList lines;
+    const QString kind = plan.kind.left(1).toUpper() + plan.kind.mid(1);
+    for (const StockChange& c : plan.changes) {
+        lines << kind + " " + QString::number(c.key) + " (" + c.name + "): " + stock(c.before) +
+                     " → " + comma.number(c.after);
+    }
+    const int same = plan.listed - plan.blank - int(plan.changes.size());
+    QString summary = "A leltárban " + QString::number(plan.listed) + " " + plan.kind +
+                      " szerepel: " + QString::number(plan.changes.size()) + " készlete " +
+                      (dryRun ? "változna" : "változik") + ", " + QString::number(same) +
+                      " változatlan";
+    if (plan.blank > 0) {
+        summary += ", " + QString::number(plan.blank) + " üresen hagyva (nem változik)";
+    }
+    lines << summary + ".";
+    if (plan.notListed > 0) {
+        lines << "A leltárban nem szereplő " + QString::number(plan.notListed) + " " + plan.kind +
+                     " készlete nem változik.";
+    }
+    if (plan.changes.isEmpty()) {
+        lines << "Egyetlen készlet sem változik; az adatbázisfájl nem változott.";
+    } else if (dryRun) {
+        lines << "Próbafuttatás (--dry-run): az adatbázisfájl nem változott.";
+    }
+    return lines;
+}
+
+}  // namespace zendor::tools
