@@ -25,7 +25,7 @@ std::unique_ptr<Database> Database::openFile(const QString& path, Access access,
 
 std::unique_ptr<Database> Database::openServer(const QString& address, Access access) {
     return std::unique_ptr<Database>(new Database(
-        std::make_shared<Session>(postgres::openServer(address, access, 5000), address)));
+        std::make_shared<Session>(postgres::openServer(address, access, 5000), address, true)));
 }
 
 bool isServerAddress(const QString& database) {
@@ -33,7 +33,7 @@ bool isServerAddress(const QString& database) {
 }
 
 bool Database::isServer() const {
-    return isServerAddress(m_session->path());
+    return m_session->onServer();
 }
 
 QString Database::rightsProblem() {

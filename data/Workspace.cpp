@@ -73,7 +73,7 @@ std::unique_ptr<Database> Workspace::openServer(const QString& address) {
         throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
     }
     std::unique_ptr<Database> db(new Database(std::make_shared<Session>(
-        postgres::openServer(address, engine::Access::ReadWrite, m_busyTimeoutMs), address)));
+        postgres::openServer(address, engine::Access::ReadWrite, m_busyTimeoutMs), address, true)));
     // The role's rights first: without them the tables would look missing.
     QString problem = db->rightsProblem();
     if (problem.isEmpty()) {

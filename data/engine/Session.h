@@ -19,18 +19,21 @@ namespace zendor::data {
 // connection.
 class Session {
   public:
-    Session(std::unique_ptr<engine::Connection> connection, QString path)
-        : m_engine(std::move(connection)), m_path(std::move(path)) {}
+    // SERVER: PATH is a PostgreSQL server's address.
+    Session(std::unique_ptr<engine::Connection> connection, QString path, bool server = false)
+        : m_engine(std::move(connection)), m_path(std::move(path)), m_server(server) {}
 
     bool isOpen() const { return m_engine != nullptr; }
     void close() { m_engine.reset(); }
     // The connection; throws DbError when the database is closed.
     engine::Connection& engine() const;
     const QString& path() const { return m_path; }
+    bool onServer() const { return m_server; }
 
   private:
     std::unique_ptr<engine::Connection> m_engine;
     QString m_path;
+    bool m_server;
 };
 
 namespace detail {

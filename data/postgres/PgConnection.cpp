@@ -1,7 +1,7 @@
 #include "data/postgres/PgConnection.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
+#include "data/postgres/Libpq.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
