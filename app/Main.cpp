@@ -28,7 +28,9 @@ bool Main(const Settings& settings, const std::function<void()>& showMainWindow)
         }
         AppWorkspace = std::make_unique<data::Workspace>(settings.workspaceName, settings.userName,
                                                          settings.password);
-        AppDatabase = AppWorkspace->openDatabase(settings.databaseFile);
+        // With a server set, the program works on the server alone.
+        AppDatabase = settings.server.isEmpty() ? AppWorkspace->openDatabase(settings.databaseFile)
+                                                : AppWorkspace->openServer(settings.server);
         NullValue = QVariant();
         showMainWindow();
         return true;

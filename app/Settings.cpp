@@ -23,6 +23,12 @@ Settings Settings::load(const QString& programDir, const QString& userIni) {
         s.userName = ini.value("User", s.userName).toString();
         s.password = ini.value("Password", s.password).toString();
         database = ini.value("Database", database).toString();
+        // QSettings reads an unquoted comma as a list separator; libpq's
+        // lists of hosts and ports are comma-separated.
+        const QVariant server = ini.value("Server");
+        s.server = (server.typeId() == QMetaType::QStringList ? server.toStringList().join(',')
+                                                              : server.toString())
+                       .trimmed();
         ini.endGroup();
         s.partners = ini.value("Keret/Partnerek")
                          .toString()

@@ -10,14 +10,19 @@ namespace zendor::app {
 //
 //     [Connection]            the connection: Workspace, User, Password,
 //     Database=ZENDOR.mdb     and the database file, absolute or relative
-//                             to the folder of the zendor.ini naming it
+//                             to the folder of the zendor.ini naming it;
+//     Server=service=zendor   or a PostgreSQL server instead of the file
 //     [Keret]
 //     Partnerek=igen          the main window's partner editors enabled
 struct Settings {
     QString workspaceName = "ZENDOR";
     QString userName = "admin";
-    QString password;  // empty
+    QString password;  // empty; the workspace's login, never the server's
     QString databaseFile;
+    // A PostgreSQL server to work on instead of the file: a libpq connection
+    // string or service=NAME, without a password (libpq finds that in
+    // ~/.pgpass, PGPASSFILE, the service file or PGPASSWORD). Empty: the file.
+    QString server;
     bool partners = false;
     QString iniFile;  // the zendor.ini read; empty when none was
 

@@ -32,7 +32,19 @@ const Figure* Table::find(const QString& id, int rows) const {
 
 void Table::print() const {
     std::printf("%-52s %7s %12s %12s %7s\n", "figure", "rows", "median", "engine-only", "ratio");
+    printRows(false);
+    if (find("server open", kRowCounts.last()) != nullptr) {
+        std::printf("\n%-52s %7s %12s %12s %7s\n", "the same program on a PostgreSQL server",
+                    "rows", "server", "file", "ratio");
+        printRows(true);
+    }
+}
+
+void Table::printRows(bool server) const {
     for (const Figure& f : m_figures) {
+        if (f.id.startsWith("server ") != server) {
+            continue;
+        }
         const QString rows = f.rows > 0 ? QString::number(f.rows) : "-";
         const QString value = QString("%1 %2").arg(f.value, 0, 'f', 2).arg(f.unit);
         const QString engine = QString("%1 %2").arg(f.engine, 0, 'f', 2).arg(f.unit);
@@ -208,7 +220,7 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     }
     const QByteArray seq =
         QString(
-            "update Seq set LAST_ID = %1 where \"TABLE\" in "
+            "update Seq set LAST_ID = %1 where \"table\" in "
             "('Alapanyag', 'Csomagoló', 'Késztermék', 'Beszállítók', 'Megrendelők', "
             "'AlapanyagÁrak')")
             .arg(rows)
@@ -286,7 +298,8 @@ void PlainConnection::exec(const char* sql) {
 
 ProgramDatabase::ProgramDatabase(const QString& path) {
     app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-    app::AppDatabase = app::AppWorkspace->openDatabase(path);
+    app::AppDatabase = data::isServerAddress(path) ? app::AppWorkspace->openServer(path)
+                                                   : app::AppWorkspace->openDatabase(path);
 }
 
 ProgramDatabase::~ProgramDatabase() {

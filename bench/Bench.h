@@ -12,6 +12,10 @@
 
 struct sqlite3;
 
+namespace zendor::forms {
+class MasterEditor;
+}
+
 namespace zendor::bench {
 
 struct Figure {
@@ -32,6 +36,9 @@ class Table {
     void printTargets() const;
 
   private:
+    // The figures against the engine alone, or (SERVER) those of the server
+    // against the file ("server ..." ids).
+    void printRows(bool server) const;
     QVector<Figure> m_figures;
 };
 
@@ -90,13 +97,21 @@ class PlainConnection {
 };
 
 // --- the program in this process ---
-// Opens the program's connection on PATH (AppWorkspace, AppDatabase) for
-// the scope's life.
+// Opens the program's connection on PATH, a file or a server's address
+// (AppWorkspace, AppDatabase), for the scope's life.
 class ProgramDatabase {
   public:
     explicit ProgramDatabase(const QString& path);
     ~ProgramDatabase();
 };
+
+// Shows EDITOR modally and runs WORK once it is up; gives the time from the
+// Show call until it was up.
+double withEditorShown(forms::MasterEditor& editor, const std::function<void()>& work);
+// COUNT new raw materials through the editor's "Új", the fields and OK, one
+// by one (names from benchName(FIRSTNAME) on), on the program's database;
+// each save's time.
+QVector<double> saveThroughEditor(int firstName, int count);
 
 // The peak resident memory of this process in KiB (VmHWM).
 long peakResidentKiB();

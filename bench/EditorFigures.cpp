@@ -48,6 +48,15 @@ const QVector<EditorCase>& editors() {
     return cases;
 }
 
+void pressDelete(QWidget* list) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &release);
+}
+
+}  // namespace
+
 // Shows EDITOR modally and runs WORK once it is up; WORK's time from the
 // Show call is in the result when timeToShown.
 double withEditorShown(forms::MasterEditor& editor, const std::function<void()>& work) {
@@ -63,14 +72,24 @@ double withEditorShown(forms::MasterEditor& editor, const std::function<void()>&
     return shownMs;
 }
 
-void pressDelete(QWidget* list) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(list, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(list, &release);
+QVector<double> saveThroughEditor(int firstName, int count) {
+    QVector<double> times;
+    ui::MessageScript quiet;
+    forms::ProgramWindows windows;
+    forms::frmAlapanyagok& editor = windows.alapanyagok();
+    withEditorShown(editor, [&] {
+        for (int i = 0; i < count; ++i) {
+            editor.cmdUj->click();
+            editor.txtNEV->setText(benchName(firstName + i));
+            editor.txtVTSZ->setText("1701 99 10");
+            times << elapsedMs([&] { editor.cmdOK->click(); });
+        }
+    });
+    if (!quiet.shown().empty()) {
+        qFatal("a save showed: %s", qPrintable(quiet.shown().front().text));
+    }
+    return times;
 }
-
-}  // namespace
 
 // Load to first row shown, against the editor's statement through the C API
 // reading every column of every row (SQLite's own NOCASE).
@@ -157,21 +176,8 @@ void saveFigures(Table& table) {
         BenchFile& file = benchFile(rows);
         QVector<double> program;
         {
-            ui::MessageScript quiet;
             const ProgramDatabase db(file.copy());
-            forms::ProgramWindows windows;
-            forms::frmAlapanyagok& editor = windows.alapanyagok();
-            withEditorShown(editor, [&] {
-                for (int i = 0; i < kSaves; ++i) {
-                    editor.cmdUj->click();
-                    editor.txtNEV->setText(benchName(rows + i + 1));
-                    editor.txtVTSZ->setText("1701 99 10");
-                    program << elapsedMs([&] { editor.cmdOK->click(); });
-                }
-            });
-            if (!quiet.shown().empty()) {
-                qFatal("a save showed: %s", qPrintable(quiet.shown().front().text));
-            }
+            program = saveThroughEditor(rows + 1, kSaves);
         }
         QVector<double> engine;
         {
@@ -180,10 +186,10 @@ void saveFigures(Table& table) {
             sqlite3_stmt* read = nullptr;
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(plain.handle(),
-                               "update Seq set LAST_ID = LAST_ID + 1 where \"TABLE\" = 'Alapanyag'",
+                               "update Seq set LAST_ID = LAST_ID + 1 where \"table\" = 'Alapanyag'",
                                -1, &next, nullptr);
             sqlite3_prepare_v2(plain.handle(),
-                               "select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'", -1, &read,
+                               "select LAST_ID from Seq where \"table\" = 'Alapanyag'", -1, &read,
                                nullptr);
             sqlite3_prepare_v2(plain.handle(),
                                "insert into Alapanyag values (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1,

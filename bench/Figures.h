@@ -17,8 +17,11 @@ void fileOpenFigures(Table& table);      // EngineFigures.cpp
 void reportFigures(Table& table);        // WindowFigures.cpp
 void bomFigures(Table& table);           // WindowFigures.cpp
 void priceFigures(Table& table);         // WindowFigures.cpp
+void serverFigures(Table& table);        // ServerFigures.cpp
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);
+// A child process of serverFigures: saves COUNT raw materials into DATABASE.
+int saveChild(const QString& database, int count);
 
 }  // namespace zendor::bench

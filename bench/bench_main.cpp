@@ -25,7 +25,7 @@ const struct {
     {"startup", startupFigures},     {"file", fileOpenFigures}, {"open", editorOpenFigures},
     {"reports", reportFigures},      {"bom", bomFigures},       {"prices", priceFigures},
     {"delete", editorDeleteFigures}, {"save", saveFigures},     {"order", orderFigures},
-    {"memory", memoryFigures},
+    {"memory", memoryFigures},       {"server", serverFigures},
 };
 
 }  // namespace
@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     zendor::ui::setupApplication(app);
     if (argc == 3 && qstrcmp(argv[1], "--memory-child") == 0) {
         return memoryChild(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--save-child") == 0) {
+        return saveChild(QString::fromLocal8Bit(argv[2]), QString(argv[3]).toInt());
     }
     Table table;
     const QStringList wanted = app.arguments().mid(1);

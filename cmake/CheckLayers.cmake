@@ -23,11 +23,11 @@ set(store_of_sqlite3 data/sqlite)
 set(store_of_libpq data/postgres)
 set(store_of_QtSql "")
 # Files outside data/ that reach an engine on purpose: the benchmark's
-# yardsticks, which measure the engine alone, and the tests' other program on
-# a file.
+# yardsticks, which measure the engine alone, the tests' other program on a
+# file and the tests' own sessions on the test cluster.
 set(engine_exceptions
   bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp
-  tests/support/OtherProgram.cpp tests/tools/Inserter.cpp)
+  tests/support/OtherProgram.cpp tests/support/PgServer.cpp tests/tools/Inserter.cpp)
 
 set(failures "")
 foreach(folder ${project_folders})

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 
 #include "data/FaultInjection.h"
+#include "data/Schema.h"
 #include "data/engine/Session.h"
+#include "data/postgres/PgConnection.h"
+#include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
@@ -18,6 +21,35 @@ std::unique_ptr<Database> Database::openFile(const QString& path, Access access,
     const QString shown = shownAs.isEmpty() ? absolute : QFileInfo(shownAs).absoluteFilePath();
     return std::unique_ptr<Database>(new Database(
         std::make_shared<Session>(sqlite::openFile(absolute, access, 5000, shown), absolute)));
+}
+
+std::unique_ptr<Database> Database::openServer(const QString& address, Access access) {
+    return std::unique_ptr<Database>(new Database(
+        std::make_shared<Session>(postgres::openServer(address, access, 5000), address, true)));
+}
+
+bool isServerAddress(const QString& database) {
+    return postgres::readsAsAddress(database);
+}
+
+bool Database::isServer() const {
+    return m_session->onServer();
+}
+
+QString Database::rightsProblem() {
+    return isServer() ? postgres::rightsProblem(m_session->engine()) : QString();
+}
+
+QString Database::orderProblem() {
+    return isServer() ? postgres::collationProblem(m_session->engine()) : QString();
+}
+
+void Database::createServerTables(const QString& grantRole) {
+    postgres::createTables(m_session->engine(), grantRole);
+}
+
+void Database::copyRowsFrom(Database& source) {
+    detail::copyRows(source.m_session->engine(), m_session->engine());
 }
 
 Database::~Database() {
@@ -71,6 +103,40 @@ QList<BrokenReference> Database::brokenReferences() {
 void Database::copyTo(const QString& path, const QString& shownAs) {
     m_session->engine().copyTo(QFileInfo(path).absoluteFilePath(),
                                QFileInfo(shownAs).absoluteFilePath());
+}
+
+qint32 Database::takeNextKey(const QString& seqKey) {
+    engine::Connection& c = m_session->engine();
+    // Names from the schema, never from the key, which goes as a parameter.
+    QString largest = "0";
+    for (const TableDef& t : schemaTables()) {
+        if (t.name == seqKeyTable(seqKey)) {
+            largest = "(SELECT coalesce(max(" + detail::quoted(t.columns[0].name) + "), 0) FROM " +
+                      detail::quoted(t.name) + ")";
+        }
+    }
+    const QList<QVariantList> taken = engine::rowsOf(
+        c,
+        QString("UPDATE Seq SET LAST_ID = CASE WHEN LAST_ID >= %1 THEN LAST_ID ELSE %1 END + 1 "
+                "WHERE \"table\" = ? AND LAST_ID IS NOT NULL AND LAST_ID < 2147483647 AND %1 < "
+                "2147483647 RETURNING LAST_ID")
+            .arg(largest),
+        {seqKey}, Operation::Update);
+    if (!taken.isEmpty()) {
+        return taken.first().value(0).toInt();
+    }
+    const QList<QVariantList> counter =
+        engine::rowsOf(c, "SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {seqKey});
+    if (counter.isEmpty()) {
+        return 0;
+    }
+    // An empty counter names no key in use: handing out 1 could clash.
+    if (counter.first().value(0).isNull()) {
+        throw DbError(errc::kGeneric, QString("A(z) '%1' azonosítószámláló üres.").arg(seqKey));
+    }
+    throw DbError(
+        errc::kGeneric,
+        QString("A(z) '%1' azonosítószámláló elérte a legnagyobb kiadható értéket.").arg(seqKey));
 }
 
 void Database::close() {

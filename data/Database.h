@@ -18,6 +18,12 @@ namespace zendor::data {
 
 enum class Access { ReadWrite, ReadOnly };
 
+// True when DATABASE names a PostgreSQL server rather than a file: it reads
+// as a libpq connection string ("host=... dbname=...", "service=NAME") or is
+// a postgresql:// URI. A file whose name reads so is written with its
+// folder ("./dbname=x").
+bool isServerAddress(const QString& database);
+
 // An open database file. Opening never creates a file.
 class Database {
   public:
@@ -27,6 +33,10 @@ class Database {
     // name SHOWNAS where given (the file a temporary one becomes).
     static std::unique_ptr<Database> openFile(const QString& path, Access access,
                                               const QString& shownAs = {});
+    // For zendor-db: the database on the PostgreSQL server at ADDRESS, as it
+    // stands, an empty one too, without the program's checks; ReadOnly runs
+    // every transaction read-only.
+    static std::unique_ptr<Database> openServer(const QString& address, Access access);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -65,6 +75,35 @@ class Database {
     // The whole database, as one snapshot, into the existing empty file
     // PATH (named SHOWNAS in messages).
     void copyTo(const QString& path, const QString& shownAs);
+
+    // --- on a server ---
+    // True for a database on a PostgreSQL server.
+    bool isServer() const;
+    // What the connected role may not do that the program needs, as one
+    // text; empty on a file and for a role with every right.
+    QString rightsProblem();
+    // A problem with the Hungarian order of the name columns on the server
+    // (the collation missing, not Hungarian, not case-blind, not the
+    // columns'); empty on a file, whose order the program installs itself.
+    QString orderProblem();
+    // For zendor-db on an empty server database: refuses (DbError) one that
+    // holds any table and a GRANT_ROLE the server does not know; then,
+    // inside the caller's transaction, creates the Hungarian collation and
+    // the tables, and gives GRANT_ROLE (when given) SELECT, INSERT, UPDATE
+    // and DELETE on them.
+    void createServerTables(const QString& grantRole);
+    // Every row of SOURCE's tables into this database's same, empty tables,
+    // a table before those that refer to it; inside both callers'
+    // transactions.
+    void copyRowsFrom(Database& source);
+    // Takes the next key of the Seq counter SEQKEY in one statement: the
+    // larger of the counter and its table's largest key, plus one, written
+    // and given back. The counter's row stays locked to every other program
+    // or workstation until the caller's transaction ends, so two of them
+    // never take the same key. 0 when Seq holds no such counter (nothing is
+    // written then); refused (DbError) when the counter is Null or would pass
+    // the largest 32-bit key.
+    qint32 takeNextKey(const QString& seqKey);
     void close();
     bool isOpen() const;
     // True between a BEGIN and its COMMIT or ROLLBACK (Transaction).

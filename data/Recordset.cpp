@@ -147,10 +147,10 @@ struct Recordset::Impl {
     // The row at POS as it was read: each field's column holds the value
     // read (engine::Connection::sameValue), PARAMS receiving the values.
     QString asRead(QVariantList& params) const {
-        const engine::Connection& c = session->engine();
+        engine::Connection& c = session->engine();
         QStringList same;
         rows.forEachValue(pos, static_cast<int>(names.size()), [&](int i, QVariant&& value) {
-            same << c.sameValue(quoted(columns[i]));
+            same << c.sameValue(table, columns[i]);
             params << std::move(value);
         });
         return same.join(" AND ");

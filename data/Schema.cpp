@@ -9,6 +9,7 @@
 #include "data/DbError.h"
 #include "data/Wording.h"
 #include "data/engine/Session.h"
+#include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
@@ -140,12 +141,17 @@ const TableDef* schemaTable(const QString& name) {
     return nullptr;
 }
 
+// A file's tables and columns keep the schema's own spelling (other tools
+// show it); statements reach them in any ASCII case, as quotedName folds.
 QString createTableStatement(const TableDef& table) {
+    const auto spelled = [](const QString& name) {
+        return '"' + QString(name).replace('"', "\"\"") + '"';
+    };
     QStringList columns;
     for (const ColumnDef& c : table.columns) {
-        columns << quotedName(c.name) + ' ' + c.type;
+        columns << spelled(c.name) + ' ' + c.type;
     }
-    return "CREATE TABLE " + quotedName(table.name) + " (" + columns.join(", ") + ")";
+    return "CREATE TABLE " + spelled(table.name) + " (" + columns.join(", ") + ")";
 }
 
 QString quotedName(const QString& name) {
@@ -163,6 +169,32 @@ QString seqKeyTable(const QString& seqKey) {
     // Every counter is named after the table whose keys it hands out.
     return seqKeys().contains(seqKey) ? seqKey : QString();
 }
+
+namespace {
+
+// The rows of a new database: the units of measure, the own company, with
+// DEMO the sample data, and each Seq counter at its table's largest key.
+void fillNew(engine::Connection& db, bool demo) {
+    const QStringList& units = detail::unitsOfMeasure();
+    for (int i = 0; i < units.size(); ++i) {
+        insertRow(db, "Alapegységek", {i + 1, units[i]});
+    }
+    insertRow(db, "Beszállítók", kOwnCompany);
+    if (demo) {
+        detail::insertDemoData(db);
+    }
+    for (const QString& key : seqKeys()) {
+        const TableDef* t = schemaTable(seqKeyTable(key));
+        insertRow(db, "Seq", {key, 0});
+        detail::execute(db,
+                        "UPDATE Seq SET LAST_ID = (SELECT coalesce(max(" +
+                            quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
+                            ") WHERE \"table\" = ?",
+                        {key}, Operation::Update);
+    }
+}
+
+}  // namespace
 
 void createDatabaseFile(const QString& path, bool demo) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -184,29 +216,21 @@ void createDatabaseFile(const QString& path, bool demo) {
         for (const TableDef& t : schemaTables()) {
             detail::execute(*db, createTableStatement(t), {}, Operation::Execute);
         }
-        const QStringList& units = detail::unitsOfMeasure();
-        for (int i = 0; i < units.size(); ++i) {
-            insertRow(*db, "Alapegységek", {i + 1, units[i]});
-        }
-        insertRow(*db, "Beszállítók", kOwnCompany);
-        if (demo) {
-            detail::insertDemoData(*db);
-        }
-        for (const QString& key : seqKeys()) {
-            const TableDef* t = schemaTable(seqKeyTable(key));
-            insertRow(*db, "Seq", {key, 0});
-            detail::execute(*db,
-                            "UPDATE \"Seq\" SET \"LAST_ID\" = (SELECT coalesce(max(" +
-                                quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
-                                ") WHERE \"TABLE\" = ?",
-                            {key}, Operation::Update);
-        }
+        fillNew(*db, demo);
         db->commit();
     } catch (...) {
         QFile::remove(absolute);
         QFile::remove(absolute + "-journal");
         throw;
     }
+}
+
+void createServerDatabase(const QString& address, bool demo, const QString& grantRole) {
+    const auto db = postgres::openServer(address, engine::Access::ReadWrite, 2000);
+    db->begin();
+    postgres::createTables(*db, grantRole);
+    fillNew(*db, demo);
+    db->commit();
 }
 
 std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {
@@ -224,15 +248,16 @@ QString tableProblem(Database& db, const TableDef& table) {
         return {};
     }
     if (found->isEmpty()) {
-        return QString("A fájl nem ZENDOR adatbázis: hiányzik %1 '%2' tábla.")
-            .arg(article(table.name), table.name);
+        return QString("%1 nem ZENDOR adatbázis: hiányzik %2 '%3' tábla.")
+            .arg(db.isServer() ? "Az adatbázis" : "A fájl", article(table.name), table.name);
     }
     {
         const QStringList expected = table.columnNames();
-        return capitalized(
-            QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
-                    "%3; a fájlban: %4.")
-                .arg(article(table.name), table.name, expected.join(", "), found->join(", ")));
+        return capitalized(QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
+                                   "%3; %4: %5.")
+                               .arg(article(table.name), table.name, expected.join(", "),
+                                    db.isServer() ? "az adatbázisban" : "a fájlban",
+                                    found->join(", ")));
     }
 }
 

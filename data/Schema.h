@@ -40,6 +40,15 @@ QString createTableStatement(const TableDef& table);
 // Refuses (DbError, nothing written) when PATH already exists.
 void createDatabaseFile(const QString& path, bool demo);
 
+// Prepares the empty database on the PostgreSQL server at ADDRESS as
+// createDatabaseFile prepares a file: the Hungarian collation, the tables
+// (owned by the connecting role), their rows; with GRANT_ROLE, that role
+// (the workstations' login) gets SELECT, INSERT, UPDATE and DELETE on the
+// tables and nothing else. All in one transaction. Refuses (DbError,
+// nothing written) a database that holds any table and a role that does
+// not exist.
+void createServerDatabase(const QString& address, bool demo, const QString& grantRole = {});
+
 // The columns TABLE has in DB, in their stored order, when they are not the
 // program's (an empty list: the table is missing); nullopt when the table is
 // as the program defines it.

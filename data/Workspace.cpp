@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/JetFile.h"
 #include "data/engine/Session.h"
+#include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data {
@@ -61,6 +62,26 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
     std::unique_ptr<Database> db(
         new Database(std::make_shared<Session>(std::move(connection), absolute)));
     const QString problem = detail::schemaProblem(*db);
+    if (!problem.isEmpty()) {
+        throw DbError(errc::kGeneric, problem);  // the connection closes with it
+    }
+    return db;
+}
+
+std::unique_ptr<Database> Workspace::openServer(const QString& address) {
+    if (!m_open) {
+        throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
+    }
+    std::unique_ptr<Database> db(new Database(std::make_shared<Session>(
+        postgres::openServer(address, engine::Access::ReadWrite, m_busyTimeoutMs), address, true)));
+    // The role's rights first: without them the tables would look missing.
+    QString problem = db->rightsProblem();
+    if (problem.isEmpty()) {
+        problem = detail::schemaProblem(*db);
+    }
+    if (problem.isEmpty()) {
+        problem = db->orderProblem();
+    }
     if (!problem.isEmpty()) {
         throw DbError(errc::kGeneric, problem);  // the connection closes with it
     }

@@ -26,6 +26,14 @@ class Workspace {
     // program's tables or holds them with other columns, and for a file with
     // an index that our NOCASE would read as corrupt (Schema.h).
     std::unique_ptr<Database> openDatabase(const QString& path);
+    // Opens the database on a PostgreSQL server at ADDRESS (a libpq
+    // connection string or service=NAME, never with a password in it).
+    // Fails (DbError) when the server cannot be reached, asks for a password
+    // it is not given, lacks the database or refuses the role; for a
+    // database without the program's tables or with other columns, without
+    // the Hungarian collation, and for a role without the rights the
+    // program needs (SELECT, INSERT, UPDATE, DELETE on every table).
+    std::unique_ptr<Database> openServer(const QString& address);
     void close();
     bool isOpen() const;
     QString name() const;

@@ -36,7 +36,7 @@ void checkSeq(data::Database& db, const QSet<QString>& sound, QStringList& probl
     }
     for (const QString& key : data::seqKeys()) {
         const QList<QVariantList> rows =
-            db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+            db.rows("SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {key});
         const QString table = data::seqKeyTable(key);
         if (rows.isEmpty()) {
             problems << QString(
@@ -75,7 +75,7 @@ void checkUnits(data::Database& db, const QSet<QString>& sound, QStringList& pro
     if (!sound.contains("Alapegységek")) {
         return;
     }
-    if (db.rows("SELECT count(*) FROM \"Alapegységek\"").first().value(0).toInt() == 0) {
+    if (db.rows("SELECT count(*) FROM Alapegységek").first().value(0).toInt() == 0) {
         problems << "Az 'Alapegységek' tábla üres: a készletelemek szerkesztői nem nyílnak meg.";
     }
     struct UnitColumn {
@@ -93,7 +93,7 @@ void checkUnits(data::Database& db, const QSet<QString>& sound, QStringList& pro
         const QString t = quotedName(u.table), k = quotedName(u.key), c = quotedName(u.column);
         const auto rows =
             db.rows("SELECT " + k + ", " + c + " FROM " + t + " WHERE " + c + " IS NULL OR " + c +
-                    " NOT IN (SELECT \"E_ID\" FROM \"Alapegységek\") ORDER BY " + k);
+                    " NOT IN (SELECT E_ID FROM Alapegységek) ORDER BY " + k);
         for (const QVariantList& row : rows) {
             lines << capitalized(QString("%1 '%2' tábla %3 kulcsú sorának %4 oszlopa (%5) nem "
                                          "létező mértékegységre mutat.")
@@ -125,6 +125,38 @@ void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList&
 
 }  // namespace
 
+QStringList checkDatabase(data::Database& db) {
+    // On a server, a role without the rights the program needs may not read
+    // on: without them, the tables would look missing or unreadable.
+    if (const QString rights = db.rightsProblem(); !rights.isEmpty()) {
+        return {rights};
+    }
+    QStringList problems;
+    QSet<QString> sound;
+    for (const data::TableDef& t : data::schemaTables()) {
+        const QString problem = data::tableProblem(db, t);
+        if (problem.isEmpty()) {
+            sound << t.name;
+        } else {
+            problems << problem;
+        }
+    }
+    if (sound.contains("KésztermékAlapanyag") && sound.contains("KésztermékCsomagoló")) {
+        const QString problem = data::referenceProblem(db);
+        if (!problem.isEmpty()) {
+            problems << problem;
+        }
+    }
+    checkSeq(db, sound, problems);
+    checkUnits(db, sound, problems);
+    problems << data::nameIndexProblems(db);
+    checkIntegrity(db, sound, problems);
+    if (const QString order = db.orderProblem(); !order.isEmpty()) {
+        problems << order;
+    }
+    return problems;
+}
+
 QStringList checkDatabaseFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute)) {
@@ -147,31 +179,19 @@ QStringList checkDatabaseFile(const QString& path) {
         }
     }
     try {
-        const auto connection = data::Database::openFile(absolute, data::Access::ReadOnly);
-        data::Database& db = *connection;
-        QSet<QString> sound;
-        for (const data::TableDef& t : data::schemaTables()) {
-            const QString problem = data::tableProblem(db, t);
-            if (problem.isEmpty()) {
-                sound << t.name;
-            } else {
-                problems << problem;
-            }
-        }
-        if (sound.contains("KésztermékAlapanyag") && sound.contains("KésztermékCsomagoló")) {
-            const QString problem = data::referenceProblem(db);
-            if (!problem.isEmpty()) {
-                problems << problem;
-            }
-        }
-        checkSeq(db, sound, problems);
-        checkUnits(db, sound, problems);
-        problems << data::nameIndexProblems(db);
-        checkIntegrity(db, sound, problems);
+        problems << checkDatabase(*data::Database::openFile(absolute, data::Access::ReadOnly));
     } catch (const data::DbError& e) {
         problems << e.description();
     }
     return problems;
+}
+
+QStringList checkServerDatabase(const QString& address) {
+    try {
+        return checkDatabase(*data::Database::openServer(address, data::Access::ReadOnly));
+    } catch (const data::DbError& e) {
+        return {e.description()};
+    }
 }
 
 }  // namespace zendor::tools

@@ -3,7 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+namespace zendor::data {
+class Database;
+}
+
 namespace zendor::tools {
+
+// Every problem of an open database, in the order zendor-db check lists them
+// (checkDatabaseFile's, and on a server the connected role's rights and the
+// Hungarian order of the name columns).
+QStringList checkDatabase(data::Database& db);
 
 // What is wrong with a database file: what opening it in the program refuses
 // (missing tables, columns out of order, a bill of materials without its
@@ -11,5 +20,10 @@ namespace zendor::tools {
 // table, units that do not exist, damage and broken references. A journal
 // of an interrupted save is rolled back first. Empty when the file is sound.
 QStringList checkDatabaseFile(const QString& path);
+
+// The same for the database on the PostgreSQL server at ADDRESS, and what
+// the connected role may not do, and the Hungarian order of the name
+// columns there.
+QStringList checkServerDatabase(const QString& address);
 
 }  // namespace zendor::tools

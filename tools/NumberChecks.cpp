@@ -118,7 +118,7 @@ NumberFindings checkNumbers(data::Database& db) {
     for (const auto& [table, key] :
          {std::pair{kSuppliers, "B_ID"}, std::pair{kCustomers, "M_ID"}}) {
         const QString sql = QString(
-                                "SELECT \"%1\", \"B_ADOSZAM\", \"B_BANKSZAMLASZAM\" FROM \"%2\" "
+                                "SELECT %1, B_ADOSZAM, B_BANKSZAMLASZAM FROM %2 "
                                 "ORDER BY 1")
                                 .arg(key, table.name);
         for (const QVariantList& r : readable(db, sql)) {
@@ -138,8 +138,8 @@ NumberFindings checkNumbers(data::Database& db) {
     QStringList codes, rates;
     for (const auto& [table, key] :
          {std::pair{kRawMaterials, "A_ID"}, std::pair{kProducts, "K_ID"}}) {
-        const QString sql = QString("SELECT \"%1\", \"VTSZ\", \"AFA_KAT\" FROM \"%2\" ORDER BY 1")
-                                .arg(key, table.name);
+        const QString sql =
+            QString("SELECT %1, VTSZ, AFA_KAT FROM %2 ORDER BY 1").arg(key, table.name);
         for (const QVariantList& r : readable(db, sql)) {
             if (!vtszIsDigitsAndBlanks(r.value(1).toString())) {
                 codes << rowOf(table, r.value(0)) + "VTSZ-száma (" + r.value(1).toString() +

@@ -37,10 +37,9 @@ QStringList settleCounters(data::Database& db, CounterRule rule) {
         if (highest < 0) {
             continue;  // the table is missing: check says so, nothing to go by
         }
-        const QList<Row> counter =
-            db.rows("SELECT \"LAST_ID\" FROM \"Seq\" WHERE \"TABLE\" = ?", {key});
+        const QList<Row> counter = db.rows("SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {key});
         if (counter.isEmpty()) {
-            db.execute("INSERT INTO \"Seq\" (\"TABLE\", \"LAST_ID\") VALUES (?, ?)", {key, highest},
+            db.execute("INSERT INTO Seq (\"table\", LAST_ID) VALUES (?, ?)", {key, highest},
                        data::Operation::Insert);
             notes << "A '" + key + "' számláló hiányzott, beállítva: " + QString::number(highest) +
                          ".";
@@ -48,7 +47,7 @@ QStringList settleCounters(data::Database& db, CounterRule rule) {
         }
         const QVariant last = counter.first().value(0);
         if (rule == CounterRule::RaiseBehind && (last.isNull() || last.toLongLong() < highest)) {
-            db.execute("UPDATE \"Seq\" SET \"LAST_ID\" = ? WHERE \"TABLE\" = ?", {highest, key},
+            db.execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {highest, key},
                        data::Operation::Update);
             notes << "A '" + key + "' számláló " + (last.isNull() ? "Null" : last.toString()) +
                          " helyett " + QString::number(highest) +
@@ -63,7 +62,7 @@ RepairPlan findRepairs(data::Database& db) {
     try {
         requireTables(db, {"Seq"});
         for (const QString& key : data::seqKeys()) {
-            if (db.rows("SELECT 1 FROM \"Seq\" WHERE \"TABLE\" = ?", {key}).isEmpty() &&
+            if (db.rows("SELECT 1 FROM Seq WHERE \"table\" = ?", {key}).isEmpty() &&
                 highestKey(db, key) >= 0) {
                 plan.missingCounters << key;
             }

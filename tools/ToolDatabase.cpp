@@ -18,6 +18,9 @@ QString nativePath(const QString& path) {
 
 std::unique_ptr<data::Database> open(const QString& path, data::Access access,
                                      const QString& shownAs) {
+    if (data::isServerAddress(path)) {
+        return data::Database::openServer(path, access);
+    }
     if (const QString problem = databasePathProblem(path); !problem.isEmpty()) {
         throw ToolError(problem);
     }
@@ -67,12 +70,15 @@ void requireTables(data::Database& db, const QStringList& tables) {
         } else {
             problems << data::article(t.name) + " '" + t.name +
                             "' tábla oszlopai nem a várt sorrendben vannak (várt: " +
-                            t.columnNames().join(", ") + "; a fájlban: " + found->join(", ") + ")";
+                            t.columnNames().join(", ") +
+                            (db.isServer() ? "; az adatbázisban: " : "; a fájlban: ") +
+                            found->join(", ") + ")";
         }
     }
     if (!problems.isEmpty()) {
-        throw ToolError("A fájl nem ZENDOR adatbázis: " + problems.join("; ") + ". (" +
-                        nativePath(db.path()) + ")");
+        throw ToolError((db.isServer() ? "Az adatbázis" : "A fájl") +
+                        QString(" nem ZENDOR adatbázis: ") + problems.join("; ") + ". (" +
+                        (db.isServer() ? db.path() : nativePath(db.path())) + ")");
     }
 }
 

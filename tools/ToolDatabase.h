@@ -23,7 +23,9 @@ using Row = QVariantList;
 QString databasePathProblem(const QString& path);
 
 // Opens an existing file for reading only: nothing in it can change.
-// Refuses (ToolError) what databasePathProblem names.
+// Refuses (ToolError) what databasePathProblem names. PATH may be a
+// PostgreSQL server's address instead (data::isServerAddress), whose
+// database is then read in read-only transactions.
 std::unique_ptr<data::Database> openReadOnly(const QString& path);
 // Opens an existing (possibly empty) file for writing; messages name
 // SHOWNAS where given (the target that a temporary file becomes).

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/Settings.h"
+#include "data/Database.h"
 #include "tools/Csv.h"
 #include "tools/ToolError.h"
 
@@ -34,8 +35,12 @@ QString writeUserConfig(const QString& database) {
     const QString draft = scratch.filePath("zendor.ini");
     {
         QSettings ini(draft, QSettings::IniFormat);
-        ini.setValue("Connection/Database",
-                     QDir::cleanPath(QFileInfo(database).absoluteFilePath()));
+        if (data::isServerAddress(database)) {
+            ini.setValue("Connection/Server", database);
+        } else {
+            ini.setValue("Connection/Database",
+                         QDir::cleanPath(QFileInfo(database).absoluteFilePath()));
+        }
         ini.sync();
         if (!scratch.isValid() || ini.status() != QSettings::NoError) {
             throw ToolError("A beállításfájl nem készíthető el: " + QDir::toNativeSeparators(file));

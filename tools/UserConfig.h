@@ -12,9 +12,9 @@ QString userConfigFile();
 // there is no configuration folder to put one in.
 void refuseExistingUserConfig();
 
-// Writes a new user's zendor.ini naming DATABASE by its absolute path, the
-// folders above it made when missing; refuses an existing one, leaving it
-// untouched. Returns the file written.
+// Writes a new user's zendor.ini naming DATABASE by its absolute path (a
+// server's address as Server=), the folders above it made when missing; refuses an existing one,
+// leaving it untouched. Returns the file written.
 QString writeUserConfig(const QString& database);
 
 }  // namespace zendor::tools

@@ -14,10 +14,12 @@
 #include <cstring>
 #include <optional>
 
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "tools/Backup.h"
 #include "tools/Check.h"
+#include "tools/Copy.h"
 #include "tools/Cost.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
@@ -50,11 +52,18 @@ QString usageText() {
            "      " +
            QDir::toNativeSeparators(zendor::tools::userConfigFile()) +
            "\n"
+           "  zendor-db init CÍM [--demo] [--grant SZEREPKÖR] [--config]\n"
+           "      ugyanez egy PostgreSQL-kiszolgáló üres adatbázisában (CÍM: libpq-kapcsolódási\n"
+           "      szöveg vagy service=NÉV); --grant: a munkaállomások szerepköre SELECT,\n"
+           "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem\n"
            "  zendor-db check FÁJL [--repair]\n"
-           "      az adatbázisfájl ellenőrzése; --repair: a hiányzó számlálósorok és a\n"
-           "      névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
+           "      az adatbázisfájl ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok\n"
+           "      és a névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
            "  zendor-db backup FÁJL CÉL\n"
            "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
+           "  zendor-db copy FORRÁS CÉL [--grant SZEREPKÖR]\n"
+           "      az adatbázis átmásolása egy pillanatfelvételből: fájlból kiszolgálóra vagy\n"
+           "      vissza (a CÉL új fájl, vagy üres adatbázis a kiszolgálón), ellenőrzéssel\n"
            "  zendor-db export FÁJL MIT [--out ÚTVONAL] [--decimal-point]\n"
            "      CSV táblázatkezelőhöz (UTF-8, \";\" elválasztó, tizedesvessző); MIT:\n"
            "      " +
@@ -79,6 +88,10 @@ QString usageText() {
            "      ez a leírás\n"
            "  zendor-db --version\n"
            "      a változat száma\n"
+           "A FÁJL helyén mindenütt állhat egy PostgreSQL-kiszolgáló adatbázisának CÍME\n"
+           "(\"host=... dbname=... user=...\", service=NÉV vagy postgresql://...). A CÍM\n"
+           "jelszót nem tartalmazhat: a libpq a ~/.pgpass fájlból, a PGPASSFILE fájlból, a\n"
+           "szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.\n"
            "A meglévő fájlokat a zendor-db soha nem írja felül.";
 }
 
@@ -94,12 +107,18 @@ QString shown(const QString& path) {
 // With config, the user's zendor.ini is written too, naming the new file; an
 // existing one is refused before anything is made, and when it cannot be
 // written the new file is taken away again.
-int init(const QString& file, bool demo, bool config) {
+// On a server, GRANT names the workstations' role.
+int init(const QString& file, bool demo, bool config, const QString& grant) {
+    const bool server = zendor::data::isServerAddress(file);
     if (config) {
         zendor::tools::refuseExistingUserConfig();
     }
     try {
-        zendor::data::createDatabaseFile(file, demo);
+        if (server) {
+            zendor::data::createServerDatabase(file, demo, grant);
+        } else {
+            zendor::data::createDatabaseFile(file, demo);
+        }
     } catch (const zendor::data::DbError& e) {
         print(stderr, "Hiba: " + e.description());
         return 1;
@@ -109,12 +128,19 @@ int init(const QString& file, bool demo, bool config) {
         try {
             written = zendor::tools::writeUserConfig(file);
         } catch (const ToolError&) {
-            QFile::remove(file);
+            if (!server) {
+                QFile::remove(file);
+            }
             throw;
         }
     }
-    print(stdout, QString("Az adatbázisfájl elkészült") + (demo ? " bemutató adatokkal" : "") +
-                      ": " + shown(file));
+    print(stdout,
+          QString(server ? "Az adatbázis elkészült a kiszolgálón" : "Az adatbázisfájl elkészült") +
+              (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
+    if (!grant.isEmpty()) {
+        print(stdout, "A(z) '" + grant +
+                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
+    }
     if (config) {
         print(stdout, "A beállításfájl elkészült: " + shown(written));
     }
@@ -148,18 +174,28 @@ zendor::tools::NumberFindings numberFindings(const QString& file) {
 }
 
 int check(const QString& file, bool repair) {
+    const bool server = zendor::data::isServerAddress(file);
+    if (server && repair) {
+        throw ToolError("A --repair csak adatbázisfájlt javít, kiszolgálón lévő adatbázist nem.",
+                        2);
+    }
     QStringList problems;
     QStringList warnings;
-    if (const QString problem = zendor::tools::databasePathProblem(file); !problem.isEmpty()) {
+    const QString problem = server ? QString() : zendor::tools::databasePathProblem(file);
+    if (!problem.isEmpty()) {
         problems << problem;
     } else {
-        const QString journal = file + "-journal";
-        const bool interrupted = QFileInfo(journal).size() > 0;
-        problems = zendor::tools::checkDatabaseFile(file);
-        if (interrupted && !QFileInfo::exists(journal)) {
-            print(stdout,
-                  "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
-                  "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+        if (server) {
+            problems = zendor::tools::checkServerDatabase(file);
+        } else {
+            const QString journal = file + "-journal";
+            const bool interrupted = QFileInfo(journal).size() > 0;
+            problems = zendor::tools::checkDatabaseFile(file);
+            if (interrupted && !QFileInfo::exists(journal)) {
+                print(stdout,
+                      "Az utolsó mentés félbeszakadt; a félbehagyott módosítást az ellenőrzés "
+                      "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
+            }
         }
         if (repair && !problems.isEmpty()) {
             const zendor::tools::RepairResult result = zendor::tools::repairDatabase(file);
@@ -182,13 +218,15 @@ int check(const QString& file, bool repair) {
         print(stdout, "Figyelmeztetés: " + w);
     }
     if (problems.isEmpty()) {
-        print(stdout, "Az adatbázisfájl rendben van: " + shown(file));
+        print(stdout,
+              QString(server ? "Az adatbázis rendben van: " : "Az adatbázisfájl rendben van: ") +
+                  shown(file));
         return 0;
     }
     QString summary = "Hibák száma: " + QString::number(problems.size()) + " (" + shown(file) + ")";
     if (repair) {
         summary += "\nEzeket a --repair nem javítja.";
-    } else if (const int n = repairable(file); n > 0) {
+    } else if (const int n = server ? 0 : repairable(file); n > 0) {
         summary += "\nJavítható közülük " + QString::number(n) + ": zendor-db check --repair " +
                    shown(file);
     }
@@ -281,11 +319,14 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "init") {
-        const auto o = parseCommand(rest, {}, {"--demo", "--config"}, 1);
-        if (!o) {
+        const auto o = parseCommand(rest, {"--grant"}, {"--demo", "--config"}, 1);
+        if (!o ||
+            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
+                                               !zendor::data::isServerAddress(o->positional[0])))) {
             return usage();
         }
-        return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"));
+        return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"),
+                    o->values.value("--grant"));
     }
     if (command == "check") {
         const auto o = parseCommand(rest, {}, {"--repair"}, 1);
@@ -302,6 +343,21 @@ int run(const QStringList& args) {
         backupDatabase(o->positional[0], o->positional[1]);
         print(stdout,
               "A biztonsági másolat elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        return 0;
+    }
+    if (command == "copy") {
+        const auto o = parseCommand(rest, {"--grant"}, {}, 2);
+        if (!o ||
+            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
+                                               !zendor::data::isServerAddress(o->positional[1])))) {
+            return usage();
+        }
+        const CopySummary summary =
+            copyDatabase(o->positional[0], o->positional[1], o->values.value("--grant"));
+        for (const auto& [table, count] : summary.rows) {
+            print(stdout, table + ": " + QString::number(count) + " sor");
+        }
+        print(stdout, "Az adatbázis átmásolva, az ellenőrzés rendben: " + shown(o->positional[1]));
         return 0;
     }
     if (command == "export") {

@@ -27,6 +27,18 @@ QString interruptedDescription() {
     return "Az adatbázis-művelet megszakadt.";
 }
 
+QString referenceDescription(Operation op) {
+    switch (op) {
+        case Operation::Delete:
+            return "A rekord nem törölhető, mert más rekordok hivatkoznak rá.";
+        case Operation::Insert:
+            return "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik.";
+        default:
+            return "A módosítás nem menthető, mert megszakítaná a rekordok közötti "
+                   "hivatkozást.";
+    }
+}
+
 int Connection::openCount() {
     return openConnections;
 }

@@ -108,10 +108,10 @@ class Connection {
     // from the opening on). Changed only outside a transaction.
     virtual void checkReferences(bool on) = 0;
 
-    // A condition with one "?": the quoted COLUMN holds exactly the bound
+    // A condition with one "?": COLUMN of TABLE holds exactly the bound
     // value. Null matches Null, and texts compare byte for byte whatever
     // the column's collation (a name changed only in case has changed).
-    virtual QString sameValue(const QString& column) const = 0;
+    virtual QString sameValue(const QString& table, const QString& column) = 0;
 
     // --- the catalogue, for the schema's checks ---
     // The columns of TABLE in their stored order; empty when it is missing.
@@ -153,6 +153,10 @@ class Connection {
 // The description of a statement that an interrupted engine failed
 // (errc::kInterrupted).
 QString interruptedDescription();
+// The description of the referential refusal (errc::kReferenced) of a
+// statement doing OP: a deletion of a row others refer to, an insert or a
+// change that would refer to no row.
+QString referenceDescription(Operation op);
 
 // The rows a statement gives, each as its values (Null a null QVariant).
 QList<QVariantList> rowsOf(Connection& connection, const QString& sql,

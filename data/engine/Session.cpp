@@ -3,8 +3,11 @@
 
 #include "data/engine/Session.h"
 
+#include "data/Schema.h"
+
 #include "data/Wording.h"
 #include "data/engine/Engine.h"
+#include "data/engine/RowStore.h"
 
 namespace zendor::data {
 
@@ -37,10 +40,37 @@ void insertRow(engine::Connection& connection, const QString& table, const QVari
             values, Operation::Insert);
 }
 
+void copyRows(engine::Connection& from, engine::Connection& to) {
+    for (const TableDef& t : schemaTables()) {
+        const std::unique_ptr<engine::Statement> read = from.prepare(
+            "SELECT * FROM " + quoted(t.name) + " ORDER BY " + quoted(t.columns[0].name),
+            Operation::Read);
+        read->bind({});
+        engine::RowStore rows;
+        read->run(&rows);
+        const std::unique_ptr<engine::Statement> write =
+            to.prepare("INSERT INTO " + quoted(t.name) + " VALUES (" +
+                           QStringList(QList<QString>(t.columns.size(), "?")).join(", ") + ")",
+                       Operation::Insert);
+        for (int r = 0; r < rows.size(); ++r) {
+            write->bind(rows.row(r, static_cast<int>(t.columns.size())));
+            write->run();
+        }
+    }
+}
+
+QString foldedName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = QChar(c.unicode() + ('a' - 'A'));
+        }
+    }
+    return folded;
+}
+
 QString quoted(const QString& identifier) {
-    QString s = identifier;
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
+    return '"' + foldedName(identifier).replace('"', "\"\"") + '"';
 }
 
 }  // namespace detail

@@ -19,18 +19,21 @@ namespace zendor::data {
 // connection.
 class Session {
   public:
-    Session(std::unique_ptr<engine::Connection> connection, QString path)
-        : m_engine(std::move(connection)), m_path(std::move(path)) {}
+    // SERVER: PATH is a PostgreSQL server's address.
+    Session(std::unique_ptr<engine::Connection> connection, QString path, bool server = false)
+        : m_engine(std::move(connection)), m_path(std::move(path)), m_server(server) {}
 
     bool isOpen() const { return m_engine != nullptr; }
     void close() { m_engine.reset(); }
     // The connection; throws DbError when the database is closed.
     engine::Connection& engine() const;
     const QString& path() const { return m_path; }
+    bool onServer() const { return m_server; }
 
   private:
     std::unique_ptr<engine::Connection> m_engine;
     QString m_path;
+    bool m_server;
 };
 
 namespace detail {
@@ -50,7 +53,19 @@ qint64 execute(engine::Connection& connection, const QString& sql, const QVarian
 // Inserts one row into TABLE, VALUES in column order; throws DbError.
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
 
-// SQL identifier quoting: "name", inner quotes doubled.
+// Every row of the program's tables FROM holds into the same, empty tables
+// of TO, table by table in the schema's order (a table before the tables
+// that refer to it), each in key order. Inside the callers' transactions.
+void copyRows(engine::Connection& from, engine::Connection& to);
+
+// A table or column name as every store resolves it: ASCII letters in
+// lower case, every other character as it is ("Késztermék" -> "késztermék",
+// "AlapanyagÁrak" -> "alapanyagÁrak"). SQLite matches names ignoring ASCII
+// case; PostgreSQL folds an unquoted name to exactly this and keeps the
+// tables and columns under it.
+QString foldedName(const QString& name);
+
+// SQL identifier quoting of the folded name: "name", inner quotes doubled.
 QString quoted(const QString& identifier);
 
 // The units of measure a new file receives; E_ID is the position + 1.

@@ -21,6 +21,7 @@
 
 #include "data/NameOrder.h"
 #include "data/engine/RowStore.h"
+#include "data/engine/Session.h"
 
 namespace zendor::data::sqlite {
 
@@ -29,18 +30,6 @@ namespace {
 using engine::Access;
 
 // --- failures ---
-
-QString fkDescription(Operation op) {
-    switch (op) {
-        case Operation::Delete:
-            return "A rekord nem törölhető, mert más rekordok hivatkoznak rá.";
-        case Operation::Insert:
-            return "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik.";
-        default:
-            return "A módosítás nem menthető, mert megszakítaná a rekordok közötti "
-                   "hivatkozást.";
-    }
-}
 
 // The file a connection is open on: its path, the name messages give it,
 // and how it was opened.
@@ -68,7 +57,7 @@ QString interruptedSave(const File& file) {
 // The DbError for SQLite's extended result code CODE with its message.
 DbError toDbError(int code, const QString& engineText, const File& file, Operation op) {
     if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
-        return DbError(errc::kReferenced, fkDescription(op));
+        return DbError(errc::kReferenced, engine::referenceDescription(op));
     }
     const int primary = code & 0xff;
     if (primary == SQLITE_READONLY) {
@@ -410,8 +399,8 @@ class SqliteConnection final : public engine::Connection {
         exec(on ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF", Operation::Execute);
     }
 
-    QString sameValue(const QString& column) const override {
-        return column + " IS ? COLLATE BINARY";
+    QString sameValue(const QString&, const QString& column) override {
+        return detail::quoted(column) + " IS ? COLLATE BINARY";
     }
 
     QStringList columnNames(const QString& table) override {

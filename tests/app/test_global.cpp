@@ -19,12 +19,12 @@ class NextIdTest : public ::testing::Test {
     test::AppDb db{path};
 
     QVariant lastId(const QString& key) {
-        return test::queryScalar(path, "select LAST_ID from Seq where \"TABLE\" = '" + key + "'");
+        return test::queryScalar(path, "select LAST_ID from Seq where \"table\" = '" + key + "'");
     }
 };
 
 TEST_F(NextIdTest, CounterAtZeroHandsOutOneThenTwoAndStoresTheLastKey) {
-    db.exec("update Seq set LAST_ID = 0 where \"TABLE\" = 'Alapanyag'");
+    db.exec("update Seq set LAST_ID = 0 where \"table\" = 'Alapanyag'");
     EXPECT_EQ(app::NextId("Alapanyag"), 1);
     EXPECT_EQ(lastId("Alapanyag").toInt(), 1);
     EXPECT_EQ(app::NextId("Alapanyag"), 2);
@@ -32,8 +32,8 @@ TEST_F(NextIdTest, CounterAtZeroHandsOutOneThenTwoAndStoresTheLastKey) {
 }
 
 TEST_F(NextIdTest, KeysWithAccentsFindTheirOwnRow) {
-    db.exec("update Seq set LAST_ID = 41 where \"TABLE\" = 'KésztermékCsomagoló'");
-    db.exec("update Seq set LAST_ID = 7 where \"TABLE\" = 'Késztermék'");
+    db.exec("update Seq set LAST_ID = 41 where \"table\" = 'KésztermékCsomagoló'");
+    db.exec("update Seq set LAST_ID = 7 where \"table\" = 'Késztermék'");
     EXPECT_EQ(app::NextId("KésztermékCsomagoló"), 42);
     EXPECT_EQ(app::NextId("Késztermék"), 8);
 }
@@ -41,7 +41,7 @@ TEST_F(NextIdTest, KeysWithAccentsFindTheirOwnRow) {
 TEST_F(NextIdTest, MissingRowGivesZeroAndChangesNothing) {
     const QStringList before = test::queryRows(path, "select * from Seq order by 1");
     EXPECT_EQ(app::NextId("Nincs ilyen"), 0);
-    db.exec("delete from Seq where \"TABLE\" = 'Megrendelők'");
+    db.exec("delete from Seq where \"table\" = 'Megrendelők'");
     EXPECT_EQ(app::NextId("Megrendelők"), 0);
     QStringList expected = before;
     expected.removeIf([](const QString& row) { return row.startsWith("Megrendelők|"); });
@@ -53,7 +53,7 @@ TEST_F(NextIdTest, AQuoteInTheKeyStaysInsideTheLiteral) {
 }
 
 TEST_F(NextIdTest, EmptyCounterIsAnErrorNotKeyOne) {
-    db.exec("update Seq set LAST_ID = null where \"TABLE\" = 'Alapanyag'");
+    db.exec("update Seq set LAST_ID = null where \"table\" = 'Alapanyag'");
     EXPECT_THROW(app::NextId("Alapanyag"), data::DbError);
     EXPECT_TRUE(lastId("Alapanyag").isNull());
 }
@@ -67,10 +67,10 @@ TEST_F(NextIdTest, EngineFailurePassesToTheCaller) {
 // key after the table's largest; one ahead of it keeps counting.
 TEST_F(NextIdTest, CounterBehindItsTableSkipsTheKeysInUse) {
     db.exec("insert into Alapanyag values (57, 'Liszt', '', 1, 0, 0, '1101', 0.25, null)");
-    db.exec("update Seq set LAST_ID = 3 where \"TABLE\" = 'Alapanyag'");
+    db.exec("update Seq set LAST_ID = 3 where \"table\" = 'Alapanyag'");
     EXPECT_EQ(app::NextId("Alapanyag"), 58);
     EXPECT_EQ(lastId("Alapanyag").toInt(), 58);
-    db.exec("update Seq set LAST_ID = 90 where \"TABLE\" = 'Alapanyag'");
+    db.exec("update Seq set LAST_ID = 90 where \"table\" = 'Alapanyag'");
     EXPECT_EQ(app::NextId("Alapanyag"), 91);
 }
 
@@ -103,7 +103,7 @@ TEST_F(NextIdTest, InsertWithNewKeySavesKeyAndRowTogetherOrNeither) {
 // Without its counter row no key is taken and no row is written: the user
 // is told, once the transaction has ended.
 TEST_F(NextIdTest, InsertWithNewKeyWithoutTheCounterRowWritesNothing) {
-    db.exec("delete from Seq where \"TABLE\" = 'AlapanyagÁrak'");
+    db.exec("delete from Seq where \"table\" = 'AlapanyagÁrak'");
     ui::MessageScript boxes;
     bool inserted = false;
     EXPECT_EQ(app::InsertWithNewKey("AlapanyagÁrak", [&](qint32) { inserted = true; }), 0);

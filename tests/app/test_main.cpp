@@ -29,9 +29,9 @@ class MainTest : public ::testing::Test {
         app::Shutdown();
     }
 
-    app::Settings settingsFor(const QString& file) {
+    app::Settings settingsFor(const QString& database) {
         app::Settings s = app::Settings::load(dir.path());
-        s.databaseFile = file;
+        (test::isServerAddress(database) ? s.server : s.databaseFile) = database;
         return s;
     }
 
@@ -68,6 +68,7 @@ TEST_F(MainTest, ScreenCheckWarnsOnlyBelow1024PixelsAndStartsAnyway) {
 }
 
 TEST_F(MainTest, ConnectsWithTheDefaultSettings) {
+    ZENDOR_FILE_ONLY("the default settings name the file beside the program");
     const QString path = test::makeDatabase(dir);
     app::Settings s = app::Settings::load(dir.path());
     EXPECT_EQ(s.workspaceName, "ZENDOR");
@@ -93,6 +94,18 @@ TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
     app::Settings s = app::Settings::load(dir.path());
     EXPECT_EQ(s.workspaceName, "Gyar");
     EXPECT_EQ(s.databaseFile, dir.path() + "/adat/ZENDOR teszt.mdb");
+    EXPECT_EQ(s.server, "");
+    // A libpq connection string as it stands, its host list's commas too.
+    for (const QByteArray& server :
+         {QByteArray("host=db.iroda.local dbname=zendor user=iroda sslmode=verify-full"),
+          QByteArray("host=db1,db2 target_session_attrs=read-write dbname=zendor"),
+          QByteArray("\"host=db1,db2 target_session_attrs=read-write dbname=zendor\""),
+          QByteArray("service=zendor")}) {
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Connection]\nServer=" + server + "\n");
+        ini.close();
+        EXPECT_EQ(app::Settings::load(dir.path()).server, QString(server).remove('"'));
+    }
 }
 
 // Beside the program first, else the user's; a relative database is taken

@@ -509,13 +509,13 @@ TEST_F(RecordsetTest, JoinedStatementGivesAReadOnlySet) {
 }
 
 TEST_F(RecordsetTest, SeqRowIsUpdatableThroughItsQuotedKeyColumn) {
-    auto rs = db->openRecordset("select * from Seq where \"TABLE\" = 'Alapanyag'");
+    auto rs = db->openRecordset("select * from Seq where \"table\" = 'Alapanyag'");
     ASSERT_TRUE(rs->isUpdatable());
     ASSERT_EQ(rs->recordCount(), 1);
     rs->edit();
     rs->setField(1, rs->field(1).toLongLong() + 1);
     rs->update();
-    EXPECT_EQ(stored("SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag'").toInt(), 1);
+    EXPECT_EQ(stored("SELECT LAST_ID FROM Seq WHERE \"table\" = 'Alapanyag'").toInt(), 1);
 }
 
 TEST_F(RecordsetTest, ExecuteBindsParametersInOrder) {
@@ -616,7 +616,7 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
         {"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
         {"select a.* from Alapanyag as a order by a.nev", "Alapanyag"},
         {"select A_ID as kulcs, NEV as nev from Alapanyag", "Alapanyag"},
-        {"select * from Seq where \"TABLE\" = 'Alapanyag'", "Seq"},
+        {"select * from Seq where \"table\" = 'Alapanyag'", "Seq"},
         {"select * from KésztermékAlapanyag k where k.K_ID = 1", "KésztermékAlapanyag"},
         // Joins, a second table read in a condition, expressions, compounds,
         // a key that is not column 0:

@@ -96,7 +96,7 @@ TEST(SchemaTest, NewFileHoldsUnitsCountersAndTheOwnCompanyOnly) {
     for (const QString& key : data::seqKeys()) {
         seq << key + "|0";
     }
-    EXPECT_EQ(queryRows(path, "SELECT \"TABLE\", LAST_ID FROM Seq ORDER BY rowid"), seq);
+    EXPECT_EQ(queryRows(path, "SELECT \"table\", LAST_ID FROM Seq ORDER BY rowid"), seq);
     const QStringList own = queryRows(path, "SELECT * FROM Beszállítók");
     ASSERT_EQ(own.size(), 1);
     const QStringList f = own.first().split('|');
@@ -131,7 +131,7 @@ TEST(SchemaTest, DemoFileIsConsistentAndShowsWhatTheWindowsDo) {
                 .toInt();
         EXPECT_GT(highest, 0) << key.toStdString();
         EXPECT_EQ(
-            queryScalar(path, "SELECT LAST_ID FROM Seq WHERE \"TABLE\" = '" + key + "'").toInt(),
+            queryScalar(path, "SELECT LAST_ID FROM Seq WHERE \"table\" = '" + key + "'").toInt(),
             highest);
     }
     EXPECT_GE(
@@ -199,16 +199,16 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
                             "(AR_ID INTEGER PRIMARY KEY, B_ID, A_ID, AR)"),
               QStringList{"Az 'AlapanyagÁrak' tábla oszlopai nem a várt sorrendben vannak. "
                           "Várt: AR_ID, A_ID, B_ID, AR; a fájlban: AR_ID, B_ID, A_ID, AR."});
-    EXPECT_EQ(problemsAfter("DELETE FROM Seq WHERE \"TABLE\" = 'Csomagoló'"),
+    EXPECT_EQ(problemsAfter("DELETE FROM Seq WHERE \"table\" = 'Csomagoló'"),
               QStringList{"A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora: a program addig "
                           "nem vehet fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db "
                           "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
                           "vissza)."});
-    EXPECT_EQ(problemsAfter("UPDATE Seq SET LAST_ID = 2 WHERE \"TABLE\" = 'Alapanyag'"),
+    EXPECT_EQ(problemsAfter("UPDATE Seq SET LAST_ID = 2 WHERE \"table\" = 'Alapanyag'"),
               QStringList{"A 'Seq' tábla 'Alapanyag' számlálója (2) elmarad az 'Alapanyag' "
                           "tábla legnagyobb kulcsától (18)."});
     EXPECT_EQ(problemsAfter("INSERT INTO KésztermékAlapanyag VALUES (43, 1, 999, 1.0); "
-                            "UPDATE Seq SET LAST_ID = 43 WHERE \"TABLE\" = 'KésztermékAlapanyag'"),
+                            "UPDATE Seq SET LAST_ID = 43 WHERE \"table\" = 'KésztermékAlapanyag'"),
               QStringList{"A 'KésztermékAlapanyag' tábla 43 kulcsú sora nem létező 'Alapanyag' "
                           "rekordra hivatkozik."});
     EXPECT_EQ(problemsAfter("UPDATE Csomagoló SET T_EGYSEG = 77 WHERE CS_ID = 2"),

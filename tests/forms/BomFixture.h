@@ -37,10 +37,10 @@ class BomTest : public FormsTest {
             "(4, 2, 4, 1)");
         db.exec("insert into KésztermékCsomagoló values (1, 1, 1, 12.5), (2, 2, 2, 1000)");
         for (const char* table : {"Alapanyag", "Csomagoló", "Késztermék"}) {
-            db.exec("update Seq set LAST_ID = 5 where \"TABLE\" = ?", {QString(table)});
+            db.exec("update Seq set LAST_ID = 5 where \"table\" = ?", {QString(table)});
         }
-        db.exec("update Seq set LAST_ID = 4 where \"TABLE\" = 'KésztermékAlapanyag'");
-        db.exec("update Seq set LAST_ID = 2 where \"TABLE\" = 'KésztermékCsomagoló'");
+        db.exec("update Seq set LAST_ID = 4 where \"table\" = 'KésztermékAlapanyag'");
+        db.exec("update Seq set LAST_ID = 2 where \"table\" = 'KésztermékCsomagoló'");
     }
 
     // Runs open, which opens a modal window, and body on that window; the

@@ -3,6 +3,8 @@
 // TABLE whose key is KEY through an updatable record set, and saves a change
 // of one field or deletes the row as an editor does.
 //
+// FILE may be a server database's address instead (data::isServerAddress).
+//
 //   zendor-change-child FILE TABLE KEY set FIELD VALUE   field FIELD (its
 //                              position) gets VALUE, a number when it reads
 //                              as one
@@ -27,7 +29,8 @@ void change(const QStringList& args) {
         throw data::DbError(data::errc::kGeneric, "nincs ilyen tábla");
     }
     data::Workspace workspace("ZENDOR", "admin", "");
-    auto db = workspace.openDatabase(args[1]);
+    auto db = data::isServerAddress(args[1]) ? workspace.openServer(args[1])
+                                             : workspace.openDatabase(args[1]);
     auto rs = db->openRecordset("select * from " + data::quotedName(table->name));
     rs->findFirst(rs->fieldName(0) + " =" + args[3]);
     if (rs->noMatch()) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,20 +19,38 @@
 
 namespace zendor::test {
 
+// How long the work of a click took, and how often the event loop ran
+// meanwhile (a timer every 20 ms).
+struct WaitWatch {
+    qint64 waitedMs = 0;
+    int ticks = 0;
+    explicit WaitWatch(const std::function<void()>& work) {
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, [this] { ++ticks; });
+        repaint.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        waitedMs = clock.elapsed();
+    }
+};
+
 // A fresh database with three known units (1 kg, 2 db, 3 l), the program's
 // connection on it, scripted message boxes and a fresh set of windows.
 class FormsTest : public ::testing::Test {
   protected:
-    TempDir dir;
-    QString path = makeDatabase(dir);
-    AppDb db{path};
-    ui::MessageScript boxes;
-    std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
-
-    FormsTest() {
+    // On a fresh database of the run's store, or on DATABASE when given.
+    explicit FormsTest(const QString& database = {})
+        : path(database.isEmpty() ? makeDatabase(dir) : database) {
         db.exec("delete from Alapegységek");
         db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
     }
+
+    TempDir dir;
+    QString path;
+    AppDb db{path};
+    ui::MessageScript boxes;
+    std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
 
     // Shows the editor modally and runs body while it is open; the window is
     // closed afterwards if body left it open.
@@ -50,6 +70,13 @@ class FormsTest : public ::testing::Test {
     }
 
     QStringList rows(const QString& sql) { return queryRows(path, sql); }
+    // The store refuses EVENT on TABLE with MESSAGE (test::refuse).
+    void refuse(const QString& name, const QString& event, const QString& table,
+                const QString& message, const QString& when = {}) {
+        test::refuse(path, name, event, table, message, when);
+    }
+    void allow(const QString& name, const QString& table) { test::allow(path, name, table); }
+    QString storedType(const QString& column) const { return test::storedType(path, column); }
     QVariant scalar(const QString& sql) { return queryScalar(path, sql); }
     QStringList messages() const { return boxes.texts(); }
 

@@ -116,7 +116,7 @@ TEST_F(AddKAlapanyagTest, QuantityTooLargeIsRefusedAndKeptAsTyped) {
 }
 
 TEST_F(AddKAlapanyagTest, NewComponentWithoutItsCounterIsRefusedAndNothingIsWritten) {
-    db.exec("delete from Seq where \"TABLE\" = 'KésztermékAlapanyag'");
+    db.exec("delete from Seq where \"table\" = 'KésztermékAlapanyag'");
     withAdd(0, [&](QWidget* w) {
         selectAndType(dialog.mebMennyiseg, "2");
         click(dialog.cmdOK);
@@ -128,7 +128,7 @@ TEST_F(AddKAlapanyagTest, NewComponentWithoutItsCounterIsRefusedAndNothingIsWrit
         click(dialog.cmdMegsem);
     });
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
-    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(),
+    EXPECT_EQ(scalar("select count(*) from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(),
               0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(AddKAlapanyagTest, DuplicateIsRefusedAndTheDialogCloses) {
     EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
     EXPECT_EQ(boxes.shown()[0].title, "");
     EXPECT_EQ(scalar("select count(*) from KésztermékAlapanyag").toInt(), 4);
-    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 4);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(), 4);
 }
 
 TEST_F(AddKAlapanyagTest, EmptyItemTableLeavesOnlyCancel) {
@@ -184,9 +184,7 @@ TEST_F(AddKAlapanyagTest, ChangeOfAnItemMissingFromTheComboStoresNoZero) {
 }
 
 TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
-    db.exec(
-        "create trigger tele before insert on KésztermékAlapanyag "
-        "begin select raise(abort, 'betelt a lemez'); end");
+    refuse("tele", "insert", "KésztermékAlapanyag", "betelt a lemez");
     withAdd(0, [&](QWidget* w) {
         selectAndType(dialog.mebMennyiseg, "2");
         click(dialog.cmdOK);
@@ -195,14 +193,14 @@ TEST_F(AddKAlapanyagTest, FailedInsertIsShownAndKeepsTheDialogAndTheQuantity) {
             << boxes.shown()[0].text.toStdString();
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(dialog.mebMennyiseg->value(), "2.00");
-        db.exec("drop trigger tele");
+        allow("tele", "KésztermékAlapanyag");
         click(dialog.cmdOK);
         EXPECT_FALSE(w->isVisible());
     });
     // The refused insert took no key: its counter went back with it.
     EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 3 and K_ID = 1"),
               QStringList({"5|1|3|2"}));
-    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 5);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(), 5);
 }
 
 // The insert is stored, then the window below cannot be refilled: the

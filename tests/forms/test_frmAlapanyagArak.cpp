@@ -17,7 +17,7 @@ class AlapanyagArakTest : public test::BomTest {
             "(7, 'Malom Kft.', '6000', 'Kecskemét', '', '', '1234567890', '', "
             "'123456781234567812345678', '', '', 'Nagy Lajos')");
         db.exec("insert into AlapanyagÁrak values (1, 3, 7, 185.5)");
-        db.exec("update Seq set LAST_ID = 1 where \"TABLE\" = 'AlapanyagÁrak'");
+        db.exec("update Seq set LAST_ID = 1 where \"table\" = 'AlapanyagÁrak'");
     }
 
     // The price window for the raw material at list entry `entry` (name order:
@@ -111,9 +111,7 @@ TEST_F(AlapanyagArakTest, BoxFormsAndCancelWritesNothing) {
 }
 
 TEST_F(AlapanyagArakTest, FailedWriteIsShownAndKeepsTheTypedPriceAndEditing) {
-    db.exec(
-        "create trigger tele before update on AlapanyagÁrak "
-        "begin select raise(abort, 'betelt a lemez'); end");
+    refuse("tele", "update", "AlapanyagÁrak", "betelt a lemez");
     withPrices(0, [&] {
         doubleClickEntry(prices.lstSzallitok, 1);
         selectAndType(prices.mebAR, "200");
@@ -124,7 +122,7 @@ TEST_F(AlapanyagArakTest, FailedWriteIsShownAndKeepsTheTypedPriceAndEditing) {
         EXPECT_EQ(prices.mebAR->value(), "200.00");
         EXPECT_TRUE(prices.mebAR->isEnabled());
         EXPECT_FALSE(prices.cmdKilep->isEnabled());
-        db.exec("drop trigger tele");
+        allow("tele", "AlapanyagÁrak");
         click(prices.cmdHozzarendel);
         EXPECT_TRUE(browsing());
     });
@@ -175,7 +173,7 @@ TEST_F(AlapanyagArakTest, PriceTooLargeIsRefusedAndKeptAsTyped) {
 }
 
 TEST_F(AlapanyagArakTest, NewPriceWithoutItsCounterIsRefusedAndNothingIsWritten) {
-    db.exec("delete from Seq where \"TABLE\" = 'AlapanyagÁrak'");
+    db.exec("delete from Seq where \"table\" = 'AlapanyagÁrak'");
     withPrices(2, [&] {
         doubleClickEntry(prices.lstSzallitok, 1);
         type(prices.mebAR, "12.5");
@@ -188,7 +186,7 @@ TEST_F(AlapanyagArakTest, NewPriceWithoutItsCounterIsRefusedAndNothingIsWritten)
         EXPECT_EQ(prices.mebAR->value(), "12.50");
     });
     EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList({"1|3|7|185.5"}));
-    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'AlapanyagÁrak'").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"table\" = 'AlapanyagÁrak'").toInt(), 0);
 }
 
 TEST_F(AlapanyagArakTest, NoSupplierAtAll) {

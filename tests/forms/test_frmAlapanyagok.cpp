@@ -27,7 +27,7 @@ class AlapanyagokTest : public test::FormsTest {
             "(11, 'ábécé', '', 2, 5, 10, '2106 90', 0.12, 'megjegyzés'),"
             "(12, 'Cukor', 'kristály', 1, 40, 0.5, '1701 99', 0.25, null),"
             "(13, 'csokoládé', '', 3, 3, 7.25, '1806 32', 0.25, 'étcsoki')");
-        db.exec("update Seq set LAST_ID = 13 where \"TABLE\" = 'Alapanyag'");
+        db.exec("update Seq set LAST_ID = 13 where \"table\" = 'Alapanyag'");
     }
 
     QStringList shownFields() const {
@@ -121,11 +121,15 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
     });
     EXPECT_EQ(rows("select * from Alapanyag where A_ID = 14"),
               QStringList({"14|  Árpa ||3|0|7.25|1003 90|0.12|NULL"}));
-    EXPECT_EQ(scalar("select typeof(EXTRA_ATTR) from Alapanyag where A_ID = 14").toString(),
-              "text");
-    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 14);
-    EXPECT_EQ(rows("select typeof(EGYSEG), typeof(KESZLET), typeof(MIN_KESZLET), "
-                   "typeof(AFA_KAT), typeof(MEMO) from Alapanyag where A_ID = 14"),
+    EXPECT_EQ(
+        scalar("select " + storedType("EXTRA_ATTR") + " from Alapanyag where A_ID = 14").toString(),
+        "text");
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'Alapanyag'").toInt(), 14);
+    EXPECT_EQ(rows("select " +
+                   QStringList{storedType("EGYSEG"), storedType("KESZLET"),
+                               storedType("MIN_KESZLET"), storedType("AFA_KAT"), storedType("MEMO")}
+                       .join(", ") +
+                   " from Alapanyag where A_ID = 14"),
               QStringList({"integer|real|real|real|null"}));
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -176,14 +180,14 @@ TEST_F(AlapanyagokTest, StoredMinimumStockNobodyTypedIsSavedBackUnchanged) {
                      "and MEMO = '!'")
                   .toInt(),
               1);
-    EXPECT_EQ(rows("select typeof(MIN_KESZLET), VTSZ from Alapanyag where A_ID = 12"),
+    EXPECT_EQ(rows("select " + storedType("MIN_KESZLET") + ", VTSZ from Alapanyag where A_ID = 12"),
               QStringList({"null|1701 91"}));
 }
 
 // A new key of 0 (the counter row is missing) is never used: the save is
 // refused and nothing is written, the typed values and the edit mode stay.
 TEST_F(AlapanyagokTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
-    db.exec("delete from Seq where \"TABLE\" = 'Alapanyag'");
+    db.exec("delete from Seq where \"table\" = 'Alapanyag'");
     withEditor(ed, [&] {
         click(ed.cmdUj);
         type(ed.txtNEV, "Méz");
@@ -199,7 +203,7 @@ TEST_F(AlapanyagokTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(ed.list->listCount(), 4);
     });
     EXPECT_EQ(scalar("select count(*) from Alapanyag").toInt(), 4);
-    EXPECT_EQ(scalar("select count(*) from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from Seq where \"table\" = 'Alapanyag'").toInt(), 0);
 }
 
 TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
@@ -235,7 +239,7 @@ TEST_F(AlapanyagokTest, FailedCheckKeepsTheTypingAndFocusesTheControl) {
         }
     });
     EXPECT_EQ(table(), before);
-    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(), 13);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'Alapanyag'").toInt(), 13);
 }
 
 TEST_F(AlapanyagokTest, CancelGivesBackExactlyWhatWasShownAndWritesNothing) {
@@ -549,6 +553,10 @@ TEST_F(AlapanyagokTest, CheckNamesExactlyTheRowsTheEditorCannotShow) {
         {"EGYSEG = NULL", true},
     };
     for (const auto& c : cases) {
+        // A text in a number column: a file can hold one, the server refuses it.
+        if (test::onServer() && c.set == "AFA_KAT = '12 %'") {
+            continue;
+        }
         db.exec("update Alapanyag set EGYSEG = 2, AFA_KAT = 0.12 where A_ID = 11");
         db.exec("update Alapanyag set " + c.set + " where A_ID = 11");
         const qsizetype shown = messages().size();
@@ -640,9 +648,7 @@ TEST_F(AlapanyagokTest, PricesButtonHandsOverTheSelectedRawMaterial) {
 }
 
 TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
-    db.exec(
-        "create trigger tele before insert on Alapanyag "
-        "begin select raise(abort, 'betelt a lemez'); end");
+    refuse("tele", "insert", "Alapanyag", "betelt a lemez");
     withEditor(ed, [&] {
         click(ed.cmdUj);
         type(ed.txtNEV, "Méz");
@@ -654,7 +660,7 @@ TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
         EXPECT_TRUE(editing());
         EXPECT_EQ(ed.txtNEV->text(), "Méz");
         EXPECT_EQ(ed.list->listCount(), 4);
-        db.exec("drop trigger tele");
+        allow("tele", "Alapanyag");
         click(ed.cmdOK);
         EXPECT_TRUE(browsing());
         EXPECT_EQ(entries(ed.list).last(), "Méz");
@@ -666,12 +672,8 @@ TEST_F(AlapanyagokTest, EngineFailureOnSaveIsShownAndNothingTypedIsLost) {
 // "Mégsem" after a failed save leaves the stored row current, not the
 // values that were not saved: the prices button hands over the row's key.
 TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
-    db.exec(
-        "create trigger tele before insert on Alapanyag "
-        "begin select raise(abort, 'betelt a lemez'); end");
-    db.exec(
-        "create trigger zarolt before update on Alapanyag "
-        "begin select raise(abort, 'zárolt rekord'); end");
+    refuse("tele", "insert", "Alapanyag", "betelt a lemez");
+    refuse("zarolt", "update", "Alapanyag", "zárolt rekord");
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
         click(ed.cmdUj);
@@ -689,7 +691,7 @@ TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
         click(ed.cmdMegsem);
         EXPECT_EQ(ed.txtNEV->text(), "Cukor");
         // An edit after the cancel starts from the stored row.
-        db.exec("drop trigger zarolt");
+        allow("zarolt", "Alapanyag");
         doubleClickEntry(ed.list, 1);
         selectAndType(ed.txtVTSZ, "1701 91");
         click(ed.cmdOK);

@@ -48,7 +48,7 @@ class PartnerTest : public test::FormsTest, public ::testing::WithParamInterface
                         "(7, 'Méhes Bt.', '4032', 'Debrecen', null, null, '2265432109', null, "
                         "'603000070123456700000000', null, null, 'Szűcs Gergely')")
                     .arg(table));
-        db.exec(QString("update Seq set LAST_ID = 7 where \"TABLE\" = '%1'").arg(table));
+        db.exec(QString("update Seq set LAST_ID = 7 where \"table\" = '%1'").arg(table));
     }
 
     QStringList row(int key) {
@@ -138,7 +138,7 @@ TEST_P(PartnerTest, NewPartnerIsStoredExactlyAsTypedWithEmptyTextsNeverNull) {
                          .arg(table, p.key))
                   .toInt(),
               1);
-    EXPECT_EQ(scalar(QString("select LAST_ID from Seq where \"TABLE\" = '%1'").arg(table)).toInt(),
+    EXPECT_EQ(scalar(QString("select LAST_ID from Seq where \"table\" = '%1'").arg(table)).toInt(),
               8);
 }
 
@@ -285,7 +285,7 @@ TEST_P(PartnerTest, ABoxTheUserEditedIsStoredAsItStandsEvenWhenItReadsAsShown) {
 // save is refused, the typed values and the edit mode are kept, and nothing
 // is written.
 TEST_P(PartnerTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
-    db.exec(QString("delete from Seq where \"TABLE\" = '%1'").arg(table));
+    db.exec(QString("delete from Seq where \"table\" = '%1'").arg(table));
     const QStringList before = rows(QString("select * from %1 order by 1").arg(table));
     withEditor(ed, [&] {
         click(ed.cmdUj);
@@ -307,7 +307,7 @@ TEST_P(PartnerTest, ANewRowWithoutItsCounterIsRefusedAndNothingIsWritten) {
         EXPECT_TRUE(browsing());
     });
     EXPECT_EQ(rows(QString("select * from %1 order by 1").arg(table)), before);
-    EXPECT_EQ(scalar(QString("select count(*) from Seq where \"TABLE\" = '%1'").arg(table)).toInt(),
+    EXPECT_EQ(scalar(QString("select count(*) from Seq where \"table\" = '%1'").arg(table)).toInt(),
               0);
 }
 
@@ -347,15 +347,9 @@ TEST_P(PartnerTest, DeleteAsksAndRemovesTheRowUntilTheTableIsEmpty) {
 }
 
 TEST_P(PartnerTest, EngineFailuresOnSaveAndDeleteAreShownAndTheWindowStaysConsistent) {
-    db.exec(QString("create trigger tele before insert on %1 "
-                    "begin select raise(abort, 'betelt a lemez'); end")
-                .arg(table));
-    db.exec(QString("create trigger zarolt before update on %1 "
-                    "begin select raise(abort, 'zárolt rekord'); end")
-                .arg(table));
-    db.exec(QString("create trigger vedett before delete on %1 "
-                    "begin select raise(abort, 'védett rekord'); end")
-                .arg(table));
+    refuse("tele", "insert", table, "betelt a lemez");
+    refuse("zarolt", "update", table, "zárolt rekord");
+    refuse("vedett", "delete", table, "védett rekord");
     withEditor(ed, [&] {
         click(ed.cmdUj);
         typeValidPartner();
@@ -376,7 +370,7 @@ TEST_P(PartnerTest, EngineFailuresOnSaveAndDeleteAreShownAndTheWindowStaysConsis
         EXPECT_TRUE(editing());
         EXPECT_EQ(entries(ed.list), QStringList({"Malom Kft.", "Méhes Bt."}));
         EXPECT_EQ(ed.txtB_NEV->text(), "Méhes és Társa Bt.");
-        db.exec("drop trigger zarolt");
+        allow("zarolt", table);
         click(ed.cmdOK);
         EXPECT_TRUE(browsing());
         EXPECT_EQ(entries(ed.list), QStringList({"Malom Kft.", "Méhes és Társa Bt."}));

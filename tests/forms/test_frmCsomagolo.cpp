@@ -1,6 +1,4 @@
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "forms/frmCsomagolo.h"
@@ -22,7 +20,7 @@ class CsomagoloTest : public test::FormsTest {
             "(5, 'Üveg 0,5 l', 'barna', 3, 0.5, 2, 120, 100),"
             "(3, 'Doboz', null, 2, 12, 2, 40, 50),"
             "(8, 'Címke', null, 2, 1, 2, 900, 0)");
-        db.exec("update Seq set LAST_ID = 8 where \"TABLE\" = 'Csomagoló'");
+        db.exec("update Seq set LAST_ID = 8 where \"table\" = 'Csomagoló'");
     }
 
     QStringList shownFields() const {
@@ -130,6 +128,7 @@ TEST_F(CsomagoloTest, NumberTooLargeIsRefusedAsSuchAndKeptAsTyped) {
 // other program lets go, with the next key and no trace of the failed try
 // (after the reader, the user cancels and enters another row instead).
 TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRetried) {
+    ZENDOR_FILE_ONLY("another program's lock on the whole file");
     int expectedKey = 9;
     for (const QString hold : {"BEGIN IMMEDIATE", "BEGIN; SELECT count(*) FROM Csomagoló"}) {
         SCOPED_TRACE(hold.toStdString());
@@ -143,17 +142,9 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
             click(ed.cmdUj);
             type(ed.txtNEV, "Fólia");
             selectAndType(ed.mebT_MENNYISEG, "3");
-            int ticks = 0;
-            QTimer repaint;
-            QObject::connect(&repaint, &QTimer::timeout, [&ticks] { ++ticks; });
-            repaint.start(20);
-            QElapsedTimer clock;
-            clock.start();
-            click(ed.cmdOK);
-            const qint64 waited = clock.elapsed();
-            repaint.stop();
-            EXPECT_LT(waited, 1000);
-            EXPECT_GE(ticks, 5) << "the event loop did not run during the wait";
+            const test::WaitWatch wait([&] { click(ed.cmdOK); });
+            EXPECT_LT(wait.waitedMs, 1000);
+            EXPECT_GE(wait.ticks, 5) << "the event loop did not run during the wait";
             EXPECT_EQ(messages(),
                       QStringList({"5:   Az adatbázisfájlt egy másik program zárolja: " + path}));
             EXPECT_TRUE(ed.cmdOK->isVisible());
@@ -180,7 +171,7 @@ TEST_F(CsomagoloTest, SaveWhileAnotherProgramHoldsTheFileIsToldAtOnceAndCanBeRet
         EXPECT_EQ(rows("select DESCRIPTION, T_MENNYISEG from Csomagoló where CS_ID = " +
                        QString::number(expectedKey)),
                   QStringList({name + "|3"}));
-        EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'Csomagoló'").toInt(),
+        EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'Csomagoló'").toInt(),
                   expectedKey);
         ++expectedKey;
     }
@@ -261,9 +252,7 @@ TEST_F(CsomagoloTest, PackagingInABillOfMaterialsCannotBeDeleted) {
 }
 
 TEST_F(CsomagoloTest, OtherDeleteFailureShowsTheEngineErrorAndKeepsTheList) {
-    db.exec(
-        "create trigger zarolt before delete on Csomagoló "
-        "begin select raise(abort, 'zárolt rekord'); end");
+    refuse("zarolt", "delete", "Csomagoló", "zárolt rekord");
     withEditor(ed, [&] {
         clickEntry(ed.list, 2);
         boxes.answer(ui::MsgAnswer::Yes);
@@ -303,7 +292,8 @@ TEST_F(CsomagoloTest, CapacityBoxNormalisesOnLeavingAndLongNumbersSurvive) {
         type(ed.txtMEMO, "új");
         click(ed.cmdOK);
     });
-    EXPECT_EQ(rows("select T_MENNYISEG, typeof(T_MENNYISEG), MEMO from Csomagoló where CS_ID = 3"),
+    EXPECT_EQ(rows("select T_MENNYISEG, " + storedType("T_MENNYISEG") +
+                   ", MEMO from Csomagoló where CS_ID = 3"),
               QStringList({"12345678|real|új"}));
 }
 

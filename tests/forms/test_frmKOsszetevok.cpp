@@ -77,9 +77,7 @@ TEST_F(KOsszetevokTest, DeleteRemovesTheSelectedRowAndTheLastLeavesTheHeader) {
 }
 
 TEST_F(KOsszetevokTest, RefusedDeleteIsShownAndGridRecordSetAndFileAgree) {
-    db.exec(
-        "create trigger vedett before delete on KésztermékAlapanyag "
-        "begin select raise(abort, 'védett sor'); end");
+    refuse("vedett", "delete", "KésztermékAlapanyag", "védett sor");
     withBom(0, [&] {
         clickRow(bom.fxgOsszetevokA, 1);
         click(bom.cmdTorolA);
@@ -164,7 +162,7 @@ TEST_F(KOsszetevokTest, MainWindowToANewComponentEndToEnd) {
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 5"),
               QStringList({"5|1|5|4.75"}));
-    EXPECT_EQ(scalar("select LAST_ID from Seq where \"TABLE\" = 'KésztermékAlapanyag'").toInt(), 5);
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(), 5);
 }
 
 }  // namespace

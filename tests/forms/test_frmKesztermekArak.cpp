@@ -105,9 +105,7 @@ TEST_F(KesztermekArakTest, CancelKeepsTheTypedTextsAndWritesNothing) {
 }
 
 TEST_F(KesztermekArakTest, FailedSaveKeepsTypedPricesAndModifyMode) {
-    db.exec(
-        "create trigger tele before update on Késztermék "
-        "begin select raise(abort, 'betelt a lemez'); end");
+    refuse("tele", "update", "Késztermék", "betelt a lemez");
     withTiers(0, [&] {
         click(tiers.cmdModosit);
         selectAndType(tiers.mebAR4, "10");
@@ -117,9 +115,9 @@ TEST_F(KesztermekArakTest, FailedSaveKeepsTypedPricesAndModifyMode) {
             << boxes.shown()[0].text.toStdString();
         EXPECT_TRUE(modifying());
         EXPECT_EQ(shown(), QStringList({"489.00", "469.00", "449.50", "10.00", "0.00"}));
-        db.exec("drop trigger tele");
+        allow("tele", "Késztermék");
         click(tiers.cmdOK);
-        EXPECT_FALSE(modifying());
+        EXPECT_FALSE(modifying()) << messages().join(" / ").toStdString();
     });
     EXPECT_EQ(stored(1), QStringList({"489|469|449.5|10|0"}));
 }

@@ -18,7 +18,7 @@ class KesztermekekTest : public test::FormsTest {
             "(1, 'Málnaszörp', '0,7 l', 3, 20, '2009 89', 0.25, null, 900, 850, 800, 750, 700),"
             "(2, 'Baracklekvár', '', 1, 0, '2007 99', 0.12, 'cukor nélkül', 1200, 0, 0, 0, 0),"
             "(3, 'Meggybefőtt', '', 1, 5, '2008 60', 0.2, null, 0, 0, 0, 0, 0)");
-        db.exec("update Seq set LAST_ID = 3 where \"TABLE\" = 'Késztermék'");
+        db.exec("update Seq set LAST_ID = 3 where \"table\" = 'Késztermék'");
     }
 
     QStringList shownFields() const {

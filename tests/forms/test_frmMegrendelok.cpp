@@ -74,9 +74,7 @@ TEST_F(MegrendelokTest, ListsEveryRowWithItsOwnTextsAndColours) {
 // A row another program deleted leaves the record set at its next requery
 // (here after a refused delete); its entry then says "Nem találom...".
 TEST_F(MegrendelokTest, AnEntryWhoseRowHasVanishedIsNotFound) {
-    db.exec(
-        "create trigger vedett before delete on Megrendelők when old.M_ID = 5 "
-        "begin select raise(abort, 'védett rekord'); end");
+    refuse("vedett", "delete", "Megrendelők", "védett rekord", "old.M_ID = 5");
     withEditor(ed, [&] {
         db.exec("delete from Megrendelők where M_ID = 7");
         clickEntry(ed.list, 1);
@@ -111,7 +109,7 @@ TEST_F(MegrendelokTest, AnEmptyTableOpensWithItsNoticeAndNewWorks) {
         rows("select M_ID, B_BANKSZAMLASZAM, B_IRSZAM2 from Megrendelők"),
         QStringList(
             {QString("%1|121000110123456789012345|")
-                 .arg(scalar("select LAST_ID from Seq where \"TABLE\" = 'Megrendelők'").toInt())}));
+                 .arg(scalar("select LAST_ID from Seq where \"table\" = 'Megrendelők'").toInt())}));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ class ProgramTest : public ::testing::Test {
     ProgramTest() { ui::setScreenWidthForTesting(1280); }
     ~ProgramTest() override { ui::setScreenWidthForTesting(std::nullopt); }
 
-    app::Settings settings(const QString& file) {
+    app::Settings settings(const QString& database) {
         app::Settings s = app::Settings::load(dir.path());
-        s.databaseFile = file;
+        (test::isServerAddress(database) ? s.server : s.databaseFile) = database;
         return s;
     }
 

@@ -60,7 +60,7 @@ class ScaleTest : public test::FormsTest {
                     "'2458913706', 'OTP Bank', '117350052051234500000000', '+36 62 555 0140', "
                     "'', 'Kovács Anna' from n");
         }
-        db.exec(QString("update Seq set LAST_ID = %1 where \"TABLE\" in ('Alapanyag', "
+        db.exec(QString("update Seq set LAST_ID = %1 where \"table\" in ('Alapanyag', "
                         "'Csomagoló', 'Késztermék', 'Beszállítók', 'Megrendelők')")
                     .arg(kRows));
     }

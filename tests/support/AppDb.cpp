@@ -13,7 +13,7 @@ namespace zendor::test {
 
 AppDb::AppDb(const QString& path) : m_path(path) {
     app::Settings settings;
-    settings.databaseFile = path;
+    (isServerAddress(path) ? settings.server : settings.databaseFile) = path;
     // On a screen wide enough for the program's windows, so that start-up
     // shows no box: any box it shows is the error exit.
     ui::setScreenWidthForTesting(1024);

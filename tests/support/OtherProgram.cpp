@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendor::test {
@@ -84,6 +85,9 @@ void eachRow(const QString& path, const QString& sql,
 }  // namespace
 
 QVariant queryScalar(const QString& path, const QString& sql) {
+    if (isServerAddress(path)) {
+        return serverValues(path, sql).value(0).value(0);
+    }
     QVariant first;
     bool seen = false;
     eachRow(path, sql, [&](const QVariantList& row) {
@@ -97,13 +101,20 @@ QVariant queryScalar(const QString& path, const QString& sql) {
 
 QStringList queryRows(const QString& path, const QString& sql) {
     QStringList rows;
-    eachRow(path, sql, [&](const QVariantList& row) {
+    const auto add = [&](const QVariantList& row) {
         QStringList values;
         for (const QVariant& v : row) {
             values << (v.isNull() ? QString("NULL") : v.toString());
         }
         rows << values.join('|');
-    });
+    };
+    if (isServerAddress(path)) {
+        for (const QVariantList& row : serverValues(path, sql)) {
+            add(row);
+        }
+    } else {
+        eachRow(path, sql, add);
+    }
     return rows;
 }
 

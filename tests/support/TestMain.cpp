@@ -51,6 +51,12 @@ int main(int argc, char** argv) {
     zendor::ui::MessageScript::setFaultHandler(
         [](const QString& fault) { ADD_FAILURE() << fault.toStdString(); });
     testing::InitGoogleTest(&argc, argv);
+    // --zendor-store=server: every database the tests make is on the server.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--zendor-store=server") == 0) {
+            qputenv("ZENDOR_TEST_STORE", "server");
+        }
+    }
     testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftOpen);
     return RUN_ALL_TESTS();
 }

@@ -95,7 +95,7 @@ QString largeDatabase(const TempDir& dir) {
            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
            "INSERT INTO Alapanyag SELECT i, 'Alapanyag ' || i, '', 1, 0, 0, '1101', 0.27, "
            "hex(randomblob(1000)) FROM n; "
-           "UPDATE Seq SET LAST_ID = 30000 WHERE \"TABLE\" = 'Alapanyag'");
+           "UPDATE Seq SET LAST_ID = 30000 WHERE \"table\" = 'Alapanyag'");
     return path;
 }
 
@@ -191,7 +191,7 @@ TEST(BackupTest, CopyWhileAnotherProgramInsertsHoldsAPrefixOfTheInserts) {
         const QStringList stats =
             queryRows(copy,
                       "SELECT count(*), coalesce(min(A_ID), 0), coalesce(max(A_ID), 0), "
-                      "(SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag') FROM Alapanyag");
+                      "(SELECT LAST_ID FROM Seq WHERE \"table\" = 'Alapanyag') FROM Alapanyag");
         ASSERT_EQ(stats.size(), 1);
         const QStringList v = stats.first().split('|');
         EXPECT_GT(v[0].toInt(), 0);

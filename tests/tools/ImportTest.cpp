@@ -108,7 +108,7 @@ TEST(ImportTest, ValuesTakeTheirColumnsTypeAndCountersCatchUp) {
               QStringList{"7|integer|Őrölt fahéj|1|integer|12|real|2.5|1101|text|1"});
     EXPECT_EQ(summary.counters,
               QStringList{"A 'Alapanyag' számláló 0 helyett 7 lett (a tábla legnagyobb kulcsa)."});
-    EXPECT_EQ(queryScalar(target, "SELECT LAST_ID FROM Seq WHERE \"TABLE\" = 'Alapanyag'"), 7);
+    EXPECT_EQ(queryScalar(target, "SELECT LAST_ID FROM Seq WHERE \"table\" = 'Alapanyag'"), 7);
     EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
 }
 

@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     sqlite3_busy_timeout(db, 10000);
     const char* sql =
         "BEGIN IMMEDIATE;"
-        "UPDATE Seq SET LAST_ID = LAST_ID + 1 WHERE \"TABLE\" = 'Alapanyag';"
+        "UPDATE Seq SET LAST_ID = LAST_ID + 1 WHERE \"table\" = 'Alapanyag';"
         "INSERT INTO Alapanyag SELECT LAST_ID, 'Tétel ' || LAST_ID, '', 1, 0, 0, '1101', 0.27, "
-        "NULL FROM Seq WHERE \"TABLE\" = 'Alapanyag';"
+        "NULL FROM Seq WHERE \"table\" = 'Alapanyag';"
         "COMMIT;";
     for (long n = 0;; ++n) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -4,6 +4,8 @@
 // transaction, through an updatable record set) and prints each key once its
 // save has been committed.
 //
+// FILE may be a server database's address instead (data::isServerAddress).
+//
 //   zendor-save-child FILE COUNT   saves COUNT rows (0: until killed)
 //   zendor-save-child FILE hold    leaves a save half-written and waits to be
 //                                  killed ("ready" once the file is changed)
@@ -22,6 +24,7 @@ using namespace zendor;
 namespace {
 
 int saveRows(const QStringList& args);
+qint32 saveOne(data::Recordset& rs);
 
 }  // namespace
 
@@ -42,7 +45,9 @@ int saveRows(const QStringList& args) {
     }
     try {
         app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-        app::AppDatabase = app::AppWorkspace->openDatabase(args[1]);
+        app::AppDatabase = data::isServerAddress(args[1])
+                               ? app::AppWorkspace->openServer(args[1])
+                               : app::AppWorkspace->openDatabase(args[1]);
         if (args[2] == "hold") {
             // A small page cache spills the changed pages into the file
             // before the commit, as a large save does.
@@ -63,19 +68,19 @@ int saveRows(const QStringList& args) {
                                                   data::RecordsetMode::AppendOnly);
         const int count = args[2].toInt();
         for (int i = 0; count == 0 || i < count; ++i) {
-            const qint32 key = app::InsertWithNewKey("Alapanyag", [&](qint32 k) {
-                rs->addNew();
-                rs->setField(0, k);
-                rs->setField(1, QString("Alapanyag %1").arg(k));
-                rs->setField(2, QString());
-                rs->setField(3, 1);
-                rs->setField(4, 0.0);
-                rs->setField(5, 10.0);
-                rs->setField(6, QString("1101"));
-                rs->setField(7, 0.25);
-                rs->setField(8, QVariant());
-                rs->update();
-            });
+            // A save refused while the other program holds the file is
+            // tried again, as the user presses OK again after the message.
+            qint32 key = 0;
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    key = saveOne(*rs);
+                    break;
+                } catch (const data::DbError& e) {
+                    if (e.number() != data::errc::kBusy || attempt == 100) {
+                        throw;
+                    }
+                }
+            }
             std::printf("%d\n", key);
             std::fflush(stdout);
         }
@@ -84,6 +89,22 @@ int saveRows(const QStringList& args) {
         return 1;
     }
     return 0;
+}
+
+qint32 saveOne(data::Recordset& rs) {
+    return app::InsertWithNewKey("Alapanyag", [&](qint32 k) {
+        rs.addNew();
+        rs.setField(0, k);
+        rs.setField(1, QString("Alapanyag %1").arg(k));
+        rs.setField(2, QString());
+        rs.setField(3, 1);
+        rs.setField(4, 0.0);
+        rs.setField(5, 10.0);
+        rs.setField(6, QString("1101"));
+        rs.setField(7, 0.25);
+        rs.setField(8, QVariant());
+        rs.update();
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -49,7 +50,7 @@ void expectSoundAndWhole(const QString& path, const QSet<int>& saved) {
     EXPECT_EQ(queryScalar(path, "PRAGMA integrity_check").toString(), "ok");
     QString out;
     EXPECT_EQ(zendorDbCheck(path, &out), 0) << out.toStdString();
-    EXPECT_GE(queryScalar(path, "select LAST_ID from Seq where \"TABLE\" = 'Alapanyag'").toInt(),
+    EXPECT_GE(queryScalar(path, "select LAST_ID from Seq where \"table\" = 'Alapanyag'").toInt(),
               queryScalar(path, "select coalesce(max(A_ID), 0) from Alapanyag").toInt());
     QSet<int> stored;
     for (const QString& row : queryRows(path, "select A_ID from Alapanyag")) {
@@ -89,6 +90,24 @@ TEST(SavesTest, KilledAtRandomMomentsLosesNoReportedSave) {
     expectSoundAndWhole(path, saved);
 }
 
+// Two programs on DATABASE each saving EACH rows at the same moment: each
+// reports every save, none a failure, and no key twice (also not one of
+// SAVED, which receives them).
+void saveWithTwoPrograms(const QString& database, int each, QSet<int>& saved) {
+    QProcess a, b;
+    a.start(SAVE_CHILD_PATH, {database, QString::number(each)});
+    b.start(SAVE_CHILD_PATH, {database, QString::number(each)});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    for (QProcess* p : {&a, &b}) {
+        const ChildOutput out = parse(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << out.failures.join('\n').toStdString();
+        EXPECT_EQ(out.keys.size(), each);
+        EXPECT_FALSE(out.keys.intersects(saved)) << "a key was handed out twice";
+        saved += out.keys;
+    }
+}
+
 // Two programs saving at the same moment, round after round: every save
 // lands, each with a key of its own.
 TEST(SavesTest, TwoProgramsSavingAtOnceEachGetTheirOwnKeys) {
@@ -97,22 +116,39 @@ TEST(SavesTest, TwoProgramsSavingAtOnceEachGetTheirOwnKeys) {
     constexpr int kRounds = 3, kEach = 40;
     QSet<int> saved;
     for (int round = 0; round < kRounds; ++round) {
-        QProcess a, b;
-        a.start(SAVE_CHILD_PATH, {path, QString::number(kEach)});
-        b.start(SAVE_CHILD_PATH, {path, QString::number(kEach)});
-        ASSERT_TRUE(a.waitForFinished(30000));
-        ASSERT_TRUE(b.waitForFinished(30000));
-        for (QProcess* p : {&a, &b}) {
-            const ChildOutput out = parse(p->readAllStandardOutput());
-            EXPECT_EQ(p->exitCode(), 0) << out.failures.join('\n').toStdString();
-            EXPECT_EQ(out.keys.size(), kEach);
-            EXPECT_FALSE(out.keys.intersects(saved)) << "a key was handed out twice";
-            saved += out.keys;
-        }
+        saveWithTwoPrograms(path, kEach, saved);
     }
     EXPECT_EQ(saved.size(), kRounds * 2 * kEach);
     EXPECT_EQ(queryScalar(path, "select count(*) from Alapanyag").toInt(), kRounds * 2 * kEach);
     expectSoundAndWhole(path, saved);
+}
+
+// Two programs each adding 1,000 raw materials through the program's own
+// save path at the same time, on each store: every save reported done is
+// stored, under a key of its own, and the counter stands at the largest key.
+TEST(SavesTest, TwoProgramsAddingAThousandRowsEachAtOnceOnEachStore) {
+    constexpr int kEach = 1000;
+    for (const Store store : {Store::File, Store::Server}) {
+        SCOPED_TRACE(store == Store::File ? "file" : "server");
+        TempDir dir;
+        const QString database = makeDatabaseOn(store, dir);
+        QSet<int> saved;
+        saveWithTwoPrograms(database, kEach, saved);
+        EXPECT_EQ(saved.size(), 2 * kEach);
+        EXPECT_EQ(queryRows(database,
+                            "select count(*), count(distinct A_ID), max(A_ID) from "
+                            "Alapanyag"),
+                  QStringList{QString("%1|%1|%2")
+                                  .arg(2 * kEach)
+                                  .arg(*std::max_element(saved.begin(), saved.end()))});
+        EXPECT_EQ(queryScalar(database, "select LAST_ID from Seq where \"table\" = 'Alapanyag'"),
+                  queryScalar(database, "select max(A_ID) from Alapanyag"));
+        QSet<int> stored;
+        for (const QString& row : queryRows(database, "select A_ID from Alapanyag")) {
+            stored << row.toInt();
+        }
+        EXPECT_EQ(stored, saved);
+    }
 }
 
 // A program killed half-way through a save leaves its journal beside the

@@ -45,7 +45,7 @@ TEST(ZendorDbTest, InitRefusesAnExistingFile) {
 TEST(ZendorDbTest, CheckPrintsEveryProblemAndFails) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
-    runSql(path, "DELETE FROM Seq WHERE \"TABLE\" = 'Megrendelők'; DROP TABLE AlapanyagÁrak");
+    runSql(path, "DELETE FROM Seq WHERE \"table\" = 'Megrendelők'; DROP TABLE AlapanyagÁrak");
     const ToolRun check = zendorDb({"check", path});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out(),
@@ -92,7 +92,7 @@ TEST(ZendorDbTest, RepairRestoresCountersAndDropsNameIndexesAfterACopy) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
     runSql(path,
-           "DELETE FROM Seq WHERE \"TABLE\" IN ('Csomagoló', 'Beszállítók'); "
+           "DELETE FROM Seq WHERE \"table\" IN ('Csomagoló', 'Beszállítók'); "
            "CREATE INDEX nevek ON Alapanyag (NEV); CREATE INDEX \"b\"\"x\" ON Beszállítók (B_NEV)");
     const QStringList seqBefore = queryRows(path, "SELECT * FROM Seq ORDER BY 1");
     // Copies named for this moment and the next few seconds exist already:
@@ -122,8 +122,8 @@ TEST(ZendorDbTest, RepairRestoresCountersAndDropsNameIndexesAfterACopy) {
     EXPECT_EQ(queryScalar(path, kIndexes), 0);
     EXPECT_EQ(queryRows(path,
                         "SELECT LAST_ID = (SELECT max(CS_ID) FROM Csomagoló) FROM Seq WHERE "
-                        "\"TABLE\" = 'Csomagoló' UNION ALL SELECT LAST_ID = (SELECT max(B_ID) "
-                        "FROM Beszállítók) FROM Seq WHERE \"TABLE\" = 'Beszállítók'"),
+                        "\"table\" = 'Csomagoló' UNION ALL SELECT LAST_ID = (SELECT max(B_ID) "
+                        "FROM Beszállítók) FROM Seq WHERE \"table\" = 'Beszállítók'"),
               (QStringList{"1", "1"}));
     // The copy is the file as it was; the names taken are untouched.
     EXPECT_EQ(queryRows(backup, "SELECT * FROM Seq ORDER BY 1"), seqBefore);
@@ -144,7 +144,7 @@ TEST(ZendorDbTest, RepairTouchesNothingItCannotRepairOrCopy) {
     const QString orphan = makeDatabase(dir, true, "arva.mdb");
     runSql(orphan, "UPDATE KésztermékAlapanyag SET A_ID = 999 WHERE KA_ID = 3");
     const QString foreign = makeDatabase(dir, true, "idegen.mdb");
-    runSql(foreign, "DELETE FROM Seq WHERE \"TABLE\" = 'Csomagoló'; DROP TABLE Megrendelők");
+    runSql(foreign, "DELETE FROM Seq WHERE \"table\" = 'Csomagoló'; DROP TABLE Megrendelők");
     const QStringList files = filesIn(dir.path());
     const QByteArray orphanHash = fileHash(orphan);
     const QByteArray foreignHash = fileHash(foreign);
@@ -222,7 +222,8 @@ TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
     for (const QString command :
          {"init FÁJL", "check FÁJL", "backup FÁJL CÉL", "export FÁJL MIT", "--decimal-point",
           "cost FÁJL [--product K_ID] [--csv]", "import-mdb RÉGI.mdb ÚJ", "raktar-kesztermek",
-          "check FÁJL [--repair]", "--version"}) {
+          "check FÁJL [--repair]", "--version", "init CÍM [--demo] [--grant SZEREPKÖR]",
+          "copy FORRÁS CÉL [--grant SZEREPKÖR]", "service=NÉV"}) {
         EXPECT_TRUE(help.out().contains(command)) << command.toStdString();
     }
     EXPECT_TRUE(help.err.isEmpty());

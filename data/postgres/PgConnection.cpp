@@ -1,0 +1,772 @@
+#include "data/postgres/PgConnection.h"
+
+#include <poll.h>
+#include "data/postgres/Libpq.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QThread>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "data/postgres/PgErrors.h"
+#include "data/postgres/PgSql.h"
+
+namespace zendor::data::postgres {
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type), fixed since they exist.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700,
+};
+
+// Settings the connection has unless the address says otherwise: a server
+// that does not answer is given up after a while, and a connection whose
+// network is cut is noticed by TCP keepalives within about a minute.
+const char* const kDefaults[][2] = {{"connect_timeout", "10"},
+                                    {"keepalives_idle", "30"},
+                                    {"keepalives_interval", "10"},
+                                    {"keepalives_count", "3"},
+                                    {"fallback_application_name", "zendor"}};
+
+// How long a statement runs before the windows repaint while it waits.
+constexpr qint64 kRepaintAfterMs = 100;
+
+// How many statements a connection keeps prepared; beyond that they are
+// all released, and prepared again as they come.
+constexpr int kMaxPrepared = 256;
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text == nullptr ? "" : text).trimmed();
+}
+
+QString doubleText(double d) {
+    if (std::isnan(d)) {
+        return "NaN";
+    }
+    if (std::isinf(d)) {
+        return d > 0 ? "Infinity" : "-Infinity";
+    }
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return QString::fromLatin1(buffer, r.ptr - buffer);
+}
+
+// The parameters of one statement as libpq takes them: text, except a
+// QByteArray, which goes as bytes; a null QVariant is Null, and a null
+// QString is an empty text (as on the file). The server decides each
+// parameter's type from where it stands, as it would for a literal, so a
+// text reaches a number column only when it reads as a number.
+class Bound {
+  public:
+    explicit Bound(const QVariantList& params) {
+        const int n = static_cast<int>(params.size());
+        m_bytes.resize(n);
+        m_values.resize(n);
+        m_lengths.resize(n);
+        m_formats.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = params[i];
+            if (!v.isValid() || v.isNull()) {
+                continue;  // m_values[i] stays nullptr: Null
+            }
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                    m_bytes[i] = v.toBool() ? "1" : "0";
+                    break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                    m_bytes[i] = QByteArray::number(v.toLongLong());
+                    break;
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                case QMetaType::UShort:
+                    m_bytes[i] = QByteArray::number(v.toULongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    m_bytes[i] = doubleText(v.toDouble()).toLatin1();
+                    break;
+                case QMetaType::QByteArray:
+                    m_bytes[i] = v.toByteArray();
+                    m_formats[i] = 1;
+                    break;
+                default:
+                    m_bytes[i] = v.toString().toUtf8();
+                    break;
+            }
+            m_values[i] = m_bytes[i].constData();
+            m_lengths[i] = static_cast<int>(m_bytes[i].size());
+        }
+    }
+    int count() const { return static_cast<int>(m_values.size()); }
+    const char* const* values() const { return m_values.data(); }
+    const int* lengths() const { return m_lengths.data(); }
+    const int* formats() const { return m_formats.data(); }
+
+  private:
+    QVector<QByteArray> m_bytes;
+    QVector<const char*> m_values;
+    QVector<int> m_lengths;
+    QVector<int> m_formats;
+};
+
+// Null-terminated arrays of a connection's parameters for libpq.
+struct ParamArrays {
+    explicit ParamArrays(const QVector<QByteArray>& keywords, const QVector<QByteArray>& values) {
+        for (qsizetype i = 0; i < keywords.size(); ++i) {
+            k.push_back(keywords[i].constData());
+            v.push_back(values[i].constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+    }
+    QVector<const char*> k, v;
+};
+
+// The value of one of a connection's settings as libpq resolved them
+// (address, service file, environment, defaults).
+QString setting(PGconn* conn, const char* keyword) {
+    QString value;
+    if (PQconninfoOption* options = PQconninfo(conn)) {
+        for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+            if (qstrcmp(o->keyword, keyword) == 0 && o->val != nullptr) {
+                value = QString::fromUtf8(o->val);
+            }
+        }
+        PQconninfoFree(options);
+    }
+    return value;
+}
+
+// Where the connection was to go, for a message: the host list (or the
+// socket folder) and the port.
+QString serverPlace(PGconn* conn) {
+    QString hosts = setting(conn, "host");
+    if (hosts.isEmpty()) {
+        hosts = setting(conn, "hostaddr");
+    }
+    if (hosts.isEmpty()) {
+        hosts = utf8(PQhost(conn));
+    }
+    const QString port = utf8(PQport(conn));
+    return port.isEmpty() ? hosts : hosts + ", port " + port;
+}
+
+// libpq's own words about a failure, for the cases that have no Hungarian
+// description of their own. libpq never puts a password in them.
+QString libpqText(PGconn* conn) {
+    return utf8(PQerrorMessage(conn)).replace('\n', ' ');
+}
+
+// The SQLSTATE with which the server refused a login. libpq keeps it to
+// itself after a failed PQconnectdb, so one more attempt is made with the
+// codes in the message; as libpq's own PQconnectdb does not, this one gives
+// up after connect_timeout. Empty when no code came.
+QByteArray refusalCode(const ParamArrays& params, int timeoutSeconds) {
+    PGconn* probe = PQconnectStartParams(params.k.data(), params.v.data(), 1);
+    if (probe == nullptr) {
+        return {};
+    }
+    PQsetErrorVerbosity(probe, PQERRORS_SQLSTATE);
+    QDeadlineTimer deadline(std::chrono::seconds(qMax(2, timeoutSeconds)));
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED && !deadline.hasExpired()) {
+        pollfd p{PQsocket(probe),
+                 static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (p.fd < 0 ||
+            poll(&p, 1, static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000))) < 0) {
+            break;
+        }
+        if (p.revents != 0) {
+            state = PQconnectPoll(probe);
+        }
+    }
+    QByteArray code;
+    if (state == PGRES_POLLING_FAILED) {
+        static const QRegularExpression line(":\\s+([0-9A-Z]{5})\\s*$",
+                                             QRegularExpression::MultilineOption);
+        const auto match = line.match(QString::fromUtf8(PQerrorMessage(probe)));
+        if (match.hasMatch()) {
+            code = match.captured(1).toLatin1();
+        }
+    }
+    PQfinish(probe);
+    return code;
+}
+
+// What is missing when a connection could not be made, in Hungarian.
+QString connectFailure(PGconn* conn, const ParamArrays& params) {
+    const QString user = utf8(PQuser(conn));
+    const QString database = utf8(PQdb(conn));
+    if (PQconnectionNeedsPassword(conn)) {
+        return QString(
+                   "Az adatbázis-kiszolgáló jelszót kér a(z) '%1' szerepkörhöz, de jelszó nincs "
+                   "megadva. A jelszót a zendor.ini nem tartalmazhatja: a ~/.pgpass fájlba, a "
+                   "PGPASSFILE változó által megnevezett fájlba, a szolgáltatásfájlba "
+                   "(service=NÉV) vagy a PGPASSWORD környezeti változóba kell írni.")
+            .arg(user);
+    }
+    switch (PQpingParams(params.k.data(), params.v.data(), 1)) {
+        case PQPING_NO_RESPONSE:
+            return QString(
+                       "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy a "
+                       "kiszolgáló fut-e, és hogy a címe helyes-e. Részletek: %2")
+                .arg(serverPlace(conn), libpqText(conn));
+        case PQPING_REJECT:
+            return QString(
+                       "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll "
+                       "vagy helyreállítást végez (%1).")
+                .arg(serverPlace(conn));
+        case PQPING_NO_ATTEMPT:
+            return "A kapcsolódási beállítások hibásak: " + libpqText(conn);
+        default:
+            break;
+    }
+    const QByteArray code = refusalCode(params, setting(conn, "connect_timeout").toInt());
+    if (code == "3D000") {
+        return QString(
+                   "Az adatbázis nem létezik a kiszolgálón (%1): '%2'. Az üres adatbázist a "
+                   "kiszolgáló rendszergazdája hozza létre (createdb), a táblákat a "
+                   "zendor-db init.")
+            .arg(serverPlace(conn), database);
+    }
+    if (code == "28P01") {
+        return QString(
+                   "Az adatbázis-kiszolgáló elutasította a(z) '%1' szerepkör "
+                   "bejelentkezését: a jelszó hibás, vagy nincs ilyen szerepkör.")
+            .arg(user);
+    }
+    if (code == "28000") {
+        return QString(
+                   "Az adatbázis-kiszolgáló nem engedi be a(z) '%1' szerepkört a(z) '%2' "
+                   "adatbázisba: a szerepkör nem létezik, vagy a kiszolgáló hozzáférési "
+                   "szabályai (pg_hba.conf) nem engedik a belépését.")
+            .arg(user, database);
+    }
+    if (code == "42501") {
+        return QString(
+                   "A(z) '%1' szerepkörnek nincs joga kapcsolódni a(z) '%2' adatbázishoz "
+                   "(CONNECT).")
+            .arg(user, database);
+    }
+    if (code == "53300") {
+        return "Az adatbázis-kiszolgáló nem fogad több kapcsolatot: elérte a legnagyobb "
+               "megengedett számot.";
+    }
+    if (code == "57P03") {
+        return QString(
+                   "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll vagy "
+                   "helyreállítást végez (%1).")
+            .arg(serverPlace(conn));
+    }
+    return "Nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: " + libpqText(conn);
+}
+
+// Refuses an address that libpq cannot read or that holds a password,
+// without repeating any of it: a mistyped address may have a password in it.
+void requireAddress(const QString& address) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(address.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (options == nullptr) {
+        throw DbError(data::errc::kCantOpen,
+                      "Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
+                      "szöveg (például: host=szerver dbname=zendor user=iroda) vagy "
+                      "service=NÉV.");
+    }
+    bool password = false;
+    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+        password = password ||
+                   (qstrcmp(o->keyword, "password") == 0 && o->val != nullptr && o->val[0] != '\0');
+    }
+    PQconninfoFree(options);
+    if (password) {
+        throw DbError(data::errc::kAuth,
+                      "Az adatbázis-kiszolgáló címében nem állhat jelszó. A jelszót a libpq a "
+                      "~/.pgpass fájlból, a PGPASSFILE változó által megnevezett fájlból, a "
+                      "szolgáltatásfájlból (service=NÉV) vagy a PGPASSWORD környezeti "
+                      "változóból veszi.");
+    }
+}
+
+}  // namespace
+
+bool readsAsAddress(const QString& text) {
+    if (text.startsWith("postgresql://") || text.startsWith("postgres://")) {
+        return true;
+    }
+    if (!text.contains('=')) {
+        return false;
+    }
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
+    PQfreemem(error);
+    PQconninfoFree(options);
+    return options != nullptr;
+}
+
+// ---- PgResult ---------------------------------------------------------------
+
+void PgResult::Clear::operator()(pg_result* result) const {
+    PQclear(result);
+}
+
+PgResult::PgResult(pg_result* result) : m_result(result) {}
+
+int PgResult::rowCount() const {
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+int PgResult::columnCount() const {
+    return m_result ? PQnfields(m_result.get()) : 0;
+}
+
+QString PgResult::columnName(int column) const {
+    return QString::fromUtf8(PQfname(m_result.get(), column));
+}
+
+unsigned PgResult::columnType(int column) const {
+    return PQftype(m_result.get(), column);
+}
+
+unsigned PgResult::columnTable(int column) const {
+    const Oid table = PQftable(m_result.get(), column);
+    return table == InvalidOid ? 0 : table;
+}
+
+int PgResult::columnTablePosition(int column) const {
+    return PQftablecol(m_result.get(), column);
+}
+
+Cell PgResult::cell(int row, int column) const {
+    if (PQgetisnull(m_result.get(), row, column)) {
+        return Cell::Null;
+    }
+    switch (PQftype(m_result.get(), column)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return Cell::Integer;
+        case kFloat4:
+        case kFloat8:
+            return Cell::Real;
+        case kNumeric: {
+            // An integral numeric that a 64-bit integer holds (sums of
+            // integers are numeric) is an integer, as on the file.
+            const QByteArrayView t = text(row, column);
+            qint64 n = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+            return r.ec == std::errc() && r.ptr == t.data() + t.size() ? Cell::Integer : Cell::Real;
+        }
+        case kBytea:
+            return Cell::Blob;
+        default:
+            return Cell::Text;
+    }
+}
+
+qint64 PgResult::integer(int row, int column) const {
+    const QByteArrayView t = text(row, column);
+    if (PQftype(m_result.get(), column) == kBool) {
+        return t == "t" ? 1 : 0;
+    }
+    qint64 n = 0;
+    std::from_chars(t.data(), t.data() + t.size(), n);
+    return n;
+}
+
+double PgResult::real(int row, int column) const {
+    const QByteArrayView t = text(row, column);
+    // from_chars reads the server's "NaN", "Infinity" and "-Infinity" too,
+    // and never looks at the locale.
+    double d = 0;
+    std::from_chars(t.data(), t.data() + t.size(), d);
+    return d;
+}
+
+QByteArrayView PgResult::text(int row, int column) const {
+    return QByteArrayView(PQgetvalue(m_result.get(), row, column),
+                          PQgetlength(m_result.get(), row, column));
+}
+
+QByteArray PgResult::blob(int row, int column) const {
+    size_t length = 0;
+    unsigned char* bytes = PQunescapeBytea(
+        reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.get(), row, column)), &length);
+    QByteArray b(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    PQfreemem(bytes);
+    return b;
+}
+
+QVariant PgResult::value(int row, int column) const {
+    switch (cell(row, column)) {
+        case Cell::Null:
+            return QVariant();
+        case Cell::Integer:
+            return QVariant(integer(row, column));
+        case Cell::Real:
+            return QVariant(real(row, column));
+        case Cell::Blob:
+            return QVariant(blob(row, column));
+        case Cell::Text:
+            break;
+    }
+    const QByteArrayView t = text(row, column);
+    return QVariant(QString::fromUtf8(t.data(), t.size()));
+}
+
+qint64 PgResult::changedRows() const {
+    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toLongLong() : 0;
+}
+
+QByteArray PgResult::commandTag() const {
+    return m_result ? QByteArray(PQcmdStatus(m_result.get())) : QByteArray();
+}
+
+// ---- PgConnection -----------------------------------------------------------
+
+PgConnection::PgConnection(const QString& address) {
+    requireAddress(address);
+    for (const auto& d : kDefaults) {
+        m_params.keywords << d[0];
+        m_params.values << d[1];
+    }
+    // The address is expanded in place of dbname, over the defaults above;
+    // the encoding after it is the program's own.
+    m_params.keywords << "dbname"
+                      << "client_encoding";
+    m_params.values << address.toUtf8() << "UTF8";
+    const ParamArrays params(m_params.keywords, m_params.values);
+    m_conn = PQconnectdbParams(params.k.data(), params.v.data(), 1);
+    if (m_conn == nullptr) {
+        throw DbError(data::errc::kCantOpen,
+                      "Nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: elfogyott a memória.");
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString description = connectFailure(m_conn, params);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(data::errc::kCantOpen, description);
+    }
+    try {
+        if (PQserverVersion(m_conn) < 120000) {
+            throw DbError(data::errc::kCantOpen,
+                          QString("Az adatbázis-kiszolgáló túl régi (%1): legalább PostgreSQL "
+                                  "12 kell hozzá.")
+                              .arg(utf8(PQparameterStatus(m_conn, "server_version"))));
+        }
+        prepareSession();
+    } catch (...) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw;
+    }
+    m_connections = 1;
+}
+
+PgConnection::~PgConnection() {
+    PQfinish(m_conn);
+}
+
+void PgConnection::prepareSession() {
+    // Doubles travel as text: the shortest digits that read back exactly.
+    // The settings go as parameters, as every value does.
+    const char* sql =
+        "SELECT set_config('extra_float_digits', '3', false), "
+        "set_config('lock_timeout', $1, false), "
+        "set_config('default_transaction_read_only', $2, false)";
+    const QByteArray timeout = QByteArray::number(m_lockTimeoutMs) + "ms";
+    const char* values[] = {timeout.constData(), m_readOnly ? "on" : "off"};
+    check(await(PQsendQueryParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0)),
+          Operation::Open);
+}
+
+void PgConnection::setReadOnly() {
+    m_readOnly = true;
+    executeOnce("SELECT set_config('default_transaction_read_only', 'on', false)");
+}
+
+QString PgConnection::serverPlace() const {
+    return postgres::serverPlace(m_conn);
+}
+
+void PgConnection::setLockTimeoutMs(int ms) {
+    m_lockTimeoutMs = qMax(0, ms);
+    executeOnce("SELECT set_config('lock_timeout', ?, false)",
+                {QString::number(m_lockTimeoutMs) + "ms"});
+}
+
+QString PgConnection::user() const {
+    return utf8(PQuser(m_conn));
+}
+
+QString PgConnection::database() const {
+    return utf8(PQdb(m_conn));
+}
+
+QString PgConnection::quotedIdentifier(const QString& name) const {
+    const QByteArray bytes = name.toUtf8();
+    char* quoted = PQescapeIdentifier(m_conn, bytes.constData(), bytes.size());
+    if (quoted == nullptr) {
+        throw DbError(data::errc::kMisuse, "A név nem írható SQL-azonosítóként: " + name);
+    }
+    const QString result = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return result;
+}
+
+void PgConnection::requireUsable() {
+    if (m_transactionLost) {
+        throw connectionLost();
+    }
+    if (m_lost || PQstatus(m_conn) != CONNECTION_OK) {
+        reconnect();
+    }
+}
+
+void PgConnection::reconnect() {
+    PQreset(m_conn);
+    m_prepared.clear();
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const ParamArrays params(m_params.keywords, m_params.values);
+        throw connectionLost(connectFailure(m_conn, params));
+    }
+    prepareSession();
+    m_lost = false;
+    ++m_connections;
+}
+
+// The result of the command just sent (SENT: whether libpq could send it).
+// A statement that keeps the program waiting (a row another workstation
+// holds, a slow network) lets the windows repaint meanwhile, as a locked
+// file does; input waits, so nothing the user does runs in the middle of a
+// statement. An answer that comes at once runs nothing else.
+pg_result* PgConnection::await(int sent) {
+    if (sent == 0) {
+        return nullptr;  // check() reads the connection's own message
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool gui = app != nullptr && QThread::currentThread() == app->thread();
+    QElapsedTimer waiting;
+    waiting.start();
+    while (PQisBusy(m_conn) != 0) {
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        poll(&p, 1, gui ? 10 : 1000);
+        if (PQconsumeInput(m_conn) == 0) {
+            break;  // the connection is gone: PQgetResult says so
+        }
+        if (gui && waiting.elapsed() >= kRepaintAfterMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        }
+    }
+    // One command, one result; an error wins over what follows it.
+    PGresult* kept = nullptr;
+    while (PGresult* next = PQgetResult(m_conn)) {
+        if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(kept);
+        kept = next;
+    }
+    return kept;
+}
+
+PgResult PgConnection::check(pg_result* result, Operation op) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+        return PgResult(result);
+    }
+    PgResult held(result);
+    ServerError error;
+    if (result != nullptr) {
+        error.sqlstate = QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        error.message = utf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    }
+    if (error.message.isEmpty()) {
+        error.message = libpqText(m_conn);
+    }
+    const bool lost = PQstatus(m_conn) != CONNECTION_OK ||
+                      (!error.sqlstate.isEmpty() && meansLostConnection(error.sqlstate));
+    if (lost) {
+        m_lost = true;
+        m_prepared.clear();
+        if (m_inTransaction) {
+            m_transactionLost = true;
+        }
+        throw connectionLost();
+    }
+    if (error.sqlstate.isEmpty()) {
+        // libpq's own refusal with the connection still sound.
+        throw DbError(data::errc::kGeneric, "Adatbázishiba: " + error.message);
+    }
+    throw statementError(error, op, user());
+}
+
+// The statement SQL prepared on the server under a name of its own, for
+// as long as the connection lasts.
+const PgConnection::Prepared& PgConnection::prepared(const QString& sql, Operation op) {
+    requireUsable();
+    auto found = m_prepared.find(sql);
+    if (found != m_prepared.end()) {
+        return *found;
+    }
+    if (m_prepared.size() >= kMaxPrepared) {
+        check(await(PQsendQuery(m_conn, "DEALLOCATE ALL")), op);
+        m_prepared.clear();
+    }
+    Prepared p;
+    p.name = "zendor_" + QByteArray::number(++m_nextStatement);
+    const QByteArray text = numberedPlaceholders(sql, &p.parameters).toUtf8();
+    check(await(PQsendPrepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr)),
+          op);
+    return *m_prepared.insert(sql, p);
+}
+
+PgResult PgConnection::run(const QString& sql, const QVariantList& params, Operation op,
+                           bool keep) {
+    requireUsable();
+    int count = 0;
+    const QByteArray text = keep ? QByteArray() : numberedPlaceholders(sql, &count).toUtf8();
+    const Prepared* p = keep ? &prepared(sql, op) : nullptr;
+    if (p != nullptr) {
+        count = p->parameters;
+    }
+    if (count != params.size()) {
+        throw DbError(
+            data::errc::kGeneric,
+            QString("Az utasítás %1 paramétert vár, %2 érkezett.").arg(count).arg(params.size()));
+    }
+    const Bound bound(params);
+    if (p == nullptr) {
+        return check(await(PQsendQueryParams(m_conn, text.constData(), bound.count(), nullptr,
+                                             bound.values(), bound.lengths(), bound.formats(), 0)),
+                     op);
+    }
+    return check(await(PQsendQueryPrepared(m_conn, p->name.constData(), bound.count(),
+                                           bound.values(), bound.lengths(), bound.formats(), 0)),
+                 op);
+}
+
+const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {
+    const Prepared& p = prepared(sql, op);
+    if (!p.shape) {
+        const PgResult d = check(await(PQsendDescribePrepared(m_conn, p.name.constData())), op);
+        Shape shape;
+        shape.parameters = p.parameters;
+        for (int i = 0; i < d.columnCount(); ++i) {
+            shape.names << d.columnName(i);
+            shape.tables << d.columnTable(i);
+            shape.positions << d.columnTablePosition(i);
+        }
+        m_prepared[sql].shape = shape;
+    }
+    return *m_prepared[sql].shape;
+}
+
+QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
+    const Prepared& p = prepared(sql, op);
+    // A plan made for the parameters' values would drop what a Null makes
+    // needless; the generic plan keeps every table the statement reads.
+    QStringList nulls;
+    for (int i = 0; i < p.parameters; ++i) {
+        nulls << "NULL";
+    }
+    const QString name = QString::fromLatin1(p.name);
+    const QString mode =
+        executeOnce("SELECT current_setting('plan_cache_mode')").value(0, 0).toString();
+    executeOnce("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)");
+    const QByteArray explain =
+        QString("EXPLAIN (FORMAT JSON, VERBOSE) EXECUTE %1%2")
+            .arg(name, nulls.isEmpty() ? QString() : '(' + nulls.join(", ") + ')')
+            .toUtf8();
+    const auto restore = [&] {
+        executeOnce("SELECT set_config('plan_cache_mode', ?, false)", {mode});
+    };
+    PgResult result;
+    try {
+        result = check(await(PQsendQuery(m_conn, explain.constData())), op);
+    } catch (const DbError&) {
+        try {
+            restore();
+        } catch (const DbError&) {
+            // a lost connection or a spoiled transaction: the first failure tells
+        }
+        throw;
+    }
+    restore();
+    const QByteArrayView text = result.text(0, 0);
+    return QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
+}
+
+PgResult PgConnection::execute(const QString& sql, const QVariantList& params, Operation op) {
+    return run(sql, params, op, true);
+}
+
+PgResult PgConnection::executeOnce(const QString& sql, const QVariantList& params, Operation op) {
+    return run(sql, params, op, false);
+}
+
+void PgConnection::begin(bool snapshot) {
+    if (m_inTransaction) {
+        throw DbError(data::errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
+    }
+    requireUsable();
+    check(await(PQsendQuery(
+              m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN")),
+          Operation::Execute);
+    m_inTransaction = true;
+}
+
+void PgConnection::commit() {
+    if (!m_inTransaction) {
+        throw DbError(data::errc::kMisuse, "Nincs folyamatban tranzakció az adatbázison.");
+    }
+    if (m_transactionLost) {
+        rollback();
+        throw connectionLost();
+    }
+    // Whatever COMMIT answers, the transaction is over on the server.
+    m_inTransaction = false;
+    const PgResult result = check(await(PQsendQuery(m_conn, "COMMIT")), Operation::Execute);
+    // The server ends a transaction that a failed statement spoiled with a
+    // rollback, and says so only in the command tag.
+    if (result.commandTag() != "COMMIT") {
+        throw DbError(data::errc::kGeneric,
+                      "A tranzakciót az adatbázis-kiszolgáló visszavonta egy korábbi hiba "
+                      "miatt; semmi sem került mentésre.");
+    }
+}
+
+void PgConnection::rollback() noexcept {
+    const bool lost = m_transactionLost;
+    m_inTransaction = false;
+    m_transactionLost = false;
+    if (lost || PQstatus(m_conn) != CONNECTION_OK) {
+        return;  // the server has rolled it back when the connection went
+    }
+    PGresult* result = await(PQsendQuery(m_conn, "ROLLBACK"));
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        m_lost = PQstatus(m_conn) != CONNECTION_OK;
+    }
+    PQclear(result);
+}
+
+}  // namespace zendor::data::postgres

@@ -1,0 +1,165 @@
+#pragma once
+
+// One connection to a PostgreSQL server through libpq: connecting (with a
+// Hungarian description of what is missing when it fails), statements with
+// bound parameters, transactions, and a new connection at the next action
+// after the server was lost. Private to data/.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QJsonDocument>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+#include "data/DbError.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace zendor::data::postgres {
+
+// True when TEXT reads as a libpq connection string (keyword=value pairs of
+// libpq's own keywords) or a postgresql:// URI.
+bool readsAsAddress(const QString& text);
+
+// What a result's cell holds, as the record set's rows keep it.
+enum class Cell { Null, Integer, Real, Text, Blob };
+
+// A statement's result as libpq holds it, every value in the server's text
+// form (exact for doubles: the session asks for the shortest exact digits).
+class PgResult {
+  public:
+    explicit PgResult(pg_result* result = nullptr);
+    PgResult(PgResult&&) noexcept = default;
+    PgResult& operator=(PgResult&&) noexcept = default;
+
+    int rowCount() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    unsigned columnType(int column) const;  // the type's OID
+    // The table a column comes straight from (its OID, 0 for an expression)
+    // and its position there (1-based; 0 for an expression).
+    unsigned columnTable(int column) const;
+    int columnTablePosition(int column) const;
+
+    Cell cell(int row, int column) const;
+    qint64 integer(int row, int column) const;
+    double real(int row, int column) const;
+    QByteArrayView text(int row, int column) const;  // UTF-8
+    QByteArray blob(int row, int column) const;
+    // As the file's record sets give a value: a null QVariant for Null,
+    // qlonglong, double, QString or QByteArray.
+    QVariant value(int row, int column) const;
+
+    // The rows an INSERT, UPDATE or DELETE changed.
+    qint64 changedRows() const;
+    // The server's tag for the command it ran ("COMMIT", "ROLLBACK", ...).
+    QByteArray commandTag() const;
+
+  private:
+    struct Clear {
+        void operator()(pg_result* result) const;
+    };
+    std::unique_ptr<pg_result, Clear> m_result;
+};
+
+class PgConnection {
+  public:
+    // Connects to ADDRESS, a libpq connection string ("host=... dbname=...",
+    // a postgresql:// URI) or service=NAME. The password is never part of
+    // it: libpq finds it in ~/.pgpass, PGPASSFILE, the service file or
+    // PGPASSWORD, and an address that holds one is refused. Throws DbError
+    // whose description names what is missing (the server, a password, the
+    // database, the role's login) and never a password.
+    explicit PgConnection(const QString& address);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs SQL with PARAMS bound to its "?" placeholders, in order; each
+    // text is prepared once on the server and reused while the connection
+    // lasts. OP says what the statement does, so that a refusal is worded
+    // for it. Throws DbError.
+    PgResult execute(const QString& sql, const QVariantList& params = {},
+                     Operation op = Operation::Execute);
+    // The same, without keeping the statement prepared (schema statements,
+    // one-off catalogue queries).
+    PgResult executeOnce(const QString& sql, const QVariantList& params = {},
+                         Operation op = Operation::Execute);
+
+    // The parameters and fields of SQL as the server prepared it: each
+    // field's name, and the table (OID, 0 for none) and the position there
+    // of a field that comes straight from a table's column.
+    struct Shape {
+        int parameters = 0;
+        QStringList names;
+        QVector<unsigned> tables;
+        QVector<int> positions;
+    };
+    const Shape& shape(const QString& sql, Operation op = Operation::Read);
+    // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
+    // every table it reads and every subquery, whatever the parameters.
+    QJsonDocument genericPlan(const QString& sql, Operation op = Operation::Read);
+
+    // A transaction: after a lost connection inside one, every statement is
+    // refused until it is rolled back, so nothing runs on a new connection
+    // as if it were still part of the lost transaction.
+    // SNAPSHOT: a read-only transaction that sees the database as it was at
+    // its first statement, whatever other workstations commit meanwhile.
+    void begin(bool snapshot = false);
+    void commit();
+    void rollback() noexcept;  // never throws; a lost transaction ends here
+    bool inTransaction() const { return m_inTransaction; }
+
+    // How long a statement waits for a row another workstation has locked
+    // before it is refused (kBusy); 0 waits without limit.
+    void setLockTimeoutMs(int ms);
+    // Every transaction read-only from now on, also after a reconnection.
+    void setReadOnly();
+
+    QString user() const;
+    QString database() const;
+    // The server's hosts (or socket folder) and port, for messages.
+    QString serverPlace() const;
+    // NAME quoted as an SQL identifier by libpq, for the few statements that
+    // take no parameter where a name goes (a role in GRANT).
+    QString quotedIdentifier(const QString& name) const;
+    // How many times the connection was made (1, and one more at each
+    // reconnection).
+    int connectionCount() const { return m_connections; }
+
+  private:
+    struct Prepared {
+        QByteArray name;
+        int parameters = 0;
+        std::optional<Shape> shape;
+    };
+    const Prepared& prepared(const QString& sql, Operation op);
+    PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
+    pg_result* await(int sent);
+    PgResult check(pg_result* result, Operation op);
+    void requireUsable();
+    void reconnect();
+    void prepareSession();
+
+    struct Params {
+        QVector<QByteArray> keywords, values;
+    } m_params;
+    pg_conn* m_conn = nullptr;
+    QHash<QString, Prepared> m_prepared;  // by statement text
+    int m_nextStatement = 0;
+    int m_connections = 0;
+    int m_lockTimeoutMs = 750;
+    bool m_readOnly = false;
+    bool m_inTransaction = false;
+    bool m_transactionLost = false;
+    bool m_lost = false;
+};
+
+}  // namespace zendor::data::postgres

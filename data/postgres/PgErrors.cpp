@@ -1,0 +1,100 @@
+#include "data/postgres/PgErrors.h"
+
+#include "data/engine/Engine.h"
+
+namespace zendor::data::postgres {
+
+namespace {
+
+QString withServerText(const QString& text, const QString& message) {
+    return message.isEmpty() ? text : text + " (" + message + ")";
+}
+
+}  // namespace
+
+bool meansLostConnection(const QByteArray& sqlstate) {
+    return sqlstate.isEmpty() || sqlstate == "57P01" || sqlstate == "57P02" ||
+           sqlstate.startsWith("08");
+}
+
+DbError connectionLost(const QString& reason) {
+    if (reason.isEmpty()) {
+        return DbError(errc::kConnectionLost,
+                       "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért a művelet nem "
+                       "fejeződött be. A beírt adatok az ablakban maradtak; a program a "
+                       "következő műveletnél újra kapcsolódik, a mentés akkor megismételhető.");
+    }
+    return DbError(errc::kConnectionLost,
+                   "A kapcsolat megszakadt az adatbázis-kiszolgálóval, és újra kapcsolódni sem "
+                   "sikerült: " +
+                       reason +
+                       " A beírt adatok az ablakban maradtak; a program a következő "
+                       "műveletnél ismét megpróbál kapcsolódni.");
+}
+
+DbError statementError(const ServerError& error, Operation op, const QString& user) {
+    const QByteArray& state = error.sqlstate;
+    const QString& message = error.message;
+    if (meansLostConnection(state)) {
+        return connectionLost();
+    }
+    if (state == "23503") {
+        return DbError(data::errc::kReferenced, engine::referenceDescription(op));
+    }
+    if (state == "23505") {
+        return DbError(data::errc::kConstraint, "Már létezik rekord ezzel az azonosítóval.");
+    }
+    if (state == "23502") {
+        return DbError(data::errc::kConstraint, "Egy kötelező mező nincs kitöltve.");
+    }
+    if (state.startsWith("23")) {
+        return DbError(data::errc::kConstraint,
+                       "A módosítás sérti az adatbázis egy szabályát: " + message);
+    }
+    if (state == "40001" || state == "40P01") {
+        return DbError(data::errc::kBusy,
+                       "Egy másik munkaállomás egyidejű módosítása miatt a művelet nem "
+                       "hajtható végre. Próbálja újra.");
+    }
+    if (state == "55P03") {
+        return DbError(data::errc::kBusy,
+                       "A módosítandó adatokat egy másik munkaállomás zárolja. Próbálja újra "
+                       "egy kis idő múlva.");
+    }
+    if (state == "57014") {
+        return DbError(errc::kInterrupted,
+                       "Az adatbázis-kiszolgáló megszakította a műveletet (időtúllépés vagy a "
+                       "rendszergazda kérése).");
+    }
+    if (state == "25006") {
+        return DbError(data::errc::kReadOnly,
+                       "Az adatbázis-kiszolgáló csak olvasható (például tartalék kiszolgáló), a "
+                       "módosítás nem menthető.");
+    }
+    if (state == "42501") {
+        return DbError(data::errc::kAuth,
+                       withServerText(QString("A(z) '%1' szerepkörnek nincs joga ehhez a "
+                                              "művelethez az adatbázis-kiszolgálón.")
+                                          .arg(user),
+                                      message));
+    }
+    if (state == "53100") {
+        return DbError(data::errc::kFull,
+                       "Megtelt az adatbázis-kiszolgáló lemeze, az adatbázisba nem írható több "
+                       "adat.");
+    }
+    if (state.startsWith("22")) {
+        return DbError(errc::kMismatch,
+                       withServerText("Egy érték nem tárolható a mezőjében: a típusa vagy a "
+                                      "nagysága nem megfelelő.",
+                                      message));
+    }
+    if (state.startsWith("XX")) {
+        return DbError(data::errc::kCorrupt,
+                       withServerText("Az adatbázis sérült az adatbázis-kiszolgálón.", message));
+    }
+    return DbError(data::errc::kGeneric, message.isEmpty() ? QString("Ismeretlen adatbázishiba.")
+                                                           : "Adatbázishiba: " + message);
+}
+
+}  // namespace zendor::data::postgres

@@ -1,0 +1,40 @@
+#pragma once
+
+// The server's failures as DbError: SQLSTATE codes mapped to the program's
+// error numbers and Hungarian descriptions; private to data/.
+
+#include <QByteArray>
+#include <QString>
+
+#include "data/DbError.h"
+
+namespace zendor::data::postgres {
+
+namespace errc {
+// The connection to the server was lost (or could not be made again): the
+// action did not complete. SQLite's SQLITE_IOERR, the nearest of its codes.
+inline constexpr int kConnectionLost = 10;
+// A value the column's type cannot hold (SQLITE_MISMATCH).
+inline constexpr int kMismatch = 20;
+// The server cancelled the statement (SQLITE_INTERRUPT).
+inline constexpr int kInterrupted = 9;
+}  // namespace errc
+
+// What the server said about a failed statement.
+struct ServerError {
+    QByteArray sqlstate;  // five characters; empty when the server said nothing
+    QString message;      // the primary message, in the server's language
+};
+
+// True for a failure that means the connection is gone: the server shut
+// down or ended the session (57P01, 57P02), class 08, or no SQLSTATE at all.
+bool meansLostConnection(const QByteArray& sqlstate);
+
+// The DbError for a statement that failed while doing OP, as USER.
+DbError statementError(const ServerError& error, Operation op, const QString& user);
+
+// The lost connection; REASON, when given, says why a new one could not be
+// made either.
+DbError connectionLost(const QString& reason = QString());
+
+}  // namespace zendor::data::postgres

@@ -1,0 +1,380 @@
+// The PostgreSQL server behind the engine seam: statements prepared once per
+// connection and read straight into the packed rows, a record set's table
+// found from the server's own description of the result and its plan, the
+// catalogue for the schema's checks, and transactions.
+
+#include "data/postgres/PgStore.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+#include "data/Schema.h"
+#include "data/engine/RowStore.h"
+#include "data/engine/Session.h"
+#include "data/postgres/PgConnection.h"
+#include "data/postgres/PgSchema.h"
+#include "data/postgres/PgSql.h"
+#include "data/sqlite/SqliteStore.h"
+
+namespace zendor::data::postgres {
+
+using detail::foldedName;
+
+namespace {
+
+// The schema's own spelling of a table or column name, by its folded form,
+// so that a record set on the server names its fields as on the file.
+QString spelled(const QString& table, const QString& column = QString()) {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const TableDef& t : schemaTables()) {
+            h.insert(foldedName(t.name), t.name);
+            for (const ColumnDef& c : t.columns) {
+                h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);
+            }
+        }
+        return h;
+    }();
+    const QString key = column.isNull() ? table : table + '.' + column;
+    return names.value(key, column.isNull() ? table : column);
+}
+
+// A table as the server holds it: its name, its columns by position (1 is
+// the first) and the position of its one-column primary key (0: none).
+struct TableInfo {
+    QString schema;
+    QString name;
+    QStringList columns;
+    int key = 0;
+    bool integerKey = false;  // a whole number: the order rows are added in
+};
+
+// The tables a plan reads, and whether it holds anything beyond one scan
+// of them: a subquery, a compound, a function or a list of values.
+struct PlanReads {
+    QStringList tables;  // "schema.table"
+    bool more = false;
+};
+
+void collect(const QJsonObject& node, PlanReads& reads) {
+    static const QSet<QString> beyond = {"Append",        "Merge Append",  "Recursive Union",
+                                         "SetOp",         "Subquery Scan", "CTE Scan",
+                                         "Function Scan", "Values Scan",   "Table Function Scan"};
+    if (node.contains("Relation Name")) {
+        reads.tables << node["Schema"].toString() + '.' + node["Relation Name"].toString();
+    }
+    reads.more = reads.more || node.contains("Subplan Name") ||
+                 beyond.contains(node["Node Type"].toString());
+    for (const QJsonValue& child : node["Plans"].toArray()) {
+        collect(child.toObject(), reads);
+    }
+}
+
+class ServerConnection;
+
+class ServerStatement final : public engine::Statement {
+  public:
+    ServerStatement(ServerConnection& connection, PgConnection& pg, const QString& sql,
+                    Operation op, bool describing);
+
+    int fieldCount() const override { return m_fields; }
+
+    // A record set of one table without an order of its own gets its rows
+    // in the order of their whole-number keys, as the file gives a table's
+    // rows (its integer key is the row's place), wherever the server keeps a
+    // row it rewrote.
+    void orderByKey() {
+        QString inner = m_sql.trimmed();
+        while (inner.endsWith(';')) {
+            inner.chop(1);
+        }
+        // On a line of its own, past a comment at the statement's end.
+        m_sql = "SELECT * FROM (" + inner + "\n) AS zendor_rows ORDER BY 1";
+    }
+
+    void bind(const QVariantList& params) override {
+        if (params.size() != m_parameters) {
+            throw DbError(errc::kGeneric, QString("Az utasítás %1 paramétert vár, %2 érkezett.")
+                                              .arg(m_parameters)
+                                              .arg(params.size()));
+        }
+        m_params = params;
+    }
+
+  protected:
+    qint64 execute(engine::RowStore* rows) override {
+        const PgResult result = m_pg.execute(m_sql, m_params, m_op);
+        if (rows != nullptr) {
+            const int n = result.columnCount();
+            for (int r = 0; r < result.rowCount(); ++r) {
+                rows->beginRow();
+                for (int i = 0; i < n; ++i) {
+                    switch (result.cell(r, i)) {
+                        case Cell::Null:
+                            rows->addNull();
+                            break;
+                        case Cell::Integer:
+                            rows->addInteger(result.integer(r, i));
+                            break;
+                        case Cell::Real:
+                            rows->addReal(result.real(r, i));
+                            break;
+                        case Cell::Text: {
+                            const QByteArrayView t = result.text(r, i);
+                            rows->addText(t.data(), static_cast<int>(t.size()));
+                            break;
+                        }
+                        case Cell::Blob: {
+                            const QByteArray b = result.blob(r, i);
+                            rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                            break;
+                        }
+                    }
+                }
+                rows->endRow();
+            }
+        }
+        return result.changedRows();
+    }
+
+  private:
+    PgConnection& m_pg;
+    QString m_sql;
+    Operation m_op;
+    int m_parameters = 0;
+    int m_fields = 0;
+    QVariantList m_params;
+};
+
+class ServerConnection final : public engine::Connection {
+  public:
+    ServerConnection(std::unique_ptr<PgConnection> pg, QString location)
+        : Connection(std::move(location)), m_pg(std::move(pg)) {}
+
+    PgConnection& pg() { return *m_pg; }
+
+    std::unique_ptr<engine::Statement> prepare(const QString& sql, Operation op,
+                                               bool describe) override {
+        return std::make_unique<ServerStatement>(*this, *m_pg, sql, op, describe);
+    }
+
+    bool inTransaction() const override { return m_pg->inTransaction(); }
+
+    // A text compares byte by byte, past the case-blind collation of the
+    // name columns; a column of another type as its type compares.
+    QString sameValue(const QString& table, const QString& column) override {
+        const QString name = detail::quoted(column);
+        return collatable(table).contains(foldedName(column))
+                   ? name + " COLLATE \"C\" IS NOT DISTINCT FROM ?"
+                   : name + " IS NOT DISTINCT FROM ?";
+    }
+
+    // The columns of TABLE whose type has a collation (texts), read once.
+    const QSet<QString>& collatable(const QString& table) {
+        const QString key = foldedName(table);
+        auto found = m_collatable.constFind(key);
+        if (found == m_collatable.constEnd()) {
+            QSet<QString> columns;
+            const PgResult r = m_pg->executeOnce(
+                "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(quote_ident(?)) "
+                "AND attnum > 0 AND attcollation <> 0",
+                {key}, Operation::Read);
+            for (int i = 0; i < r.rowCount(); ++i) {
+                columns << r.value(i, 0).toString();
+            }
+            found = m_collatable.insert(key, columns);
+        }
+        return *found;
+    }
+
+    QStringList columnNames(const QString& table) override {
+        QStringList names;
+        for (const QString& c : serverColumns(*m_pg, table)) {
+            names << spelled(foldedName(table), c);
+        }
+        return names;
+    }
+
+    QList<engine::Reference> references(const QString& table) override {
+        QList<engine::Reference> result;
+        for (const Reference& r : serverReferences(*m_pg, table)) {
+            result.append({spelled(foldedName(table), r.column), spelled(r.table),
+                           spelled(r.table, r.targetColumn)});
+        }
+        return result;
+    }
+
+    // The server keeps every reference whole, in copies too: a copy writes
+    // a table before the tables that refer to it.
+    void checkReferences(bool) override {}
+
+    // Into a new file, its tables made as the file makes them, from this
+    // connection's snapshot when it is inside a read transaction.
+    void copyTo(const QString& path, const QString& shownAs) override {
+        const std::unique_ptr<engine::Connection> file =
+            sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
+        file->begin();
+        for (const TableDef& t : schemaTables()) {
+            detail::execute(*file, createTableStatement(t), {}, Operation::Execute);
+        }
+        detail::copyRows(*this, *file);
+        file->commit();
+    }
+
+    // An index on a name column is ordered by the server's own collation,
+    // the one every connection uses: there is no other order to clash with.
+    QList<engine::FoldedIndex> foldedIndexes() override { return {}; }
+    // The server keeps its own storage sound and its foreign keys whole.
+    QStringList damage(engine::StructureCheck) override { return {}; }
+    QList<engine::BrokenReference> brokenReferences() override { return {}; }
+
+    // The table with the OID TABLE, read from the catalogue once.
+    const TableInfo& table(unsigned oid) {
+        auto found = m_tables.constFind(oid);
+        if (found != m_tables.constEnd()) {
+            return *found;
+        }
+        TableInfo info;
+        const PgResult r = m_pg->executeOnce(
+            "SELECT n.nspname, c.relname, a.attnum, a.attname, coalesce(a.attnum = ANY "
+            "(SELECT i.indkey[0] FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary "
+            "AND i.indnatts = 1), false), a.atttypid IN ('smallint'::regtype, "
+            "'integer'::regtype, 'bigint'::regtype) FROM pg_class c JOIN pg_namespace n ON n.oid "
+            "= c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 WHERE "
+            "c.oid = ?::oid ORDER BY a.attnum",
+            {QString::number(oid)}, Operation::Read);
+        for (int i = 0; i < r.rowCount(); ++i) {
+            info.schema = r.value(i, 0).toString();
+            info.name = r.value(i, 1).toString();
+            const int position = static_cast<int>(r.integer(i, 2));
+            while (info.columns.size() < position) {
+                info.columns << QString();
+            }
+            info.columns[position - 1] = r.value(i, 3).toString();
+            if (r.integer(i, 4) != 0) {
+                info.key = position;
+                info.integerKey = r.integer(i, 5) != 0;
+            }
+        }
+        return *m_tables.insert(oid, info);
+    }
+
+  protected:
+    void beginTransaction() override { m_pg->begin(); }
+    void beginReadTransaction() override { m_pg->begin(true); }
+    void commitTransaction() override { m_pg->commit(); }
+    void rollbackTransaction() override { m_pg->rollback(); }
+
+  private:
+    std::unique_ptr<PgConnection> m_pg;
+    QHash<unsigned, TableInfo> m_tables;
+    QHash<QString, QSet<QString>> m_collatable;
+};
+
+ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg, const QString& sql,
+                                 Operation op, bool describing)
+    : Statement(connection, sql), m_pg(pg), m_sql(sql), m_op(op) {
+    const PgConnection::Shape& shape = pg.shape(sql, describing ? Operation::Read : op);
+    m_parameters = shape.parameters;
+    m_fields = static_cast<int>(shape.names.size());
+    if (!describing) {
+        return;
+    }
+    // Where every field comes from, named as the schema spells it.
+    bool oneTable = m_fields > 0 && shape.tables[0] != 0;
+    QSet<int> positions;
+    for (int i = 0; i < m_fields; ++i) {
+        QString name = shape.names[i];
+        if (shape.tables[i] != 0) {
+            const TableInfo& t = connection.table(shape.tables[i]);
+            name = spelled(t.name, t.columns.value(shape.positions[i] - 1));
+            if (name.compare(shape.names[i], Qt::CaseInsensitive) != 0) {
+                name = shape.names[i];  // an alias
+            }
+        }
+        m_description.names << name;
+        oneTable = oneTable && shape.tables[i] == shape.tables[0];
+        positions << shape.positions[i];
+    }
+    if (!oneTable || positions.size() != m_fields) {
+        return;
+    }
+    const TableInfo t = connection.table(shape.tables[0]);
+    if (t.key == 0 || shape.positions[0] != t.key) {
+        return;
+    }
+    PlanReads reads;
+    collect(pg.genericPlan(sql).array().first().toObject()["Plan"].toObject(), reads);
+    if (reads.more || reads.tables != QStringList{t.schema + '.' + t.name}) {
+        return;
+    }
+    if (t.integerKey && !ordersItsRows(sql)) {
+        orderByKey();
+    }
+    m_description.table = spelled(t.name);
+    for (int i = 0; i < m_fields; ++i) {
+        m_description.columns << spelled(t.name, t.columns.value(shape.positions[i] - 1));
+    }
+}
+
+// Where the connection is, for messages: the database and the server.
+QString locationOf(PgConnection& pg) {
+    return pg.database() + " (" + pg.serverPlace() + ")";
+}
+
+}  // namespace
+
+void createTables(engine::Connection& connection, const QString& role) {
+    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
+    if (holdsRelations(pg)) {
+        throw DbError(errc::kGeneric,
+                      QString("A(z) '%1' adatbázis nem üres, táblák vannak benne; a ZENDOR "
+                              "táblái csak üres adatbázisban hozhatók létre.")
+                          .arg(pg.database()));
+    }
+    if (!role.isEmpty() &&
+        pg.executeOnce("SELECT count(*) FROM pg_roles WHERE rolname = ?", {role}).integer(0, 0) ==
+            0) {
+        throw DbError(errc::kGeneric,
+                      QString("A(z) '%1' szerepkör nem létezik a kiszolgálón; a kiszolgáló "
+                              "rendszergazdája hozza létre (createuser).")
+                          .arg(role));
+    }
+    for (const QString& statement : createStatements()) {
+        pg.executeOnce(statement);
+    }
+    if (!role.isEmpty()) {
+        pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
+    }
+}
+
+QString rightsProblem(engine::Connection& connection) {
+    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
+    const QStringList missing = missingRights(pg);
+    if (missing.isEmpty()) {
+        return {};
+    }
+    return QString(
+               "A(z) '%1' szerepkörnek nincs meg minden joga, amely a programnak kell. "
+               "Hiányzik: %2.")
+        .arg(pg.user(), missing.join(", "));
+}
+
+QString collationProblem(engine::Connection& connection) {
+    return postgres::collationProblem(static_cast<ServerConnection&>(connection).pg());
+}
+
+std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
+                                               int lockTimeoutMs) {
+    auto pg = std::make_unique<PgConnection>(address);
+    pg->setLockTimeoutMs(lockTimeoutMs);
+    if (access == engine::Access::ReadOnly) {
+        pg->setReadOnly();
+    }
+    const QString location = locationOf(*pg);
+    return std::make_unique<ServerConnection>(std::move(pg), location);
+}
+
+}  // namespace zendor::data::postgres

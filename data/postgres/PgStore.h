@@ -1,0 +1,33 @@
+#pragma once
+
+// The PostgreSQL server behind the engine seam.
+
+#include <QString>
+#include <memory>
+
+#include "data/engine/Engine.h"
+
+namespace zendor::data::postgres {
+
+// Connects to the server at ADDRESS (a libpq connection string or
+// service=NAME, never with a password in it). ReadOnly connections run
+// every transaction read-only. A row another workstation holds locked is
+// waited for up to LOCK_TIMEOUT_MS. Throws DbError with a Hungarian
+// description of what is missing (the server, a password, the database, the
+// role's login), leaving nothing open.
+std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
+                                               int lockTimeoutMs);
+
+// Refuses (DbError) a database that holds any table, view or sequence, and
+// a ROLE (when given) that the server does not know; then creates the
+// Hungarian collation and the program's tables, and gives ROLE SELECT,
+// INSERT, UPDATE and DELETE on them. Inside the caller's transaction.
+void createTables(engine::Connection& connection, const QString& role);
+
+// What the connected role may not do that the program needs, as one text;
+// empty when it has every right.
+QString rightsProblem(engine::Connection& connection);
+// A problem with the Hungarian collation of the name columns, or empty.
+QString collationProblem(engine::Connection& connection);
+
+}  // namespace zendor::data::postgres

@@ -1,0 +1,716 @@
+// The database on a PostgreSQL server, through the engine layer as the
+// program uses it: what a failed start-up says, values through bound
+// parameters, record sets as on the file, the server's refusals as the
+// program's numbers, a lost server met at the next action and reconnected at
+// the one after, the tables and the rights init gives, and keys taken once.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+#include "tests/support/PgServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace zendor::test {
+namespace {
+
+using data::DbError;
+using data::Operation;
+
+const QString kLost =
+    "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért a művelet nem fejeződött be. A "
+    "beírt adatok az ablakban maradtak; a program a következő műveletnél újra kapcsolódik, a "
+    "mentés akkor megismételhető.";
+
+// An environment variable set for one scope, and put back afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            qputenv(m_name, m_old);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+  private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The DbError that running FN throws; number 0 when nothing is thrown.
+DbError failureOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const DbError& e) {
+        return e;
+    }
+    return DbError(0, {});
+}
+
+// The program's connection to a server database, as it opens one.
+struct Program {
+    data::Workspace workspace{"ZENDOR", "admin", ""};
+    std::unique_ptr<data::Database> db;
+    explicit Program(const QString& address, int lockWaitMs = 750) {
+        workspace.setBusyTimeoutMs(lockWaitMs);
+        db = workspace.openServer(address);
+    }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) {
+        auto rs = db->openRecordset(sql, params);
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                cells << (rs->field(i).isNull() ? QString("NULL") : rs->field(i).toString());
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QString backendPid() { return rows("select pg_backend_pid()").value(0); }
+};
+
+DbError openError(const QString& address) {
+    return failureOf([&] { Program p(address); });
+}
+
+void endSession(const QString& pid) {
+    serverRows(testServer(), "SELECT pg_terminate_backend($1::int, 5000)", {pid});
+}
+
+// A prepared database of the test cluster.
+struct ServerDatabase {
+    PgDatabase db;
+    explicit ServerDatabase(bool demo = false, const QString& grant = {}) {
+        data::createServerDatabase(db.address(), demo, grant);
+    }
+};
+
+// A password file of the test's own (libpq's PGPASSFILE), so that no
+// ~/.pgpass of the machine takes part, and an empty service file.
+class LibpqFiles {
+  public:
+    explicit LibpqFiles(const QString& passwords)
+        : m_passwords("PGPASSFILE", m_dir.file("pgpass").toUtf8()),
+          m_services("PGSERVICEFILE", m_dir.file("pg_service.conf").toUtf8()) {
+        write("pgpass", passwords);
+        QFile(m_dir.file("pgpass")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        write("pg_service.conf", "");
+    }
+    void write(const QString& name, const QString& text) {
+        QFile f(m_dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+  private:
+    TempDir m_dir;
+    ScopedEnv m_passwords;
+    ScopedEnv m_services;
+};
+
+TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
+    ServerDatabase server;
+    PgDatabase& db = server.db;
+    const QString secret = "Titok-8472";
+    const QString guarded = db.createRole("jelszavas", secret);
+    const QString locked = db.createRole("kizart");
+    const QString stranger = db.createRole("idegen");
+    db.rows("REVOKE CONNECT ON DATABASE " + db.name() + " FROM PUBLIC");
+    db.rows("GRANT CONNECT ON DATABASE " + db.name() + " TO " + guarded + ", " + stranger);
+    PgDatabase empty;
+    const QString nowhere = "/tmp/zendor-nincs-itt-szerver";
+    const QString host = testServer().section(' ', 0, 0).mid(5);
+    struct Case {
+        const char* what;
+        QString address;
+        QString passwords;  // the lines of the password file
+        int number;
+        QString description;  // a regular expression for the whole text
+    };
+    const auto exactly = [](const QString& text) { return QRegularExpression::escape(text); };
+    const QList<Case> cases = {
+        {"no server", "host=" + nowhere + " dbname=x", "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló nem érhető el (" + nowhere +
+                 ", port 5432). Ellenőrizze, hogy a kiszolgáló fut-e, és hogy a címe helyes-e. "
+                 "Részletek: ") +
+             ".+"},
+        {"no database", testServer().replace("dbname=postgres", "dbname=nincs_ilyen"), "",
+         data::errc::kCantOpen,
+         exactly("Az adatbázis nem létezik a kiszolgálón (" + host +
+                 ", port 5432): 'nincs_ilyen'. Az üres adatbázist a kiszolgáló rendszergazdája "
+                 "hozza létre (createdb), a táblákat a zendor-db init.")},
+        {"no role", db.address("nincs_ilyen_szerepkor"), "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló nem engedi be a(z) 'nincs_ilyen_szerepkor' "
+                 "szerepkört a(z) '" +
+                 db.name() +
+                 "' adatbázisba: a szerepkör nem létezik, vagy a kiszolgáló hozzáférési "
+                 "szabályai (pg_hba.conf) nem engedik a belépését.")},
+        {"no password", db.address(guarded), "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló jelszót kér a(z) '" + guarded +
+                 "' szerepkörhöz, de jelszó nincs megadva. A jelszót a zendor.ini nem "
+                 "tartalmazhatja: a ~/.pgpass fájlba, a PGPASSFILE változó által megnevezett "
+                 "fájlba, a szolgáltatásfájlba (service=NÉV) vagy a PGPASSWORD környezeti "
+                 "változóba kell írni.")},
+        {"wrong password", db.address(guarded), "*:*:*:" + guarded + ":Rossz-" + secret + "\n",
+         data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló elutasította a(z) '" + guarded +
+                 "' szerepkör bejelentkezését: a jelszó hibás, vagy nincs ilyen szerepkör.")},
+        {"no CONNECT right", db.address(locked), "", data::errc::kCantOpen,
+         exactly("A(z) '" + locked + "' szerepkörnek nincs joga kapcsolódni a(z) '" + db.name() +
+                 "' adatbázishoz (CONNECT).")},
+        {"no right on the tables", db.address(stranger), "", data::errc::kGeneric,
+         exactly("A(z) '" + stranger +
+                 "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+                 "SELECT a(z) 'Alapegységek' táblán, INSERT a(z) 'Alapegységek' táblán, ") +
+             ".*" + exactly("DELETE a(z) 'Seq' táblán.")},
+        {"no tables", empty.address(), "", data::errc::kGeneric,
+         exactly("Az adatbázis nem ZENDOR adatbázis: hiányzik az 'Alapegységek' tábla.")},
+        {"password in the address", db.address(guarded) + " password=" + secret, "",
+         data::errc::kAuth,
+         exactly("Az adatbázis-kiszolgáló címében nem állhat jelszó. A jelszót a libpq a "
+                 "~/.pgpass fájlból, a PGPASSFILE változó által megnevezett fájlból, a "
+                 "szolgáltatásfájlból (service=NÉV) vagy a PGPASSWORD környezeti változóból "
+                 "veszi.")},
+        {"password in a URI", "postgresql://" + guarded + ":" + secret + "@localhost/x", "",
+         data::errc::kAuth, "Az adatbázis-kiszolgáló címében nem állhat jelszó\\..*"},
+        {"unreadable address", "host=x password " + secret, "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
+                 "szöveg (például: host=szerver dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"unknown service", "service=zendor_nincs_ilyen", "", data::errc::kCantOpen,
+         "A kapcsolódási beállítások hibásak: .*zendor_nincs_ilyen.*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibpqFiles files(c.passwords);
+        const DbError e = openError(c.address);
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_TRUE(QRegularExpression("^" + c.description + "$").match(e.description()).hasMatch())
+            << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(secret));
+    }
+}
+
+TEST(ServerStoreTest, ConnectsThroughAServiceWithThePasswordInLibpqsOwnFile) {
+    ServerDatabase server;
+    const QString role = server.db.createRole("iroda", "Iroda-Jelszo-1");
+    server.db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " +
+                   role);
+    LibpqFiles files("*:*:*:" + role + ":Iroda-Jelszo-1\n");
+    files.write("pg_service.conf",
+                "[zendor_proba]\n" + server.db.address(role).replace(' ', '\n') + "\n");
+    Program program("service=zendor_proba");
+    EXPECT_EQ(program.rows("select current_user"), QStringList{role});
+}
+
+TEST(ServerStoreTest, ValuesGoAsParametersAndComeBackAsOnTheFile) {
+    ServerDatabase server;
+    Program program(server.db.address());
+    server.db.rows(
+        "CREATE TABLE v (id integer PRIMARY KEY, n bigint, d double precision, t text, b bytea)");
+    server.db.rows("GRANT ALL ON v TO PUBLIC");
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    const QByteArray bytes("\0\x01\xff'\"\\x", 7);
+    const QString hostile = "O'Brien \"x\" ?; DROP TABLE v; -- \\ Árvíztűrő tükörfúrógép";
+    const QList<QVariantList> written = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, QString(""), QByteArray()},
+        {3, QVariant(), denormal, QString(), QVariant()},
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, true, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    for (const QVariantList& row : written) {
+        EXPECT_EQ(
+            program.db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, Operation::Insert), 1);
+    }
+    const QList<QVariantList> expected = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, "", QByteArray()},
+        {3, QVariant(), denormal, "", QVariant()},  // a null QString is text, not Null
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, 1, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    const QMetaType::Type types[] = {QMetaType::LongLong, QMetaType::LongLong, QMetaType::Double,
+                                     QMetaType::QString, QMetaType::QByteArray};
+    auto rs = program.db->openRecordset("SELECT * FROM v ORDER BY id");
+    ASSERT_EQ(rs->recordCount(), 5);
+    for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
+        for (int j = 0; j < 5; ++j) {
+            SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
+            const QVariant got = rs->field(j);
+            const QVariant want = expected[i][j];
+            ASSERT_EQ(got.isNull(), want.isNull());
+            if (!want.isNull()) {
+                EXPECT_EQ(got.typeId(), types[j]);
+                EXPECT_EQ(got, want);  // doubles exactly
+            }
+        }
+    }
+    EXPECT_TRUE(std::isnan(
+        program.db->openRecordset("SELECT ?::float8", {std::nan("")})->field(0).toDouble()));
+    // A whole numeric is an integer, as a sum is on the file.
+    EXPECT_EQ(
+        program.db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
+        QMetaType::LongLong);
+    // A "?" in a literal is no parameter; a count that does not match is refused.
+    EXPECT_EQ(program.rows("SELECT '?' || ?", {"!"}), QStringList{"?!"});
+    const DbError e = failureOf([&] { program.db->execute("SELECT ?, ?", {1}); });
+    EXPECT_EQ(e.number(), data::errc::kGeneric);
+    EXPECT_EQ(e.description(), "Az utasítás 2 paramétert vár, 1 érkezett.");
+    EXPECT_EQ(server.db.scalar("SELECT count(*) FROM v"), "5");
+}
+
+// Record sets as on the file: one table's rows, its key first, are
+// updatable, anything else is read-only; a table's rows without an order of
+// their own come in key order, wherever the server keeps a rewritten row.
+TEST(ServerStoreTest, RecordSetsAreUpdatableAndOrderedAsOnTheFile) {
+    ServerDatabase server(true);
+    Program program(server.db.address());
+    const struct {
+        QString sql;
+        bool updatable;
+    } cases[] = {
+        {"select * from Alapanyag where A_ID > ? order by nev", true},
+        {"select A_ID, NEV from Alapanyag", true},
+        {"select NEV, A_ID from Alapanyag", false},  // the key is not first
+        {"select Alapanyag.A_ID, Alapegységek.EGYSEG from Alapanyag, Alapegységek", false},
+        {"select Alapanyag.* from Alapanyag, Alapegységek where Alapanyag.EGYSEG = "
+         "Alapegységek.E_ID",
+         false},
+        {"select count(*) from Alapanyag", false},
+        {"select * from Alapanyag where A_ID in (select A_ID from KésztermékAlapanyag)", false},
+        {"select * from Alapanyag where A_ID = (select max(A_ID) from Alapanyag)", false},
+        {"select A_ID, NEV as Megnevezes from Alapanyag", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto rs = program.db->openRecordset(c.sql,
+                                            c.sql.contains('?') ? QVariantList{0} : QVariantList{});
+        EXPECT_EQ(rs->isUpdatable(), c.updatable);
+    }
+    // Field names as the schema spells them, an alias as written.
+    auto named = program.db->openRecordset("select A_ID, NEV as Megnevezes from Alapanyag");
+    EXPECT_EQ(named->fieldName(0), "A_ID");
+    EXPECT_EQ(named->fieldName(1), "megnevezes");
+    const QString keys = "select * from Csomagoló";
+    const QStringList before = program.rows("select CS_ID from Csomagoló order by CS_ID");
+    program.db->execute("update Csomagoló set MEMO = 'x' where CS_ID = ?", {before.first()});
+    QStringList inOrder;
+    for (const QString& row : program.rows(keys)) {
+        inOrder << row.section('|', 0, 0);
+    }
+    EXPECT_EQ(inOrder, before);
+    // An ORDER BY in a literal or a comment is not the set's own.
+    EXPECT_EQ(program.rows("select CS_ID from Csomagoló where DESCRIPTION <> 'order by "
+                           "DESCRIPTION' -- order by DESCRIPTION"),
+              before);
+    EXPECT_EQ(program.rows("select CS_ID from Csomagoló order by CS_ID desc").first(),
+              before.last());
+}
+
+TEST(ServerStoreTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescriptions) {
+    ServerDatabase server(true);
+    Program program(server.db.address());
+    const QString used =
+        program.rows("select A_ID from KésztermékAlapanyag order by A_ID").value(0);
+    const QString product = program.rows("select K_ID from Késztermék order by K_ID").value(0);
+    struct Case {
+        QString sql;
+        QVariantList params;
+        Operation op;
+        int number;
+        QString description;  // a regular expression for the whole text
+    };
+    const QList<Case> cases = {
+        {"DELETE FROM Alapanyag WHERE A_ID = ?",
+         {used},
+         Operation::Delete,
+         data::errc::kReferenced,
+         "A rekord nem törölhető, mert más rekordok hivatkoznak rá\\."},
+        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)",
+         {9999, product, 9999},
+         Operation::Insert,
+         data::errc::kReferenced,
+         "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik\\."},
+        {"UPDATE KésztermékAlapanyag SET A_ID = ?",
+         {9999},
+         Operation::Update,
+         data::errc::kReferenced,
+         "A módosítás nem menthető, mert megszakítaná a rekordok közötti hivatkozást\\."},
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {1, "kg"},
+         Operation::Insert,
+         data::errc::kConstraint,
+         "Már létezik rekord ezzel az azonosítóval\\."},
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {QVariant(), "kg"},
+         Operation::Insert,
+         data::errc::kConstraint,
+         "Egy kötelező mező nincs kitöltve\\."},
+        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0",
+         {"egy"},
+         Operation::Update,
+         20,
+         "Egy érték nem tárolható a mezőjében: a típusa vagy a nagysága nem megfelelő\\. "
+         "\\(.+\\)"},
+        {"UPDATE Alapanyag SET EGYSEG = ? WHERE A_ID = 0",
+         {qint64(1) << 40},
+         Operation::Update,
+         20,
+         "Egy érték nem tárolható a mezőjében: .+"},
+        {"SELECT * FROM nincs_ilyen_tabla",
+         {},
+         Operation::Read,
+         data::errc::kGeneric,
+         "Adatbázishiba: .+nincs_ilyen_tabla.+"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.sql.toStdString());
+        const DbError e = failureOf([&] { program.db->execute(t.sql, t.params, t.op); });
+        EXPECT_EQ(e.number(), t.number);
+        EXPECT_TRUE(QRegularExpression("^" + t.description + "$").match(e.description()).hasMatch())
+            << e.description().toStdString();
+    }
+    // A role that may read but not write: the program's number for a
+    // refused right, naming the role.
+    const QString reader = server.db.createRole("olvaso");
+    server.db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " +
+                   reader);
+    Program asReader(server.db.address(reader));
+    server.db.rows("REVOKE INSERT ON alapegységek FROM " + reader);
+    const DbError refused = failureOf([&] {
+        asReader.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {99, "x"});
+    });
+    EXPECT_EQ(refused.number(), data::errc::kAuth);
+    EXPECT_TRUE(refused.description().startsWith(
+        "A(z) '" + reader +
+        "' szerepkörnek nincs joga ehhez a művelethez az adatbázis-kiszolgálón. ("))
+        << refused.description().toStdString();
+}
+
+TEST(ServerStoreTest, ARowAnotherWorkstationLocksIsRefusedAfterTheWait) {
+    ServerDatabase server;
+    Program program(server.db.address(), 100);
+    ServerSession other(server.db.address());
+    other.run("BEGIN");
+    other.run("UPDATE alapegységek SET egyseg = 'kilogramm' WHERE e_id = 1");
+    const DbError e = failureOf(
+        [&] { program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = 1", {"kg!"}); });
+    EXPECT_EQ(e.number(), data::errc::kBusy);
+    EXPECT_EQ(e.description(),
+              "A módosítandó adatokat egy másik munkaállomás zárolja. Próbálja újra egy kis idő "
+              "múlva.");
+    other.run("COMMIT");
+    EXPECT_EQ(program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = 1", {"kg!"}), 1);
+    EXPECT_EQ(server.db.scalar("SELECT egyseg FROM alapegységek WHERE e_id = 1"), "kg!");
+}
+
+TEST(ServerStoreTest, ACommitAfterAFailedStatementIsRefusedAndSavesNothing) {
+    ServerDatabase server;
+    Program program(server.db.address());
+    {
+        data::Transaction t(*program.db);
+        program.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {100, "új"});
+        EXPECT_EQ(failureOf([&] {
+                      program.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {100, "új"});
+                  }).number(),
+                  data::errc::kConstraint);
+        EXPECT_EQ(failureOf([&] { t.commit(); }).description(),
+                  "A tranzakciót az adatbázis-kiszolgáló visszavonta egy korábbi hiba miatt; semmi "
+                  "sem került mentésre.");
+    }
+    EXPECT_FALSE(program.db->inTransaction());
+    EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id = 100"), "0");
+}
+
+TEST(ServerStoreTest, AnEndedSessionIsReportedOnceAndTheNextActionReconnects) {
+    ServerDatabase server;
+    Program program(server.db.address());
+    const QString insert = "INSERT INTO Alapegységek VALUES (?, ?)";
+    program.db->execute(insert, {100, "egy"}, Operation::Insert);
+    endSession(program.backendPid());
+    const DbError e = failureOf([&] {
+        program.db->execute(insert, {101, "kettő"}, Operation::Insert);
+    });
+    EXPECT_EQ(e.number(), 10);
+    EXPECT_EQ(e.description(), kLost);
+    // The same statement, prepared again on the new connection.
+    program.db->execute(insert, {101, "kettő"}, Operation::Insert);
+    EXPECT_EQ(server.db.rows("SELECT e_id, egyseg FROM alapegységek WHERE e_id >= 100 ORDER BY 1"),
+              (QStringList{"100|egy", "101|kettő"}));
+}
+
+TEST(ServerStoreTest, ATransactionCutOffWritesNothingAndNothingRunsUntilItIsRolledBack) {
+    ServerDatabase server;
+    Program program(server.db.address());
+    const QString insert = "INSERT INTO Alapegységek VALUES (?, ?)";
+    {
+        data::Transaction t(*program.db);
+        program.db->execute(insert, {100, "egy"});
+        endSession(program.backendPid());
+        EXPECT_EQ(failureOf([&] {
+                      program.db->execute(insert, {101, "kettő"});
+                  }).description(),
+                  kLost);
+        // Not on a new connection as if the transaction went on.
+        EXPECT_EQ(failureOf([&] {
+                      program.db->execute(insert, {102, "három"});
+                  }).description(),
+                  kLost);
+        EXPECT_EQ(failureOf([&] { t.commit(); }).description(), kLost);
+    }
+    EXPECT_FALSE(program.db->inTransaction());
+    EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id >= 100"), "0");
+    data::Transaction again(*program.db);
+    program.db->execute(insert, {103, "négy"});
+    again.commit();
+    EXPECT_EQ(server.db.rows("SELECT e_id FROM alapegységek WHERE e_id >= 100"),
+              QStringList{"103"});
+}
+
+TEST(ServerStoreTest, AStoppedServerIsReportedUntilItIsBackAndThenTheActionSucceeds) {
+    PgCluster cluster;
+    serverRows(cluster.address(), "CREATE DATABASE z");
+    data::createServerDatabase(cluster.address("z"), false);
+    Program program(cluster.address("z"));
+    const QString insert = "INSERT INTO Alapegységek VALUES (?, ?)";
+    program.db->execute(insert, {100, "egy"});
+    cluster.stop();
+    // The session the server ended, then a server that is not there.
+    EXPECT_EQ(failureOf([&] { program.db->execute(insert, {101, "kettő"}); }).description(), kLost);
+    const DbError away = failureOf([&] { program.db->execute(insert, {101, "kettő"}); });
+    EXPECT_EQ(away.number(), 10);
+    EXPECT_TRUE(away.description().startsWith(
+        "A kapcsolat megszakadt az adatbázis-kiszolgálóval, és újra kapcsolódni sem sikerült: Az "
+        "adatbázis-kiszolgáló nem érhető el ("))
+        << away.description().toStdString();
+    EXPECT_TRUE(away.description().endsWith(
+        " A beírt adatok az ablakban maradtak; a program a következő műveletnél ismét "
+        "megpróbál kapcsolódni."));
+    cluster.start();
+    program.db->execute(insert, {101, "kettő"});
+    EXPECT_EQ(serverRows(cluster.address("z"),
+                         "SELECT e_id FROM alapegységek WHERE e_id >= 100 ORDER BY 1"),
+              (QStringList{"100", "101"}));
+}
+
+// The tables as init makes them: names as an unquoted name folds (ASCII
+// letters only), the columns' types, the keys the only NOT NULLs, the bill of
+// materials' references, the Hungarian collation on the name columns.
+TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
+    ServerDatabase server;
+    const QString partner =
+        "text magyar,b_irszam text,b_cim text,b_irszam2 text,b_cim2 text,b_adoszam text,b_bank "
+        "text,b_bankszamlaszam text,b_telefon text,b_fax text,b_kapcsolattarto text";
+    const QStringList expected = {
+        "alapegységek: e_id integer key,egyseg text magyar",
+        "alapanyag: a_id integer key,nev text magyar,extra_attr text,egyseg integer,keszlet "
+        "double precision,min_keszlet double precision,vtsz text,afa_kat double precision,memo "
+        "text",
+        "csomagoló: cs_id integer key,description text magyar,memo text,t_egyseg "
+        "integer,t_mennyiseg double precision,egyseg integer,keszlet double "
+        "precision,min_keszlet double precision",
+        "késztermék: k_id integer key,nev text magyar,extra_attr text,egyseg integer,keszlet "
+        "double precision,vtsz text,afa_kat double precision,memo text,ar double precision,ar2 "
+        "double precision,ar3 double precision,ar4 double precision,ar5 double precision",
+        "beszállítók: b_id integer key,b_nev " + partner,
+        "megrendelők: m_id integer key,b_nev " + partner,
+        "alapanyagÁrak: ar_id integer key,a_id integer,b_id integer,ar double precision",
+        "késztermékalapanyag: ka_id integer key,k_id integer,a_id integer,mennyiseg double "
+        "precision",
+        "késztermékcsomagoló: kcs_id integer key,k_id integer,cs_id integer,mennyiseg double "
+        "precision",
+        "seq: table text key,last_id integer",
+    };
+    QStringList described;
+    for (const QString& table :
+         server.db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                        "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
+                        {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
+                         "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq}"})) {
+        described << table + ": " +
+                         server.db
+                             .rows(
+                                 "SELECT c.column_name || ' ' || c.data_type || CASE WHEN "
+                                 "c.collation_name IS NOT NULL THEN ' ' || c.collation_name "
+                                 "ELSE '' END || CASE WHEN c.is_nullable = 'NO' THEN ' key' "
+                                 "ELSE '' END FROM information_schema.columns c WHERE "
+                                 "c.table_name = $1 ORDER BY c.ordinal_position",
+                                 {table})
+                             .join(',');
+    }
+    EXPECT_EQ(described, expected);
+    EXPECT_EQ(
+        server.db.rows("SELECT f.relname || '.' || a.attname || ' -> ' || t.relname || ' ' || "
+                       "c.confdeltype::text FROM pg_constraint c JOIN pg_class f ON f.oid = "
+                       "c.conrelid JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON "
+                       "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
+                       "ORDER BY 1"),
+        (QStringList{"késztermékalapanyag.a_id -> alapanyag a",
+                     "késztermékalapanyag.k_id -> késztermék a",
+                     "késztermékcsomagoló.cs_id -> csomagoló a",
+                     "késztermékcsomagoló.k_id -> késztermék a"}));
+    EXPECT_EQ(server.db.rows("SELECT colliculocale, collisdeterministic FROM pg_collation WHERE "
+                             "collname = 'magyar'"),
+              QStringList{"hu-HU-u-ks-level2|0"});
+    // The rule's reason: the schema's own spelling, quoted, names nothing here.
+    Program program(server.db.address());
+    EXPECT_THROW(program.db->openRecordset("select * from \"Késztermék\""), DbError);
+    EXPECT_EQ(program.rows("select LAST_ID from SEQ where \"table\" = 'Alapanyag'"),
+              QStringList{"0"})
+        << "an unquoted name in any ASCII case and a folded quoted one resolve";
+}
+
+// "order by nev" in Hungarian alphabetical order, case ignored, on both stores.
+TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
+    const QStringList names = {"Zsálya", "cukor", "Öntet", "ccs",   "Cukor", "Olaj",
+                               "Ánizs",  "cs",    "Zab",   "Csoki", "Dió",   "Akácméz",
+                               "Áfonya", "CUKOR", "Cz",    "a b",   "ab",    "a-c",
+                               "10",     "9",     "Ő",     "Ü",     "ü"};
+    QList<QStringList> orders;
+    for (const Store store : {Store::File, Store::Server}) {
+        TempDir dir;
+        const QString database = makeDatabaseOn(store, dir);
+        data::Workspace ws("ZENDOR", "admin", "");
+        auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
+        for (int i = 0; i < names.size(); ++i) {
+            db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
+                        {i + 1, names[i]});
+        }
+        QStringList sorted;
+        for (auto rs = db->openRecordset("select nev from Alapanyag order by nev"); !rs->eof();
+             rs->moveNext()) {
+            sorted << rs->field(0).toString().toLower();  // equal but for case: either order
+        }
+        orders << sorted;
+        EXPECT_EQ(db->openRecordset("select count(*) from Alapanyag where nev = ?", {"cukor"})
+                      ->field(0)
+                      .toInt(),
+                  3);
+    }
+    EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[1],
+              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "áfonya", "akácméz", "ánizs",
+                           "cukor", "cukor", "cukor", "cz",  "cs", "ccs",    "csoki",   "dió",
+                           "olaj",  "ő",     "öntet", "ü",   "ü",  "zab",    "zsálya"}));
+}
+
+// init --grant gives the workstations' role the four rights the program
+// needs on every table, and nothing more; a role's name is never SQL.
+TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
+    PgDatabase db;
+    const QString office = db.createRole("iroda");
+    data::createServerDatabase(db.address(), false, office);
+    QStringList rights;
+    for (const QString& table : db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND "
+                                        "relnamespace = 'public'::regnamespace")) {
+        rights << db.scalar(
+            "SELECT string_agg(p, ',' ORDER BY n) FROM unnest(ARRAY['SELECT', "
+            "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
+            "'TRIGGER']) WITH ORDINALITY AS x(p, n) WHERE "
+            "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
+            {office, table});
+    }
+    EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE"));
+    EXPECT_NO_THROW(Program(db.address(office)));
+    // A name that would end the statement is a name, of no role.
+    PgDatabase other;
+    const DbError e = failureOf([&] {
+        data::createServerDatabase(other.address(), false, "x\", PUBLIC; DROP TABLE seq; --");
+    });
+    EXPECT_EQ(e.description(),
+              "A(z) 'x\", PUBLIC; DROP TABLE seq; --' szerepkör nem létezik a kiszolgálón; a "
+              "kiszolgáló rendszergazdája hozza létre (createuser).");
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                           "'public'::regnamespace"),
+              "0");
+    // A database that holds tables is not prepared again.
+    const DbError again = failureOf([&] { data::createServerDatabase(db.address(), false); });
+    EXPECT_EQ(again.description(),
+              "A(z) '" + db.name() +
+                  "' adatbázis nem üres, táblák vannak benne; a ZENDOR táblái csak üres "
+                  "adatbázisban hozhatók létre.");
+}
+
+// Several workstations adding rows at once: every key once, each with its
+// row, the counter at the largest key.
+TEST(ServerStoreTest, KeysAreHandedOutOnceEachFromSeveralWorkstationsAtOnce) {
+    ServerDatabase server;
+    QStringList failures[4];
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (QStringList& f : failures) {
+        threads.emplace_back(QThread::create(
+            [&](QStringList* out) {
+                try {
+                    Program program(server.db.address());
+                    for (int i = 0; i < 150; ++i) {
+                        data::Transaction t(*program.db);
+                        const qint32 key = program.db->takeNextKey("Alapanyag");
+                        program.db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (?, ?)",
+                                            {key, QString("sor %1").arg(key)});
+                        t.commit();
+                    }
+                } catch (const DbError& e) {
+                    *out << e.description();
+                }
+            },
+            &f));
+        threads.back()->start();
+    }
+    for (auto& t : threads) {
+        t->wait();
+    }
+    for (const QStringList& f : failures) {
+        EXPECT_EQ(f, QStringList());
+    }
+    EXPECT_EQ(server.db.rows("SELECT count(*), count(DISTINCT a_id), max(a_id) FROM alapanyag"),
+              QStringList{"600|600|600"});
+    EXPECT_EQ(server.db.scalar("SELECT last_id FROM seq WHERE \"table\" = 'Alapanyag'"), "600");
+}
+
+// The next key passes the table's largest key; without a usable counter
+// there is none, on both stores alike.
+TEST(ServerStoreTest, TheNextKeyIsTheSameOnBothStores) {
+    for (const Store store : {Store::File, Store::Server}) {
+        SCOPED_TRACE(store == Store::File ? "file" : "server");
+        TempDir dir;
+        const QString database = makeDatabaseOn(store, dir);
+        data::Workspace ws("ZENDOR", "admin", "");
+        auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
+        const auto take = [&](const QString& key) {
+            const DbError e = failureOf([&] { db->takeNextKey(key); });
+            return e.number() != 0 ? e.description() : QString();
+        };
+        db->execute("INSERT INTO Csomagoló (CS_ID) VALUES (?)", {41});
+        db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {7, "Csomagoló"});
+        EXPECT_EQ(db->takeNextKey("Csomagoló"), 42);  // the table's largest key, plus one
+        EXPECT_EQ(db->takeNextKey("Csomagoló"), 43);  // then the counter's
+        EXPECT_EQ(db->takeNextKey("Nincs ilyen"), 0);
+        db->execute("UPDATE Seq SET LAST_ID = NULL WHERE \"table\" = ?", {"Csomagoló"});
+        EXPECT_EQ(take("Csomagoló"), "A(z) 'Csomagoló' azonosítószámláló üres.");
+        db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {2147483647, "Csomagoló"});
+        EXPECT_EQ(take("Csomagoló"),
+                  "A(z) 'Csomagoló' azonosítószámláló elérte a legnagyobb kiadható értéket.");
+        EXPECT_EQ(queryScalar(database, "select LAST_ID from Seq where \"table\" = 'Csomagoló'")
+                      .toLongLong(),
+                  2147483647);
+    }
+}
+
+}  // namespace
+}  // namespace zendor::test
