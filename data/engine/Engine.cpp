@@ -15,7 +15,7 @@ std::atomic<int> openConnections{0};
 
 }  // namespace
 
-Connection::Connection(QString location) : m_location(std::move(location)) {
+Connection::Connection() {
     ++openConnections;
 }
 

@@ -87,9 +87,6 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The file or the address the connection is open on, as messages name it.
-    const QString& location() const { return m_location; }
-
     // Prepares SQL ("?" placeholders); OP words a refusal. DESCRIBE: the
     // statement is a record set's, and its Description is worked out.
     virtual std::unique_ptr<Statement> prepare(const QString& sql, Operation op,
@@ -137,7 +134,7 @@ class Connection {
     static int openCount();
 
   protected:
-    explicit Connection(QString location);
+    Connection();
     virtual void beginTransaction() = 0;
     virtual void beginReadTransaction() = 0;
     virtual void commitTransaction() = 0;
@@ -146,7 +143,6 @@ class Connection {
   private:
     friend class Statement;
     void beforeRun(const QString& sql) const;
-    QString m_location;
     std::function<bool(const QString&)> m_fault;
 };
 

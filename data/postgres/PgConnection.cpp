@@ -340,10 +340,6 @@ QString PgResult::columnName(int column) const {
     return QString::fromUtf8(PQfname(m_result.get(), column));
 }
 
-unsigned PgResult::columnType(int column) const {
-    return PQftype(m_result.get(), column);
-}
-
 unsigned PgResult::columnTable(int column) const {
     const Oid table = PQftable(m_result.get(), column);
     return table == InvalidOid ? 0 : table;
@@ -478,7 +474,6 @@ PgConnection::PgConnection(const QString& address) {
         m_conn = nullptr;
         throw;
     }
-    m_connections = 1;
 }
 
 PgConnection::~PgConnection() {
@@ -501,10 +496,6 @@ void PgConnection::prepareSession() {
 void PgConnection::setReadOnly() {
     m_readOnly = true;
     executeOnce("SELECT set_config('default_transaction_read_only', 'on', false)");
-}
-
-QString PgConnection::serverPlace() const {
-    return postgres::serverPlace(m_conn);
 }
 
 void PgConnection::setLockTimeoutMs(int ms) {
@@ -550,7 +541,6 @@ void PgConnection::reconnect() {
     }
     prepareSession();
     m_lost = false;
-    ++m_connections;
 }
 
 // The result of the command just sent (SENT: whether libpq could send it).

@@ -42,7 +42,6 @@ class PgResult {
     int rowCount() const;
     int columnCount() const;
     QString columnName(int column) const;
-    unsigned columnType(int column) const;  // the type's OID
     // The table a column comes straight from (its OID, 0 for an expression)
     // and its position there (1-based; 0 for an expression).
     unsigned columnTable(int column) const;
@@ -125,14 +124,9 @@ class PgConnection {
 
     QString user() const;
     QString database() const;
-    // The server's hosts (or socket folder) and port, for messages.
-    QString serverPlace() const;
     // NAME quoted as an SQL identifier by libpq, for the few statements that
     // take no parameter where a name goes (a role in GRANT).
     QString quotedIdentifier(const QString& name) const;
-    // How many times the connection was made (1, and one more at each
-    // reconnection).
-    int connectionCount() const { return m_connections; }
 
   private:
     struct Prepared {
@@ -154,7 +148,6 @@ class PgConnection {
     pg_conn* m_conn = nullptr;
     QHash<QString, Prepared> m_prepared;  // by statement text
     int m_nextStatement = 0;
-    int m_connections = 0;
     int m_lockTimeoutMs = 750;
     bool m_readOnly = false;
     bool m_inTransaction = false;

@@ -150,8 +150,7 @@ class ServerStatement final : public engine::Statement {
 
 class ServerConnection final : public engine::Connection {
   public:
-    ServerConnection(std::unique_ptr<PgConnection> pg, QString location)
-        : Connection(std::move(location)), m_pg(std::move(pg)) {}
+    explicit ServerConnection(std::unique_ptr<PgConnection> pg) : m_pg(std::move(pg)) {}
 
     PgConnection& pg() { return *m_pg; }
 
@@ -319,11 +318,6 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     }
 }
 
-// Where the connection is, for messages: the database and the server.
-QString locationOf(PgConnection& pg) {
-    return pg.database() + " (" + pg.serverPlace() + ")";
-}
-
 }  // namespace
 
 void createTables(engine::Connection& connection, const QString& role) {
@@ -373,8 +367,7 @@ std::unique_ptr<engine::Connection> openServer(const QString& address, engine::A
     if (access == engine::Access::ReadOnly) {
         pg->setReadOnly();
     }
-    const QString location = locationOf(*pg);
-    return std::make_unique<ServerConnection>(std::move(pg), location);
+    return std::make_unique<ServerConnection>(std::move(pg));
 }
 
 }  // namespace zendor::data::postgres

@@ -381,8 +381,7 @@ class SqliteStatement final : public engine::Statement {
 
 class SqliteConnection final : public engine::Connection {
   public:
-    SqliteConnection(File file, sqlite3* handle)
-        : Connection(file.shown), m_file(std::move(file)), m_handle(handle) {}
+    SqliteConnection(File file, sqlite3* handle) : m_file(std::move(file)), m_handle(handle) {}
     ~SqliteConnection() override { sqlite3_close_v2(m_handle); }
 
     sqlite3* handle() const { return m_handle; }
