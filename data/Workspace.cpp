@@ -1,5 +1,5 @@
-// The workspace: the login, and opening a database file with every check a
-// file must pass before a window may use it.
+// The workspace: the login, and opening a database file or a server's
+// database with every check it must pass before a window may use it.
 
 #include "data/Workspace.h"
 

@@ -264,7 +264,9 @@ class SqliteStatement final : public engine::Statement {
 
     int fieldCount() const override { return m_stmt == nullptr ? 0 : sqlite3_column_count(m_stmt); }
 
-    // Binds as Qt's SQLite driver binds the same values.
+    // Null for a null QVariant, a blob for bytes, an integer for an int, a
+    // bool, an unsigned int or a 64-bit integer, a real for a double, and
+    // the text of any other value.
     void bind(const QVariantList& params) override {
         const int count = m_stmt == nullptr ? 0 : sqlite3_bind_parameter_count(m_stmt);
         if (count != params.size()) {
