@@ -153,6 +153,17 @@ QString interruptedDescription();
 // statement doing OP: a deletion of a row others refer to, an insert or a
 // change that would refer to no row.
 QString referenceDescription(Operation op);
+// The descriptions of a write that the table's constraints refuse
+// (errc::kConstraint): a key already taken, a required field left empty,
+// any other rule, in the engine's words (ENGINETEXT).
+QString duplicateKeyDescription();
+QString missingValueDescription();
+QString ruleDescription(const QString& engineText);
+// The description of a failure that has none of its own, in the engine's
+// words (ENGINETEXT, which may be empty).
+QString engineDescription(const QString& engineText);
+// The refusal of a statement given GIVEN values for EXPECTED placeholders.
+DbError parameterCountError(int expected, qsizetype given);
 
 // The rows a statement gives, each as its values (Null a null QVariant).
 QList<QVariantList> rowsOf(Connection& connection, const QString& sql,

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/engine/Engine.h"
 #include "data/postgres/PgErrors.h"
 #include "data/postgres/PgSql.h"
 
@@ -640,9 +641,7 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
         count = p->parameters;
     }
     if (count != params.size()) {
-        throw DbError(
-            data::errc::kGeneric,
-            QString("Az utasítás %1 paramétert vár, %2 érkezett.").arg(count).arg(params.size()));
+        throw engine::parameterCountError(count, params.size());
     }
     const Bound bound(params);
     if (p == nullptr) {

@@ -96,9 +96,7 @@ class ServerStatement final : public engine::Statement {
 
     void bind(const QVariantList& params) override {
         if (params.size() != m_parameters) {
-            throw DbError(errc::kGeneric, QString("Az utasítás %1 paramétert vár, %2 érkezett.")
-                                              .arg(m_parameters)
-                                              .arg(params.size()));
+            throw engine::parameterCountError(m_parameters, params.size());
         }
         m_params = params;
     }
