@@ -61,7 +61,7 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
                        "egy kis idő múlva.");
     }
     if (state == "57014") {
-        return DbError(errc::kInterrupted,
+        return DbError(data::errc::kInterrupted,
                        "Az adatbázis-kiszolgáló megszakította a műveletet (időtúllépés vagy a "
                        "rendszergazda kérése).");
     }
