@@ -24,23 +24,6 @@ using detail::foldedName;
 
 namespace {
 
-// The schema's own spelling of a table or column name, by its folded form,
-// so that a record set on the server names its fields as on the file.
-QString spelled(const QString& table, const QString& column = QString()) {
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        for (const TableDef& t : schemaTables()) {
-            h.insert(foldedName(t.name), t.name);
-            for (const ColumnDef& c : t.columns) {
-                h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);
-            }
-        }
-        return h;
-    }();
-    const QString key = column.isNull() ? table : table + '.' + column;
-    return names.value(key, column.isNull() ? table : column);
-}
-
 // A table as the server holds it: its name, its columns by position (1 is
 // the first) and the position of its one-column primary key (0: none).
 struct TableInfo {
