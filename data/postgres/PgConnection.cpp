@@ -672,6 +672,9 @@ const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op)
 
 QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     const Prepared& p = prepared(sql, op);
+    if (p.plan) {
+        return *p.plan;
+    }
     // A plan made for the parameters' values would drop what a Null makes
     // needless; the generic plan keeps every table the statement reads.
     QStringList nulls;
@@ -702,7 +705,11 @@ QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     }
     restore();
     const QByteArrayView text = result.text(0, 0);
-    return QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
+    const QJsonDocument plan = QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
+    if (const auto kept = m_prepared.find(sql); kept != m_prepared.end()) {
+        kept->plan = plan;
+    }
+    return plan;
 }
 
 PgResult PgConnection::execute(const QString& sql, const QVariantList& params, Operation op) {

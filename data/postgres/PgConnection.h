@@ -104,6 +104,7 @@ class PgConnection {
     const Shape& shape(const QString& sql, Operation op = Operation::Read);
     // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
     // every table it reads and every subquery, whatever the parameters.
+    // Asked for once while the statement stays prepared, as its shape is.
     QJsonDocument genericPlan(const QString& sql, Operation op = Operation::Read);
 
     // A transaction: after a lost connection inside one, every statement is
@@ -133,6 +134,7 @@ class PgConnection {
         QByteArray name;
         int parameters = 0;
         std::optional<Shape> shape;
+        std::optional<QJsonDocument> plan;
     };
     const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
