@@ -50,6 +50,9 @@ DbError rowChanged();
 qint64 execute(engine::Connection& connection, const QString& sql, const QVariantList& params,
                Operation op);
 
+// N "?" placeholders, separated by commas.
+QString placeholders(qsizetype n);
+
 // Inserts one row into TABLE, VALUES in column order; throws DbError.
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
 
