@@ -15,7 +15,6 @@
 namespace zendor::data {
 
 using detail::insertRow;
-using detail::quoted;
 
 namespace {
 
@@ -186,11 +185,9 @@ void fillNew(engine::Connection& db, bool demo) {
     for (const QString& key : seqKeys()) {
         const TableDef* t = schemaTable(seqKeyTable(key));
         insertRow(db, "Seq", {key, 0});
-        detail::execute(db,
-                        "UPDATE Seq SET LAST_ID = (SELECT coalesce(max(" +
-                            quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
-                            ") WHERE \"table\" = ?",
-                        {key}, Operation::Update);
+        detail::execute(
+            db, "UPDATE Seq SET LAST_ID = " + detail::largestKey(*t) + " WHERE \"table\" = ?",
+            {key}, Operation::Update);
     }
 }
 

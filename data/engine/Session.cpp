@@ -33,6 +33,11 @@ qint64 execute(engine::Connection& connection, const QString& sql, const QVarian
     return stmt->run();
 }
 
+QString largestKey(const TableDef& table) {
+    return "(SELECT coalesce(max(" + quoted(table.columns[0].name) + "), 0) FROM " +
+           quoted(table.name) + ")";
+}
+
 QString placeholders(qsizetype n) {
     return QStringList(QList<QString>(n, "?")).join(", ");
 }

@@ -14,6 +14,8 @@
 
 namespace zendor::data {
 
+struct TableDef;
+
 // One open connection, shared by a Database and its record sets, so that a
 // record set of a closed database fails cleanly instead of reaching a gone
 // connection.
@@ -49,6 +51,9 @@ DbError rowChanged();
 // Runs one statement with PARAMS bound; gives the rows it changed.
 qint64 execute(engine::Connection& connection, const QString& sql, const QVariantList& params,
                Operation op);
+
+// The largest key TABLE holds, 0 when it is empty, as a subquery.
+QString largestKey(const TableDef& table);
 
 // N "?" placeholders, separated by commas.
 QString placeholders(qsizetype n);
