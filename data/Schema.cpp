@@ -248,14 +248,10 @@ QString tableProblem(Database& db, const TableDef& table) {
         return QString("%1 nem ZENDOR adatbázis: hiányzik %2 '%3' tábla.")
             .arg(db.isServer() ? "Az adatbázis" : "A fájl", article(table.name), table.name);
     }
-    {
-        const QStringList expected = table.columnNames();
-        return capitalized(QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
-                                   "%3; %4: %5.")
-                               .arg(article(table.name), table.name, expected.join(", "),
-                                    db.isServer() ? "az adatbázisban" : "a fájlban",
-                                    found->join(", ")));
-    }
+    return capitalized(
+        QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: %3; %4: %5.")
+            .arg(article(table.name), table.name, table.columnNames().join(", "),
+                 db.isServer() ? "az adatbázisban" : "a fájlban", found->join(", ")));
 }
 
 // The two rules that keep a bill of materials whole: a raw material or a
