@@ -100,21 +100,17 @@ QVariant queryScalar(const QString& path, const QString& sql) {
 }
 
 QStringList queryRows(const QString& path, const QString& sql) {
+    if (isServerAddress(path)) {
+        return serverRows(path, sql);
+    }
     QStringList rows;
-    const auto add = [&](const QVariantList& row) {
+    eachRow(path, sql, [&](const QVariantList& row) {
         QStringList values;
         for (const QVariant& v : row) {
             values << (v.isNull() ? QString("NULL") : v.toString());
         }
         rows << values.join('|');
-    };
-    if (isServerAddress(path)) {
-        for (const QVariantList& row : serverValues(path, sql)) {
-            add(row);
-        }
-    } else {
-        eachRow(path, sql, add);
-    }
+    });
     return rows;
 }
 
