@@ -169,6 +169,16 @@ QString seqKeyTable(const QString& seqKey) {
     return seqKeys().contains(seqKey) ? seqKey : QString();
 }
 
+namespace detail {
+
+void createFileTables(engine::Connection& file) {
+    for (const TableDef& t : schemaTables()) {
+        execute(file, createTableStatement(t), {}, Operation::Execute);
+    }
+}
+
+}  // namespace detail
+
 namespace {
 
 // The rows of a new database: the units of measure, the own company, with
@@ -210,9 +220,7 @@ void createDatabaseFile(const QString& path, bool demo) {
     try {
         const auto db = sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
         db->begin();
-        for (const TableDef& t : schemaTables()) {
-            detail::execute(*db, createTableStatement(t), {}, Operation::Execute);
-        }
+        detail::createFileTables(*db);
         fillNew(*db, demo);
         db->commit();
     } catch (...) {

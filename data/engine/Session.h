@@ -61,6 +61,10 @@ QString placeholders(qsizetype n);
 // Inserts one row into TABLE, VALUES in column order; throws DbError.
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
 
+// Creates the program's tables on the connection FILE to a new, empty file,
+// as createTableStatement defines them; inside the caller's transaction.
+void createFileTables(engine::Connection& file);
+
 // Every row of the program's tables FROM holds into the same, empty tables
 // of TO, table by table in the schema's order (a table before the tables
 // that refer to it), each in key order. Inside the callers' transactions.

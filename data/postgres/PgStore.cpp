@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
@@ -196,9 +195,7 @@ class ServerConnection final : public engine::Connection {
         const std::unique_ptr<engine::Connection> file =
             sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
         file->begin();
-        for (const TableDef& t : schemaTables()) {
-            detail::execute(*file, createTableStatement(t), {}, Operation::Execute);
-        }
+        detail::createFileTables(*file);
         detail::copyRows(*this, *file);
         file->commit();
     }
