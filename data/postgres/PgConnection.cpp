@@ -11,7 +11,6 @@
 #include <QThread>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "data/engine/Engine.h"
 #include "data/postgres/PgErrors.h"
