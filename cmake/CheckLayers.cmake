@@ -5,8 +5,9 @@
 #   cmake -DSOURCE_DIR=... -DQT_HEADERS=... -P CheckLayers.cmake
 #
 # The engines are reached in one place: an engine's own header (SQLite's,
-# libpq's, Qt SQL's) only in its store's folder inside data/, and data/'s
-# private folders (the engine seam, the stores) only from inside data/.
+# libpq's) only in its store's folder inside data/, Qt SQL's nowhere, and
+# data/'s private folders (the engine seam, the stores) only from inside
+# data/.
 # Outside data/, only the files named below reach an engine themselves.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,13 +19,15 @@ set(allow_forms forms app data ui QtCore QtGui QtWidgets)
 set(project_folders data ui app forms main tools tests bench)
 set(layers data ui app forms)
 
-# Each engine header and the one folder of data/ that may include it.
+# Each engine header and the one folder of data/ that may include it (none
+# for Qt SQL).
 set(store_of_sqlite3 data/sqlite)
 set(store_of_libpq data/postgres)
 set(store_of_QtSql "")
 # Files outside data/ that reach an engine on purpose: the benchmark's
-# yardsticks, which measure the engine alone, the tests' other program on a
-# file and the tests' own sessions on the test cluster.
+# yardsticks, which measure the engine alone, the tests' other programs on a
+# file (one in-process, one writing from a process of its own) and the
+# tests' own sessions on the test cluster.
 set(engine_exceptions
   bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp
   tests/support/OtherProgram.cpp tests/support/PgServer.cpp tests/tools/Inserter.cpp)

@@ -108,13 +108,8 @@ void Database::copyTo(const QString& path, const QString& shownAs) {
 qint32 Database::takeNextKey(const QString& seqKey) {
     engine::Connection& c = m_session->engine();
     // Names from the schema, never from the key, which goes as a parameter.
-    QString largest = "0";
-    for (const TableDef& t : schemaTables()) {
-        if (t.name == seqKeyTable(seqKey)) {
-            largest = "(SELECT coalesce(max(" + detail::quoted(t.columns[0].name) + "), 0) FROM " +
-                      detail::quoted(t.name) + ")";
-        }
-    }
+    const TableDef* table = schemaTable(seqKeyTable(seqKey));
+    const QString largest = table != nullptr ? detail::largestKey(*table) : QString("0");
     const QList<QVariantList> taken = engine::rowsOf(
         c,
         QString("UPDATE Seq SET LAST_ID = CASE WHEN LAST_ID >= %1 THEN LAST_ID ELSE %1 END + 1 "

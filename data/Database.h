@@ -1,7 +1,8 @@
 #pragma once
 
-// The engine layer: a Workspace opens a Database file, which opens
-// Recordsets and runs statements. Every failure throws DbError.
+// The engine layer: a Workspace opens a Database (a file, or one on a
+// PostgreSQL server), which opens Recordsets and runs statements. Every
+// failure throws DbError.
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,8 @@ enum class Access { ReadWrite, ReadOnly };
 // folder ("./dbname=x").
 bool isServerAddress(const QString& database);
 
-// An open database file. Opening never creates a file.
+// An open database: a file, or one on a PostgreSQL server. Opening never
+// creates a file.
 class Database {
   public:
     // For zendor-db: opens the existing file PATH as it stands, an empty one

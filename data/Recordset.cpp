@@ -203,7 +203,7 @@ struct Recordset::Impl {
             statement += " DEFAULT VALUES";
         } else {
             statement += " (" + written.join(", ") + ") VALUES (" +
-                         QStringList(QList<QString>(written.size(), "?")).join(", ") + ")";
+                         detail::placeholders(written.size()) + ")";
         }
         // The key as the table stored it, to read the row back by.
         statement += " RETURNING " + quoted(columns[0]);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -15,7 +14,6 @@
 namespace zendor::data {
 
 using detail::insertRow;
-using detail::quoted;
 
 namespace {
 
@@ -170,6 +168,16 @@ QString seqKeyTable(const QString& seqKey) {
     return seqKeys().contains(seqKey) ? seqKey : QString();
 }
 
+namespace detail {
+
+void createFileTables(engine::Connection& file) {
+    for (const TableDef& t : schemaTables()) {
+        execute(file, createTableStatement(t), {}, Operation::Execute);
+    }
+}
+
+}  // namespace detail
+
 namespace {
 
 // The rows of a new database: the units of measure, the own company, with
@@ -186,11 +194,9 @@ void fillNew(engine::Connection& db, bool demo) {
     for (const QString& key : seqKeys()) {
         const TableDef* t = schemaTable(seqKeyTable(key));
         insertRow(db, "Seq", {key, 0});
-        detail::execute(db,
-                        "UPDATE Seq SET LAST_ID = (SELECT coalesce(max(" +
-                            quoted(t->columns[0].name) + "), 0) FROM " + quoted(t->name) +
-                            ") WHERE \"table\" = ?",
-                        {key}, Operation::Update);
+        detail::execute(
+            db, "UPDATE Seq SET LAST_ID = " + detail::largestKey(*t) + " WHERE \"table\" = ?",
+            {key}, Operation::Update);
     }
 }
 
@@ -213,9 +219,7 @@ void createDatabaseFile(const QString& path, bool demo) {
     try {
         const auto db = sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
         db->begin();
-        for (const TableDef& t : schemaTables()) {
-            detail::execute(*db, createTableStatement(t), {}, Operation::Execute);
-        }
+        detail::createFileTables(*db);
         fillNew(*db, demo);
         db->commit();
     } catch (...) {
@@ -251,14 +255,10 @@ QString tableProblem(Database& db, const TableDef& table) {
         return QString("%1 nem ZENDOR adatbázis: hiányzik %2 '%3' tábla.")
             .arg(db.isServer() ? "Az adatbázis" : "A fájl", article(table.name), table.name);
     }
-    {
-        const QStringList expected = table.columnNames();
-        return capitalized(QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: "
-                                   "%3; %4: %5.")
-                               .arg(article(table.name), table.name, expected.join(", "),
-                                    db.isServer() ? "az adatbázisban" : "a fájlban",
-                                    found->join(", ")));
-    }
+    return capitalized(
+        QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: %3; %4: %5.")
+            .arg(article(table.name), table.name, table.columnNames().join(", "),
+                 db.isServer() ? "az adatbázisban" : "a fájlban", found->join(", ")));
 }
 
 // The two rules that keep a bill of materials whole: a raw material or a

@@ -13,10 +13,11 @@ enum class TransactionKind {
     Read,
 };
 
-// One write transaction on a database, begun at once (BEGIN IMMEDIATE): a
-// second program that wants to write waits at its own begin, so nothing it
-// read before can be overtaken. Rolled back when it goes out of scope without
-// commit(), so a failure half-way leaves the file as it was.
+// One transaction on a database, a write transaction unless KIND says
+// otherwise, begun at once: a second program that wants to write waits at
+// its own begin, so nothing it read before can be overtaken. Rolled back
+// when it goes out of scope without commit(), so a failure half-way leaves
+// the database as it was.
 //
 //     data::Transaction t(*app::AppDatabase);
 //     ... statements, record-set updates ...

@@ -1,5 +1,5 @@
-// The workspace: the login, and opening a database file with every check a
-// file must pass before a window may use it.
+// The workspace: the login, and opening a database file or a server's
+// database with every check it must pass before a window may use it.
 
 #include "data/Workspace.h"
 
@@ -28,6 +28,13 @@ void requireSoundStructure(engine::Connection& connection, const QString& path) 
     }
 }
 
+// A closed workspace opens no database.
+void requireOpen(bool open) {
+    if (!open) {
+        throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
+    }
+}
+
 }  // namespace
 
 Workspace::Workspace(QString name, QString user, QString password)
@@ -42,9 +49,7 @@ Workspace::Workspace(QString name, QString user, QString password)
 Workspace::~Workspace() = default;
 
 std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
-    if (!m_open) {
-        throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
-    }
+    requireOpen(m_open);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::unique_ptr<engine::Connection> connection;
     try {
@@ -69,9 +74,7 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
 }
 
 std::unique_ptr<Database> Workspace::openServer(const QString& address) {
-    if (!m_open) {
-        throw detail::misuse("A munkaterület le van zárva, rajta adatbázis nem nyitható meg.");
-    }
+    requireOpen(m_open);
     std::unique_ptr<Database> db(new Database(std::make_shared<Session>(
         postgres::openServer(address, engine::Access::ReadWrite, m_busyTimeoutMs), address, true)));
     // The role's rights first: without them the tables would look missing.

@@ -15,7 +15,7 @@ std::atomic<int> openConnections{0};
 
 }  // namespace
 
-Connection::Connection(QString location) : m_location(std::move(location)) {
+Connection::Connection() {
     ++openConnections;
 }
 
@@ -37,6 +37,28 @@ QString referenceDescription(Operation op) {
             return "A módosítás nem menthető, mert megszakítaná a rekordok közötti "
                    "hivatkozást.";
     }
+}
+
+QString duplicateKeyDescription() {
+    return "Már létezik rekord ezzel az azonosítóval.";
+}
+
+QString missingValueDescription() {
+    return "Egy kötelező mező nincs kitöltve.";
+}
+
+QString ruleDescription(const QString& engineText) {
+    return "A módosítás sérti az adatbázis egy szabályát: " + engineText;
+}
+
+QString engineDescription(const QString& engineText) {
+    return engineText.isEmpty() ? QString("Ismeretlen adatbázishiba.")
+                                : "Adatbázishiba: " + engineText;
+}
+
+DbError parameterCountError(int expected, qsizetype given) {
+    return DbError(errc::kGeneric,
+                   QString("Az utasítás %1 paramétert vár, %2 érkezett.").arg(expected).arg(given));
 }
 
 int Connection::openCount() {

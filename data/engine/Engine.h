@@ -87,9 +87,6 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The file or the address the connection is open on, as messages name it.
-    const QString& location() const { return m_location; }
-
     // Prepares SQL ("?" placeholders); OP words a refusal. DESCRIBE: the
     // statement is a record set's, and its Description is worked out.
     virtual std::unique_ptr<Statement> prepare(const QString& sql, Operation op,
@@ -137,7 +134,7 @@ class Connection {
     static int openCount();
 
   protected:
-    explicit Connection(QString location);
+    Connection();
     virtual void beginTransaction() = 0;
     virtual void beginReadTransaction() = 0;
     virtual void commitTransaction() = 0;
@@ -146,7 +143,6 @@ class Connection {
   private:
     friend class Statement;
     void beforeRun(const QString& sql) const;
-    QString m_location;
     std::function<bool(const QString&)> m_fault;
 };
 
@@ -157,6 +153,17 @@ QString interruptedDescription();
 // statement doing OP: a deletion of a row others refer to, an insert or a
 // change that would refer to no row.
 QString referenceDescription(Operation op);
+// The descriptions of a write that the table's constraints refuse
+// (errc::kConstraint): a key already taken, a required field left empty,
+// any other rule, in the engine's words (ENGINETEXT).
+QString duplicateKeyDescription();
+QString missingValueDescription();
+QString ruleDescription(const QString& engineText);
+// The description of a failure that has none of its own, in the engine's
+// words (ENGINETEXT, which may be empty).
+QString engineDescription(const QString& engineText);
+// The refusal of a statement given GIVEN values for EXPECTED placeholders.
+DbError parameterCountError(int expected, qsizetype given);
 
 // The rows a statement gives, each as its values (Null a null QVariant).
 QList<QVariantList> rowsOf(Connection& connection, const QString& sql,

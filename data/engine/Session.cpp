@@ -33,11 +33,26 @@ qint64 execute(engine::Connection& connection, const QString& sql, const QVarian
     return stmt->run();
 }
 
+QString largestKey(const TableDef& table) {
+    return "(SELECT coalesce(max(" + quoted(table.columns[0].name) + "), 0) FROM " +
+           quoted(table.name) + ")";
+}
+
+QString placeholders(qsizetype n) {
+    return QStringList(QList<QString>(n, "?")).join(", ");
+}
+
+namespace {
+
+// The statement that inserts a row of COLUMNS values into TABLE.
+QString insertStatement(const QString& table, qsizetype columns) {
+    return "INSERT INTO " + quoted(table) + " VALUES (" + placeholders(columns) + ")";
+}
+
+}  // namespace
+
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values) {
-    execute(connection,
-            "INSERT INTO " + quoted(table) + " VALUES (" +
-                QStringList(QList<QString>(values.size(), "?")).join(", ") + ")",
-            values, Operation::Insert);
+    execute(connection, insertStatement(table, values.size()), values, Operation::Insert);
 }
 
 void copyRows(engine::Connection& from, engine::Connection& to) {
@@ -49,9 +64,7 @@ void copyRows(engine::Connection& from, engine::Connection& to) {
         engine::RowStore rows;
         read->run(&rows);
         const std::unique_ptr<engine::Statement> write =
-            to.prepare("INSERT INTO " + quoted(t.name) + " VALUES (" +
-                           QStringList(QList<QString>(t.columns.size(), "?")).join(", ") + ")",
-                       Operation::Insert);
+            to.prepare(insertStatement(t.name, t.columns.size()), Operation::Insert);
         for (int r = 0; r < rows.size(); ++r) {
             write->bind(rows.row(r, static_cast<int>(t.columns.size())));
             write->run();

@@ -14,6 +14,8 @@
 
 namespace zendor::data {
 
+struct TableDef;
+
 // One open connection, shared by a Database and its record sets, so that a
 // record set of a closed database fails cleanly instead of reaching a gone
 // connection.
@@ -50,8 +52,18 @@ DbError rowChanged();
 qint64 execute(engine::Connection& connection, const QString& sql, const QVariantList& params,
                Operation op);
 
+// The largest key TABLE holds, 0 when it is empty, as a subquery.
+QString largestKey(const TableDef& table);
+
+// N "?" placeholders, separated by commas.
+QString placeholders(qsizetype n);
+
 // Inserts one row into TABLE, VALUES in column order; throws DbError.
 void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
+
+// Creates the program's tables on the connection FILE to a new, empty file,
+// as createTableStatement defines them; inside the caller's transaction.
+void createFileTables(engine::Connection& file);
 
 // Every row of the program's tables FROM holds into the same, empty tables
 // of TO, table by table in the schema's order (a table before the tables

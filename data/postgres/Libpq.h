@@ -15,7 +15,6 @@ namespace zendor::data::postgres {
     X(PQcmdTuples)                \
     X(PQconnectPoll)              \
     X(PQconnectStartParams)       \
-    X(PQconnectdb)                \
     X(PQconnectdbParams)          \
     X(PQconnectionNeedsPassword)  \
     X(PQconninfo)                 \
@@ -77,7 +76,6 @@ const Libpq& libpq();
 #define PQconnectPoll(...) ::zendor::data::postgres::libpq().PQconnectPoll(__VA_ARGS__)
 #define PQconnectStartParams(...) \
     ::zendor::data::postgres::libpq().PQconnectStartParams(__VA_ARGS__)
-#define PQconnectdb(...) ::zendor::data::postgres::libpq().PQconnectdb(__VA_ARGS__)
 #define PQconnectdbParams(...) ::zendor::data::postgres::libpq().PQconnectdbParams(__VA_ARGS__)
 #define PQconnectionNeedsPassword(...) \
     ::zendor::data::postgres::libpq().PQconnectionNeedsPassword(__VA_ARGS__)

@@ -11,8 +11,8 @@
 #include <QThread>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "data/engine/Engine.h"
 #include "data/postgres/PgErrors.h"
 #include "data/postgres/PgSql.h"
 
@@ -340,10 +340,6 @@ QString PgResult::columnName(int column) const {
     return QString::fromUtf8(PQfname(m_result.get(), column));
 }
 
-unsigned PgResult::columnType(int column) const {
-    return PQftype(m_result.get(), column);
-}
-
 unsigned PgResult::columnTable(int column) const {
     const Oid table = PQftable(m_result.get(), column);
     return table == InvalidOid ? 0 : table;
@@ -478,7 +474,6 @@ PgConnection::PgConnection(const QString& address) {
         m_conn = nullptr;
         throw;
     }
-    m_connections = 1;
 }
 
 PgConnection::~PgConnection() {
@@ -501,10 +496,6 @@ void PgConnection::prepareSession() {
 void PgConnection::setReadOnly() {
     m_readOnly = true;
     executeOnce("SELECT set_config('default_transaction_read_only', 'on', false)");
-}
-
-QString PgConnection::serverPlace() const {
-    return postgres::serverPlace(m_conn);
 }
 
 void PgConnection::setLockTimeoutMs(int ms) {
@@ -550,7 +541,6 @@ void PgConnection::reconnect() {
     }
     prepareSession();
     m_lost = false;
-    ++m_connections;
 }
 
 // The result of the command just sent (SENT: whether libpq could send it).
@@ -650,9 +640,7 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
         count = p->parameters;
     }
     if (count != params.size()) {
-        throw DbError(
-            data::errc::kGeneric,
-            QString("Az utasítás %1 paramétert vár, %2 érkezett.").arg(count).arg(params.size()));
+        throw engine::parameterCountError(count, params.size());
     }
     const Bound bound(params);
     if (p == nullptr) {
@@ -683,6 +671,9 @@ const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op)
 
 QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     const Prepared& p = prepared(sql, op);
+    if (p.plan) {
+        return *p.plan;
+    }
     // A plan made for the parameters' values would drop what a Null makes
     // needless; the generic plan keeps every table the statement reads.
     QStringList nulls;
@@ -713,7 +704,11 @@ QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     }
     restore();
     const QByteArrayView text = result.text(0, 0);
-    return QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
+    const QJsonDocument plan = QJsonDocument::fromJson(QByteArray(text.data(), text.size()));
+    if (const auto kept = m_prepared.find(sql); kept != m_prepared.end()) {
+        kept->plan = plan;
+    }
+    return plan;
 }
 
 PgResult PgConnection::execute(const QString& sql, const QVariantList& params, Operation op) {

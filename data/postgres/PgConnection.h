@@ -42,7 +42,6 @@ class PgResult {
     int rowCount() const;
     int columnCount() const;
     QString columnName(int column) const;
-    unsigned columnType(int column) const;  // the type's OID
     // The table a column comes straight from (its OID, 0 for an expression)
     // and its position there (1-based; 0 for an expression).
     unsigned columnTable(int column) const;
@@ -105,6 +104,7 @@ class PgConnection {
     const Shape& shape(const QString& sql, Operation op = Operation::Read);
     // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
     // every table it reads and every subquery, whatever the parameters.
+    // Asked for once while the statement stays prepared, as its shape is.
     QJsonDocument genericPlan(const QString& sql, Operation op = Operation::Read);
 
     // A transaction: after a lost connection inside one, every statement is
@@ -125,20 +125,16 @@ class PgConnection {
 
     QString user() const;
     QString database() const;
-    // The server's hosts (or socket folder) and port, for messages.
-    QString serverPlace() const;
     // NAME quoted as an SQL identifier by libpq, for the few statements that
     // take no parameter where a name goes (a role in GRANT).
     QString quotedIdentifier(const QString& name) const;
-    // How many times the connection was made (1, and one more at each
-    // reconnection).
-    int connectionCount() const { return m_connections; }
 
   private:
     struct Prepared {
         QByteArray name;
         int parameters = 0;
         std::optional<Shape> shape;
+        std::optional<QJsonDocument> plan;
     };
     const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
@@ -154,7 +150,6 @@ class PgConnection {
     pg_conn* m_conn = nullptr;
     QHash<QString, Prepared> m_prepared;  // by statement text
     int m_nextStatement = 0;
-    int m_connections = 0;
     int m_lockTimeoutMs = 750;
     bool m_readOnly = false;
     bool m_inTransaction = false;

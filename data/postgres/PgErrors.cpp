@@ -42,14 +42,13 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
         return DbError(data::errc::kReferenced, engine::referenceDescription(op));
     }
     if (state == "23505") {
-        return DbError(data::errc::kConstraint, "Már létezik rekord ezzel az azonosítóval.");
+        return DbError(data::errc::kConstraint, engine::duplicateKeyDescription());
     }
     if (state == "23502") {
-        return DbError(data::errc::kConstraint, "Egy kötelező mező nincs kitöltve.");
+        return DbError(data::errc::kConstraint, engine::missingValueDescription());
     }
     if (state.startsWith("23")) {
-        return DbError(data::errc::kConstraint,
-                       "A módosítás sérti az adatbázis egy szabályát: " + message);
+        return DbError(data::errc::kConstraint, engine::ruleDescription(message));
     }
     if (state == "40001" || state == "40P01") {
         return DbError(data::errc::kBusy,
@@ -62,7 +61,7 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
                        "egy kis idő múlva.");
     }
     if (state == "57014") {
-        return DbError(errc::kInterrupted,
+        return DbError(data::errc::kInterrupted,
                        "Az adatbázis-kiszolgáló megszakította a műveletet (időtúllépés vagy a "
                        "rendszergazda kérése).");
     }
@@ -93,8 +92,7 @@ DbError statementError(const ServerError& error, Operation op, const QString& us
         return DbError(data::errc::kCorrupt,
                        withServerText("Az adatbázis sérült az adatbázis-kiszolgálón.", message));
     }
-    return DbError(data::errc::kGeneric, message.isEmpty() ? QString("Ismeretlen adatbázishiba.")
-                                                           : "Adatbázishiba: " + message);
+    return DbError(data::errc::kGeneric, engine::engineDescription(message));
 }
 
 }  // namespace zendor::data::postgres

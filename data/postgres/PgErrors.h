@@ -16,8 +16,6 @@ namespace errc {
 inline constexpr int kConnectionLost = 10;
 // A value the column's type cannot hold (SQLITE_MISMATCH).
 inline constexpr int kMismatch = 20;
-// The server cancelled the statement (SQLITE_INTERRUPT).
-inline constexpr int kInterrupted = 9;
 }  // namespace errc
 
 // What the server said about a failed statement.

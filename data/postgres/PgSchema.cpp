@@ -1,5 +1,6 @@
 #include "data/postgres/PgSchema.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "data/engine/Session.h"
@@ -21,16 +22,22 @@ QString tableList() {
     return names.join(',');
 }
 
-QString displayName(const QString& folded) {
-    for (const TableDef& t : schemaTables()) {
-        if (foldedName(t.name) == folded) {
-            return t.name;
-        }
-    }
-    return folded;
-}
-
 }  // namespace
+
+QString spelled(const QString& table, const QString& column) {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const TableDef& t : schemaTables()) {
+            h.insert(foldedName(t.name), t.name);
+            for (const ColumnDef& c : t.columns) {
+                h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);
+            }
+        }
+        return h;
+    }();
+    const QString key = column.isNull() ? table : table + '.' + column;
+    return names.value(key, column.isNull() ? table : column);
+}
 
 QString serverColumnType(const QString& fileType) {
     static const QList<QPair<QString, QString>> plain = {
@@ -135,7 +142,7 @@ QStringList missingRights(PgConnection& db) {
         "ORDER BY t.n, p.m",
         {tableList()}, Operation::Read);
     for (int i = 0; i < r.rowCount(); ++i) {
-        const QString table = displayName(r.value(i, 0).toString());
+        const QString table = spelled(r.value(i, 0).toString());
         missing << QString("%1 a(z) '%2' táblán").arg(r.value(i, 1).toString(), table);
     }
     return missing;
@@ -180,8 +187,7 @@ QString collationProblem(PgConnection& db) {
         return QString(
                    "A(z) '%1' tábla '%2' oszlopa nem a(z) '%3' rendezést használja, így a "
                    "nevek nem magyar ábécérendben állnak.")
-            .arg(displayName(column.section('.', 0, 0)), column.section('.', 1).toUpper(),
-                 kCollation);
+            .arg(spelled(column.section('.', 0, 0)), column.section('.', 1).toUpper(), kCollation);
     }
     return {};
 }

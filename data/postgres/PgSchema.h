@@ -25,6 +25,11 @@ inline constexpr char kCollation[] = "magyar";
 // a definition it does not know, so that no column is created by guess.
 QString serverColumnType(const QString& fileType);
 
+// The schema's own spelling of a table, or of its COLUMN, by the folded
+// forms the server keeps (foldedName), so that what the server names reads
+// as on the file; a name the schema does not hold comes back as it is.
+QString spelled(const QString& table, const QString& column = QString());
+
 // The statements that create the collation and the ten tables, in order,
 // every name folded (foldedName) and quoted.
 QStringList createStatements();

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
@@ -23,23 +22,6 @@ namespace zendor::data::postgres {
 using detail::foldedName;
 
 namespace {
-
-// The schema's own spelling of a table or column name, by its folded form,
-// so that a record set on the server names its fields as on the file.
-QString spelled(const QString& table, const QString& column = QString()) {
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        for (const TableDef& t : schemaTables()) {
-            h.insert(foldedName(t.name), t.name);
-            for (const ColumnDef& c : t.columns) {
-                h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);
-            }
-        }
-        return h;
-    }();
-    const QString key = column.isNull() ? table : table + '.' + column;
-    return names.value(key, column.isNull() ? table : column);
-}
 
 // A table as the server holds it: its name, its columns by position (1 is
 // the first) and the position of its one-column primary key (0: none).
@@ -96,9 +78,7 @@ class ServerStatement final : public engine::Statement {
 
     void bind(const QVariantList& params) override {
         if (params.size() != m_parameters) {
-            throw DbError(errc::kGeneric, QString("Az utasítás %1 paramétert vár, %2 érkezett.")
-                                              .arg(m_parameters)
-                                              .arg(params.size()));
+            throw engine::parameterCountError(m_parameters, params.size());
         }
         m_params = params;
     }
@@ -150,8 +130,7 @@ class ServerStatement final : public engine::Statement {
 
 class ServerConnection final : public engine::Connection {
   public:
-    ServerConnection(std::unique_ptr<PgConnection> pg, QString location)
-        : Connection(std::move(location)), m_pg(std::move(pg)) {}
+    explicit ServerConnection(std::unique_ptr<PgConnection> pg) : m_pg(std::move(pg)) {}
 
     PgConnection& pg() { return *m_pg; }
 
@@ -216,9 +195,7 @@ class ServerConnection final : public engine::Connection {
         const std::unique_ptr<engine::Connection> file =
             sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
         file->begin();
-        for (const TableDef& t : schemaTables()) {
-            detail::execute(*file, createTableStatement(t), {}, Operation::Execute);
-        }
+        detail::createFileTables(*file);
         detail::copyRows(*this, *file);
         file->commit();
     }
@@ -319,11 +296,6 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     }
 }
 
-// Where the connection is, for messages: the database and the server.
-QString locationOf(PgConnection& pg) {
-    return pg.database() + " (" + pg.serverPlace() + ")";
-}
-
 }  // namespace
 
 void createTables(engine::Connection& connection, const QString& role) {
@@ -373,8 +345,7 @@ std::unique_ptr<engine::Connection> openServer(const QString& address, engine::A
     if (access == engine::Access::ReadOnly) {
         pg->setReadOnly();
     }
-    const QString location = locationOf(*pg);
-    return std::make_unique<ServerConnection>(std::move(pg), location);
+    return std::make_unique<ServerConnection>(std::move(pg));
 }
 
 }  // namespace zendor::data::postgres

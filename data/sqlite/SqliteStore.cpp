@@ -71,18 +71,16 @@ DbError toDbError(int code, const QString& engineText, const File& file, Operati
     }
     switch (primary) {
         case SQLITE_OK:
-            return DbError(errc::kGeneric, engineText.isEmpty()
-                                               ? QString("Ismeretlen adatbázishiba.")
-                                               : "Adatbázishiba: " + engineText);
+            return DbError(errc::kGeneric, engine::engineDescription(engineText));
         case SQLITE_INTERRUPT:
             return DbError(errc::kInterrupted, engine::interruptedDescription());
         case SQLITE_CONSTRAINT:
             if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) {
-                text = "Már létezik rekord ezzel az azonosítóval.";
+                text = engine::duplicateKeyDescription();
             } else if (code == SQLITE_CONSTRAINT_NOTNULL) {
-                text = "Egy kötelező mező nincs kitöltve.";
+                text = engine::missingValueDescription();
             } else {
-                text = "A módosítás sérti az adatbázis egy szabályát: " + engineText;
+                text = engine::ruleDescription(engineText);
             }
             break;
         default:
@@ -264,13 +262,13 @@ class SqliteStatement final : public engine::Statement {
 
     int fieldCount() const override { return m_stmt == nullptr ? 0 : sqlite3_column_count(m_stmt); }
 
-    // Binds as Qt's SQLite driver binds the same values.
+    // Null for a null QVariant, a blob for bytes, an integer for an int, a
+    // bool, an unsigned int or a 64-bit integer, a real for a double, and
+    // the text of any other value.
     void bind(const QVariantList& params) override {
         const int count = m_stmt == nullptr ? 0 : sqlite3_bind_parameter_count(m_stmt);
         if (count != params.size()) {
-            throw DbError(errc::kGeneric, QString("Az utasítás %1 paramétert vár, %2 érkezett.")
-                                              .arg(count)
-                                              .arg(params.size()));
+            throw engine::parameterCountError(count, params.size());
         }
         for (int i = 0; i < params.size(); ++i) {
             const QVariant& v = params[i];
@@ -381,8 +379,7 @@ class SqliteStatement final : public engine::Statement {
 
 class SqliteConnection final : public engine::Connection {
   public:
-    SqliteConnection(File file, sqlite3* handle)
-        : Connection(file.shown), m_file(std::move(file)), m_handle(handle) {}
+    SqliteConnection(File file, sqlite3* handle) : m_file(std::move(file)), m_handle(handle) {}
     ~SqliteConnection() override { sqlite3_close_v2(m_handle); }
 
     sqlite3* handle() const { return m_handle; }

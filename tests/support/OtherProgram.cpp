@@ -37,8 +37,8 @@ void runSql(const QString& path, const QString& sql) {
 
 namespace {
 
-// Runs SQL on a connection of its own to PATH (waiting for a lock as long as
-// Qt's SQLite driver does) and gives ROW each row's values.
+// Runs SQL on a connection of its own to PATH (waiting up to 5 s for a
+// lock) and gives ROW each row's values.
 void eachRow(const QString& path, const QString& sql,
              const std::function<void(const QVariantList&)>& row) {
     sqlite3* db = nullptr;
@@ -100,21 +100,17 @@ QVariant queryScalar(const QString& path, const QString& sql) {
 }
 
 QStringList queryRows(const QString& path, const QString& sql) {
+    if (isServerAddress(path)) {
+        return serverRows(path, sql);
+    }
     QStringList rows;
-    const auto add = [&](const QVariantList& row) {
+    eachRow(path, sql, [&](const QVariantList& row) {
         QStringList values;
         for (const QVariant& v : row) {
             values << (v.isNull() ? QString("NULL") : v.toString());
         }
         rows << values.join('|');
-    };
-    if (isServerAddress(path)) {
-        for (const QVariantList& row : serverValues(path, sql)) {
-            add(row);
-        }
-    } else {
-        eachRow(path, sql, add);
-    }
+    });
     return rows;
 }
 

@@ -66,26 +66,19 @@ QString storedType(const QString& database, const QString& column) {
         .arg(column);
 }
 
-QString makeDatabaseOn(Store store, const TempDir& dir, bool demo) {
+QString makeDatabaseOn(Store store, const TempDir& dir, bool demo, const QString& name) {
     if (store == Store::Server) {
         const QString address = dir.serverDatabase().address();
         data::createServerDatabase(address, demo);
         return address;
     }
-    const QString path = dir.file("ZENDOR.mdb");
+    const QString path = dir.file(name);
     data::createDatabaseFile(path, demo);
     return path;
 }
 
 QString makeDatabase(const TempDir& dir, bool demo, const QString& name) {
-    if (onServer()) {
-        const QString address = dir.serverDatabase().address();
-        data::createServerDatabase(address, demo);
-        return address;
-    }
-    QString path = dir.file(name);
-    data::createDatabaseFile(path, demo);
-    return path;
+    return makeDatabaseOn(onServer() ? Store::Server : Store::File, dir, demo, name);
 }
 
 }  // namespace zendor::test

@@ -56,9 +56,11 @@ bool isServerAddress(const QString& database);
 // server (onServer()) a database of the test cluster, as its libpq address.
 QString makeDatabase(const TempDir& dir, bool demo = false, const QString& name = "ZENDOR.mdb");
 
-// The same on the store a test names itself, whichever store the run is on.
+// The same on the store a test names itself, whichever store the run is on
+// (NAME: the file's, in DIR).
 enum class Store { File, Server };
-QString makeDatabaseOn(Store store, const TempDir& dir, bool demo = false);
+QString makeDatabaseOn(Store store, const TempDir& dir, bool demo = false,
+                       const QString& name = "ZENDOR.mdb");
 
 // Reads one value from a database (a file or a server address, as
 // makeDatabase gives it) with a connection of its own.
