@@ -219,12 +219,7 @@ struct Item {
 QString takeStock(const QString& path, const QString& countFile, bool dryRun,
                   const std::function<void(const StocktakePlan&)>& show) {
     const Count count = readCount(countFile);
-    const data::TableDef* table = nullptr;
-    for (const data::TableDef& t : data::schemaTables()) {
-        if (t.name == count.layout.table) {
-            table = &t;
-        }
-    }
+    const data::TableDef* table = data::schemaTable(count.layout.table);
     const QString quotedTable = data::quotedName(table->name);
     const QString keyColumn = data::quotedName(table->columns[0].name);
     QString backup;
