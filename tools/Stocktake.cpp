@@ -22,15 +22,6 @@ namespace zendor::tools {
 
 namespace {
 
-struct Kind {
-    QString exportName;
-    QString word;  // the item in a sentence
-};
-
-const QList<Kind> kKinds = {{"raktar-alapanyag", "alapanyag"},
-                            {"raktar-csomagolo", "csomagoló"},
-                            {"raktar-kesztermek", "késztermék"}};
-
 // One line of the count.
 struct Entry {
     int line;
@@ -40,7 +31,6 @@ struct Entry {
 
 struct Count {
     StockExportLayout layout;
-    QString kind;
     QList<Entry> entries;
 };
 
@@ -140,11 +130,6 @@ Count readCount(const QString& countFile) {
                "export FÁJL raktar-alapanyag (raktar-csomagolo, raktar-kesztermek) által írt "
                "fájl, az első sorában a fejléccel.");
     }
-    for (const Kind& k : kKinds) {
-        if (k.exportName == count.layout.name) {
-            count.kind = k.word;
-        }
-    }
     QList<CsvRecord> records;
     try {
         records = readCsv(text, *separator);
@@ -239,12 +224,12 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
             }
         }
         StocktakePlan plan;
-        plan.kind = count.kind;
+        plan.kind = count.layout.item;
         for (const Entry& e : count.entries) {
             const auto item = items.constFind(e.key);
             if (item == items.constEnd()) {
                 refuseLine(countFile, e.line,
-                           "nincs " + QString::number(e.key) + " azonosítójú " + count.kind +
+                           "nincs " + QString::number(e.key) + " azonosítójú " + count.layout.item +
                                " az adatbázisban");
             }
             ++plan.listed;
