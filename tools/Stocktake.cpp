@@ -1,6 +1,5 @@
 #include "tools/Stocktake.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -34,12 +33,8 @@ struct Count {
     QList<Entry> entries;
 };
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 [[noreturn]] void refuse(const QString& countFile, const QString& problem) {
-    throw ToolError(problem + " Az adatbázisfájl nem változott. (" + shown(countFile) + ")");
+    throw ToolError(problem + " Az adatbázisfájl nem változott. (" + shownPath(countFile) + ")");
 }
 
 [[noreturn]] void refuseLine(const QString& countFile, int line, const QString& problem) {
@@ -93,16 +88,16 @@ Count readCount(const QString& countFile) {
     QFile f(countFile);
     const QFileInfo info(countFile);
     if (!info.exists()) {
-        throw ToolError("A leltárfájl nem található: " + shown(countFile));
+        throw ToolError("A leltárfájl nem található: " + shownPath(countFile));
     }
     if (!info.isFile()) {
         // A FIFO or a device is never opened: reading one could wait for ever.
         throw ToolError("A leltár nem közönséges fájl (mappa, cső vagy eszköz): " +
-                        shown(countFile));
+                        shownPath(countFile));
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        throw ToolError("A leltárfájl nem olvasható: " + shown(countFile) + " (" + f.errorString() +
-                        ")");
+        throw ToolError("A leltárfájl nem olvasható: " + shownPath(countFile) + " (" +
+                        f.errorString() + ")");
     }
     const QString text = csvFileText(f.readAll());
     const QString firstLine = text.section('\n', 0, 0);
