@@ -9,7 +9,6 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
-#include "tools/Backup.h"
 #include "tools/Check.h"
 #include "tools/Csv.h"
 #include "tools/Repair.h"
