@@ -77,6 +77,17 @@ void requireTables(data::Database& db, const QStringList& tables) {
     }
 }
 
+const QStringList& allTables() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (const data::TableDef& t : data::schemaTables()) {
+            n << t.name;
+        }
+        return n;
+    }();
+    return names;
+}
+
 QString damage(data::Database& db) {
     return db.damage(data::StructureCheck::Quick).value(0);
 }
