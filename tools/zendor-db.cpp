@@ -234,8 +234,9 @@ int check(const QString& file, bool repair) {
     return 1;
 }
 
-// The options after the positional arguments: names that take a value, and
-// flags. nullopt when an option is unknown, repeated or lacks its value.
+// A command's arguments: the positional ones, and among them the options,
+// names that take a value and flags. nullopt when an option is unknown,
+// repeated or lacks its value.
 struct Options {
     QStringList positional;
     QMap<QString, QString> values;
@@ -274,6 +275,18 @@ std::optional<qlonglong> productOption(const Options& o) {
             2);
     }
     return product;
+}
+
+// --grant names a role, and only for a database on a server: TARGET.
+bool grantMisused(const Options& o, const QString& target) {
+    return o.values.contains("--grant") &&
+           (o.values["--grant"].isEmpty() || !zendor::data::isServerAddress(target));
+}
+
+zendor::tools::NumberStyle numberStyle(const Options& o) {
+    zendor::tools::NumberStyle style;
+    style.decimal = o.flags.contains("--decimal-point") ? '.' : ',';
+    return style;
 }
 
 void writeOut(const QByteArray& bytes, const QString& outPath) {
@@ -320,9 +333,7 @@ int run(const QStringList& args) {
     }
     if (command == "init") {
         const auto o = parseCommand(rest, {"--grant"}, {"--demo", "--config"}, 1);
-        if (!o ||
-            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
-                                               !zendor::data::isServerAddress(o->positional[0])))) {
+        if (!o || grantMisused(*o, o->positional[0])) {
             return usage();
         }
         return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"),
@@ -347,9 +358,7 @@ int run(const QStringList& args) {
     }
     if (command == "copy") {
         const auto o = parseCommand(rest, {"--grant"}, {}, 2);
-        if (!o ||
-            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
-                                               !zendor::data::isServerAddress(o->positional[1])))) {
+        if (!o || grantMisused(*o, o->positional[1])) {
             return usage();
         }
         const CopySummary summary =
@@ -380,9 +389,7 @@ int run(const QStringList& args) {
             print(stderr, "Elkészült: " + shown(out));
             return 0;
         }
-        NumberStyle style;
-        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
-        writeOut(exportCsv(o->positional[0], o->positional[1], style), out);
+        writeOut(exportCsv(o->positional[0], o->positional[1], numberStyle(*o)), out);
         return 0;
     }
     if (command == "cost") {
@@ -391,8 +398,7 @@ int run(const QStringList& args) {
             return usage();
         }
         const std::optional<qlonglong> product = productOption(*o);
-        NumberStyle style;
-        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
+        const NumberStyle style = numberStyle(*o);
         const QList<ProductCost> costs = productCosts(o->positional[0], product);
         writeOut(
             o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
