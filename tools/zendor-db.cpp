@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -147,30 +148,27 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
     return 0;
 }
 
-// How many of the problems `check --repair` repairs; 0 when the file cannot
-// be read for it.
-int repairable(const QString& file) {
+// What READ finds in FILE opened read-only; nothing (an empty result) when
+// it does not open or cannot be read for it: the schema check says why.
+template <typename Read>
+auto whenReadable(const QString& file, Read read)
+    -> decltype(read(std::declval<zendor::data::Database&>())) {
     try {
-        const zendor::tools::RepairPlan plan =
-            zendor::tools::findRepairs(*zendor::tools::openReadOnly(file));
-        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+        return read(*zendor::tools::openReadOnly(file));
     } catch (const ToolError&) {
-        return 0;
+        return {};
     } catch (const zendor::data::DbError&) {
-        return 0;
+        return {};
     }
 }
 
-// The partners' and items' numbers of a file that opens; nothing for one
-// that does not (the schema check says why).
-zendor::tools::NumberFindings numberFindings(const QString& file) {
-    try {
-        return zendor::tools::checkNumbers(*zendor::tools::openReadOnly(file));
-    } catch (const ToolError&) {
-        return {};
-    } catch (const zendor::data::DbError&) {
-        return {};
-    }
+// How many of the problems `check --repair` repairs; 0 when the file cannot
+// be read for it.
+int repairable(const QString& file) {
+    return whenReadable(file, [](zendor::data::Database& db) {
+        const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
+        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+    });
 }
 
 int check(const QString& file, bool repair) {
@@ -207,7 +205,9 @@ int check(const QString& file, bool repair) {
                 problems = zendor::tools::checkDatabaseFile(file);
             }
         }
-        const zendor::tools::NumberFindings numbers = numberFindings(file);
+        // The partners' and items' numbers of a file that opens.
+        const zendor::tools::NumberFindings numbers =
+            whenReadable(file, zendor::tools::checkNumbers);
         problems << numbers.errors;
         warnings = numbers.warnings;
     }
