@@ -289,6 +289,14 @@ zendor::tools::NumberStyle numberStyle(const Options& o) {
     return style;
 }
 
+// Each table of a new database and its rows, a line each.
+template <typename Count>
+void printRows(const QList<QPair<QString, Count>>& rows) {
+    for (const auto& [table, count] : rows) {
+        print(stdout, table + ": " + QString::number(count) + " sor");
+    }
+}
+
 void writeOut(const QByteArray& bytes, const QString& outPath) {
     if (outPath.isEmpty()) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -363,9 +371,7 @@ int run(const QStringList& args) {
         }
         const CopySummary summary =
             copyDatabase(o->positional[0], o->positional[1], o->values.value("--grant"));
-        for (const auto& [table, count] : summary.rows) {
-            print(stdout, table + ": " + QString::number(count) + " sor");
-        }
+        printRows(summary.rows);
         print(stdout, "Az adatbázis átmásolva, az ellenőrzés rendben: " + shown(o->positional[1]));
         return 0;
     }
@@ -449,9 +455,7 @@ int run(const QStringList& args) {
         refuseExisting(o->positional[1]);
         const auto source = openJetFile(o->positional[0], QCoreApplication::applicationFilePath());
         const ImportSummary summary = importDatabase(*source, o->positional[1]);
-        for (const auto& [table, count] : summary.rows) {
-            print(stdout, table + ": " + QString::number(count) + " sor");
-        }
+        printRows(summary.rows);
         for (const QString& note : summary.counters) {
             print(stdout, note);
         }
