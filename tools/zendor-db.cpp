@@ -303,7 +303,7 @@ void writeOut(const QByteArray& bytes, const QString& outPath) {
         std::fflush(stdout);
     } else {
         zendor::tools::writeNewFile(outPath, bytes);
-        print(stderr, "Elkészült: " + QDir::toNativeSeparators(outPath));
+        print(stderr, "Elkészült: " + shown(outPath));
     }
 }
 
@@ -360,8 +360,7 @@ int run(const QStringList& args) {
             return usage();
         }
         backupDatabase(o->positional[0], o->positional[1]);
-        print(stdout,
-              "A biztonsági másolat elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        print(stdout, "A biztonsági másolat elkészült: " + shown(o->positional[1]));
         return 0;
     }
     if (command == "copy") {
@@ -459,8 +458,7 @@ int run(const QStringList& args) {
         for (const QString& note : summary.counters) {
             print(stdout, note);
         }
-        print(stdout,
-              "Az új adatbázisfájl elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        print(stdout, "Az új adatbázisfájl elkészült: " + shown(o->positional[1]));
         return 0;
     }
     if (command.isEmpty()) {
