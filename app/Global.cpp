@@ -2,6 +2,7 @@
 
 #include "app/NumberText.h"
 #include "data/Transaction.h"
+#include "data/Wording.h"
 #include "ui/ComboBox.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberBox.h"
@@ -22,16 +23,6 @@ qint32 NextId(const QString& tableKey) {
     return key;
 }
 
-namespace {
-
-// "a" or "az", as the word's first sound asks.
-QString article(const QString& word) {
-    static const QString vowels = QString::fromUtf8("aáeéiíoóöőuúüű");
-    return !word.isEmpty() && vowels.contains(word.at(0).toLower()) ? "az" : "a";
-}
-
-}  // namespace
-
 qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32)>& insert) {
     qint32 key = 0;
     {
@@ -46,7 +37,7 @@ qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32
     if (key == 0) {
         ui::msgBox(QString("Az új sor nem menthető: a 'Seq' táblából hiányzik %1 '%2' számláló "
                            "sora.\rHelyreállítás: zendor-db check --repair")
-                       .arg(article(tableKey), tableKey));
+                       .arg(data::article(tableKey), tableKey));
     }
     return key;
 }

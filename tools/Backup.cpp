@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Csv.h"
 #include "tools/TempSibling.h"
@@ -19,14 +18,10 @@ namespace zendor::tools {
 void backupDatabase(const QString& source, const QString& dest) {
     refuseExisting(dest);
     const auto src = openReadOnly(source);
-    QStringList all;
-    for (const data::TableDef& t : data::schemaTables()) {
-        all << t.name;
-    }
     // One read transaction for the check and the copy: what is checked is
     // what is copied, and writers wait until the copy is taken.
     data::Transaction snapshot(*src, data::TransactionKind::Read);
-    requireTables(*src, all);
+    requireTables(*src, allTables());
     const QString damaged = damage(*src);
     if (!damaged.isEmpty()) {
         throw ToolError(data::fileErrorDescription(data::errc::kCorrupt, src->path()) + " (" +

@@ -4,11 +4,12 @@
 
 namespace zendor::tools {
 
-// Copies the database SOURCE to the new file DEST through SQLite's online
-// backup, from one read transaction: the copy is the state of one moment even
-// while another program writes. Refuses (ToolError) when DEST exists, when
-// SOURCE is missing, not a ZENDOR database or damaged; DEST appears only
-// complete and checked.
+// Copies the database SOURCE (a file, or a server's address) to the new file
+// DEST from one read transaction, a file through SQLite's online backup, a
+// server's tables row by row: the copy is the state of one moment even while
+// another program writes. Refuses (ToolError) when DEST exists, when SOURCE
+// is missing, not a ZENDOR database or damaged; DEST appears only complete
+// and checked, with the permissions of a source file.
 void backupDatabase(const QString& source, const QString& dest);
 
 // A name beside PATH that no file has yet, for a copy taken before a change:

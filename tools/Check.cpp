@@ -20,15 +20,7 @@ using data::capitalized;
 using data::quotedName;
 
 constexpr int kMaxLinesPerKind = 20;
-
-void appendCapped(QStringList& problems, const QStringList& lines) {
-    for (int i = 0; i < lines.size() && i < kMaxLinesPerKind; ++i) {
-        problems << lines[i];
-    }
-    if (lines.size() > kMaxLinesPerKind) {
-        problems << QString("... és még %1 hasonló hiba.").arg(lines.size() - kMaxLinesPerKind);
-    }
-}
+const QString kMoreProblems = "hasonló hiba.";
 
 void checkSeq(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
     if (!sound.contains("Seq")) {
@@ -101,7 +93,7 @@ void checkUnits(data::Database& db, const QSet<QString>& sound, QStringList& pro
                                           row[1].isNull() ? "Null" : row[1].toString()));
         }
     }
-    appendCapped(problems, lines);
+    appendCapped(problems, lines, kMoreProblems);
 }
 
 void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
@@ -109,7 +101,7 @@ void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList&
     for (const QString& line : db.damage(data::StructureCheck::Full)) {
         lines << "Az adatbázis sérült: " + line;
     }
-    appendCapped(problems, lines);
+    appendCapped(problems, lines, kMoreProblems);
     lines.clear();
     // A missing parent table is reported already.
     for (const data::BrokenReference& r : db.brokenReferences()) {
@@ -120,10 +112,17 @@ void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList&
             QString("%1 '%2' tábla %3 kulcsú sora nem létező '%4' rekordra hivatkozik.")
                 .arg(article(r.table), r.table, r.row, r.target));
     }
-    appendCapped(problems, lines);
+    appendCapped(problems, lines, kMoreProblems);
 }
 
 }  // namespace
+
+void appendCapped(QStringList& out, const QStringList& lines, const QString& more) {
+    out << lines.mid(0, kMaxLinesPerKind);
+    if (lines.size() > kMaxLinesPerKind) {
+        out << "... és még " + QString::number(lines.size() - kMaxLinesPerKind) + " " + more;
+    }
+}
 
 QStringList checkDatabase(data::Database& db) {
     // On a server, a role without the rights the program needs may not read

@@ -26,4 +26,8 @@ QStringList checkDatabaseFile(const QString& path);
 // columns there.
 QStringList checkServerDatabase(const QString& address);
 
+// Appends LINES, lines of one kind, to OUT: the first 20 of them, then
+// "... és még N " and MORE ("hasonló hiba.") for the rest.
+void appendCapped(QStringList& out, const QStringList& lines, const QString& more);
+
 }  // namespace zendor::tools

@@ -14,14 +14,6 @@ namespace zendor::tools {
 
 namespace {
 
-QStringList allTables() {
-    QStringList all;
-    for (const data::TableDef& t : data::schemaTables()) {
-        all << t.name;
-    }
-    return all;
-}
-
 QList<QPair<QString, qint64>> rowCounts(data::Database& db) {
     QList<QPair<QString, qint64>> counts;
     for (const data::TableDef& t : data::schemaTables()) {

@@ -1,6 +1,5 @@
 #include "tools/Csv.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -76,14 +75,13 @@ QByteArray csvDocument(const QStringList& headings, const QList<QStringList>& re
 void refuseExisting(const QString& path) {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
-        throw ToolError("A fájl már létezik, nem írom felül: " +
-                        QDir::toNativeSeparators(info.absoluteFilePath()));
+        throw ToolError("A fájl már létezik, nem írom felül: " + shownPath(path));
     }
 }
 
 void writeNewFile(const QString& path, const QByteArray& bytes) {
     refuseExisting(path);
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString file = shownPath(path);
     // Created exclusively, so a file that appeared meanwhile is not touched.
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -102,6 +102,7 @@ struct StockExport {
     QString name;
     app::StockReport report;
     QString table;
+    QString item;          // the item in a sentence
     QStringList headings;  // the report grid's, then "Kevés"
 };
 
@@ -110,15 +111,18 @@ const QList<StockExport>& stockExports() {
         {"raktar-alapanyag",
          app::StockReport::RawMaterials,
          "Alapanyag",
+         "alapanyag",
          {"Azonosító", "Alapanyag", "VTSZ", "Készlet", "Egység", "Min. készlet", "Egység",
           "Kevés"}},
         {"raktar-csomagolo",
          app::StockReport::Packaging,
          "Csomagoló",
+         "csomagoló",
          {"Azonosító", "Csomagoló", "Készlet", "Egység", "Min. készlet", "Egység", "Kevés"}},
         {"raktar-kesztermek",
          app::StockReport::FinishedProducts,
          "Késztermék",
+         "késztermék",
          {"Azonosító", "Késztermék", "VTSZ", "Készlet", "Egység", "Kevés"}},
     };
     return list;
@@ -184,7 +188,8 @@ const QStringList& exportNames() {
 QList<StockExportLayout> stockExportLayouts() {
     QList<StockExportLayout> layouts;
     for (const StockExport& e : stockExports()) {
-        layouts << StockExportLayout{e.name, e.table, e.headings, app::stockField(e.report)};
+        layouts << StockExportLayout{e.name, e.table, e.item, e.headings,
+                                     app::stockField(e.report)};
     }
     return layouts;
 }

@@ -37,11 +37,12 @@ QList<ExportTable> exportTables(const QString& path, const QString& what);
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style);
 
 // What a stock report's export writes, for reading a count back: its name,
-// the table of its items, its headings and the position of the stock field
-// (the key is field 0).
+// the table of its items, the item in a sentence ("alapanyag"), its headings
+// and the position of the stock field (the key is field 0).
 struct StockExportLayout {
     QString name;
     QString table;
+    QString item;
     QStringList headings;
     int stockField;
 };

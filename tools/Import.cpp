@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -10,7 +9,6 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
-#include "tools/Backup.h"
 #include "tools/Check.h"
 #include "tools/Csv.h"
 #include "tools/Repair.h"
@@ -244,8 +242,7 @@ ImportSummary importDatabase(TableSource& source, const QString& target) {
     }
     QStringList check = checkDatabaseFile(temp.path());
     for (QString& line : check) {  // the user knows the file by the name given
-        line.replace(QDir::toNativeSeparators(temp.path()),
-                     QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+        line.replace(QDir::toNativeSeparators(temp.path()), shownPath(target));
     }
     if (!check.isEmpty()) {
         throw ToolError("Az átvitt adatok nem mennek át az ellenőrzésen, nem készült új fájl:\n" +

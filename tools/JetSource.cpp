@@ -22,10 +22,6 @@ struct FrameStream : QDataStream {
     explicit FrameStream(const QByteArray& payload) : QDataStream(payload) { setVersion(Qt_6_0); }
 };
 
-QString shownPath(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 // One reader child: started with its limits, read frame by frame, killed
 // when it outlives its wall-clock limit. Whatever goes wrong with it is the
 // refusal of a damaged file.

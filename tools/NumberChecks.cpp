@@ -4,12 +4,11 @@
 
 #include "app/NumberText.h"
 #include "app/VatCategory.h"
+#include "tools/Check.h"
 
 namespace zendor::tools {
 
 namespace {
-
-constexpr int kMaxLinesPerKind = 20;
 
 int weightedSum(QStringView digits) {
     static const int weights[] = {9, 7, 3, 1};
@@ -53,13 +52,6 @@ QString shownValue(const QVariant& v) {
         return "Null";
     }
     return v.typeId() == QMetaType::Double ? app::PlainText(v.toDouble()) : v.toString();
-}
-
-void appendCapped(QStringList& out, const QStringList& lines, const QString& more) {
-    out << lines.mid(0, kMaxLinesPerKind);
-    if (lines.size() > kMaxLinesPerKind) {
-        out << "... és még " + QString::number(lines.size() - kMaxLinesPerKind) + " " + more;
-    }
 }
 
 // The rows of SQL, or none when the table cannot be read.

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace zendor::tools {}  // namespace zendor::tools
-
 namespace zendor::data {
 class Database;
 }

@@ -1,6 +1,5 @@
 #include "tools/Stocktake.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -22,15 +21,6 @@ namespace zendor::tools {
 
 namespace {
 
-struct Kind {
-    QString exportName;
-    QString word;  // the item in a sentence
-};
-
-const QList<Kind> kKinds = {{"raktar-alapanyag", "alapanyag"},
-                            {"raktar-csomagolo", "csomagoló"},
-                            {"raktar-kesztermek", "késztermék"}};
-
 // One line of the count.
 struct Entry {
     int line;
@@ -40,16 +30,11 @@ struct Entry {
 
 struct Count {
     StockExportLayout layout;
-    QString kind;
     QList<Entry> entries;
 };
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 [[noreturn]] void refuse(const QString& countFile, const QString& problem) {
-    throw ToolError(problem + " Az adatbázisfájl nem változott. (" + shown(countFile) + ")");
+    throw ToolError(problem + " Az adatbázisfájl nem változott. (" + shownPath(countFile) + ")");
 }
 
 [[noreturn]] void refuseLine(const QString& countFile, int line, const QString& problem) {
@@ -103,16 +88,16 @@ Count readCount(const QString& countFile) {
     QFile f(countFile);
     const QFileInfo info(countFile);
     if (!info.exists()) {
-        throw ToolError("A leltárfájl nem található: " + shown(countFile));
+        throw ToolError("A leltárfájl nem található: " + shownPath(countFile));
     }
     if (!info.isFile()) {
         // A FIFO or a device is never opened: reading one could wait for ever.
         throw ToolError("A leltár nem közönséges fájl (mappa, cső vagy eszköz): " +
-                        shown(countFile));
+                        shownPath(countFile));
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        throw ToolError("A leltárfájl nem olvasható: " + shown(countFile) + " (" + f.errorString() +
-                        ")");
+        throw ToolError("A leltárfájl nem olvasható: " + shownPath(countFile) + " (" +
+                        f.errorString() + ")");
     }
     const QString text = csvFileText(f.readAll());
     const QString firstLine = text.section('\n', 0, 0);
@@ -139,11 +124,6 @@ Count readCount(const QString& countFile) {
                "A leltárfájl 1. sora nem raktárkészlet-kimutatás fejléce. A leltár a zendor-db "
                "export FÁJL raktar-alapanyag (raktar-csomagolo, raktar-kesztermek) által írt "
                "fájl, az első sorában a fejléccel.");
-    }
-    for (const Kind& k : kKinds) {
-        if (k.exportName == count.layout.name) {
-            count.kind = k.word;
-        }
     }
     QList<CsvRecord> records;
     try {
@@ -219,12 +199,7 @@ struct Item {
 QString takeStock(const QString& path, const QString& countFile, bool dryRun,
                   const std::function<void(const StocktakePlan&)>& show) {
     const Count count = readCount(countFile);
-    const data::TableDef* table = nullptr;
-    for (const data::TableDef& t : data::schemaTables()) {
-        if (t.name == count.layout.table) {
-            table = &t;
-        }
-    }
+    const data::TableDef* table = data::schemaTable(count.layout.table);
     const QString quotedTable = data::quotedName(table->name);
     const QString keyColumn = data::quotedName(table->columns[0].name);
     QString backup;
@@ -244,12 +219,12 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
             }
         }
         StocktakePlan plan;
-        plan.kind = count.kind;
+        plan.kind = count.layout.item;
         for (const Entry& e : count.entries) {
             const auto item = items.constFind(e.key);
             if (item == items.constEnd()) {
                 refuseLine(countFile, e.line,
-                           "nincs " + QString::number(e.key) + " azonosítójú " + count.kind +
+                           "nincs " + QString::number(e.key) + " azonosítójú " + count.layout.item +
                                " az adatbázisban");
             }
             ++plan.listed;

@@ -165,8 +165,7 @@ void TempSibling::moveTo(const QString& target) {
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(m_path, target)) {
         refuseExisting(target);
-        throw ToolError("A fájl nem nevezhető át: " +
-                        QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+        throw ToolError("A fájl nem nevezhető át: " + shownPath(target));
     }
     m_path.clear();
 }

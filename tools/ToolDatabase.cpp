@@ -1,6 +1,5 @@
 #include "tools/ToolDatabase.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "data/JetFile.h"
@@ -11,10 +10,6 @@
 namespace zendor::tools {
 
 namespace {
-
-QString nativePath(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
 
 std::unique_ptr<data::Database> open(const QString& path, data::Access access,
                                      const QString& shownAs) {
@@ -31,7 +26,7 @@ std::unique_ptr<data::Database> open(const QString& path, data::Access access,
 
 QString databasePathProblem(const QString& path) {
     const QFileInfo info(path);
-    const QString file = nativePath(path);
+    const QString file = shownPath(path);
     if (!info.exists()) {
         return "Az adatbázisfájl nem található: " + file;
     }
@@ -78,8 +73,19 @@ void requireTables(data::Database& db, const QStringList& tables) {
     if (!problems.isEmpty()) {
         throw ToolError((db.isServer() ? "Az adatbázis" : "A fájl") +
                         QString(" nem ZENDOR adatbázis: ") + problems.join("; ") + ". (" +
-                        (db.isServer() ? db.path() : nativePath(db.path())) + ")");
+                        (db.isServer() ? db.path() : shownPath(db.path())) + ")");
     }
+}
+
+const QStringList& allTables() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (const data::TableDef& t : data::schemaTables()) {
+            n << t.name;
+        }
+        return n;
+    }();
+    return names;
 }
 
 QString damage(data::Database& db) {

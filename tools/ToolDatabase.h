@@ -34,6 +34,8 @@ std::unique_ptr<data::Database> openReadWrite(const QString& path, const QString
 // Refuses (ToolError) a database in which one of TABLES (from the program's
 // schema) is missing or holds other columns.
 void requireTables(data::Database& db, const QStringList& tables);
+// The names of all the program's tables, for a command that reads them all.
+const QStringList& allTables();
 // The first problem of the structure check when the file is damaged, else "".
 QString damage(data::Database& db);
 

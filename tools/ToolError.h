@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <stdexcept>
 
@@ -21,5 +23,10 @@ class ToolError : public std::runtime_error {
     QString m_message;
     int m_exitCode;
 };
+
+// PATH as the messages name a file: absolute, with the system's separators.
+inline QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 }  // namespace zendor::tools

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
@@ -186,7 +184,7 @@ bool isWorkbookPath(const QString& path) {
 
 void writeWorkbook(const QString& path, const QList<ExportTable>& tables) {
     refuseExisting(path);
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString shown = shownPath(path);
     TempSibling temp(path);
     const QByteArray file = QFile::encodeName(temp.path());
     std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(file.constData()));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -147,30 +148,27 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
     return 0;
 }
 
-// How many of the problems `check --repair` repairs; 0 when the file cannot
-// be read for it.
-int repairable(const QString& file) {
+// What READ finds in FILE opened read-only; nothing (an empty result) when
+// it does not open or cannot be read for it: the schema check says why.
+template <typename Read>
+auto whenReadable(const QString& file, Read read)
+    -> decltype(read(std::declval<zendor::data::Database&>())) {
     try {
-        const zendor::tools::RepairPlan plan =
-            zendor::tools::findRepairs(*zendor::tools::openReadOnly(file));
-        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+        return read(*zendor::tools::openReadOnly(file));
     } catch (const ToolError&) {
-        return 0;
+        return {};
     } catch (const zendor::data::DbError&) {
-        return 0;
+        return {};
     }
 }
 
-// The partners' and items' numbers of a file that opens; nothing for one
-// that does not (the schema check says why).
-zendor::tools::NumberFindings numberFindings(const QString& file) {
-    try {
-        return zendor::tools::checkNumbers(*zendor::tools::openReadOnly(file));
-    } catch (const ToolError&) {
-        return {};
-    } catch (const zendor::data::DbError&) {
-        return {};
-    }
+// How many of the problems `check --repair` repairs; 0 when the file cannot
+// be read for it.
+int repairable(const QString& file) {
+    return whenReadable(file, [](zendor::data::Database& db) {
+        const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
+        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+    });
 }
 
 int check(const QString& file, bool repair) {
@@ -207,7 +205,9 @@ int check(const QString& file, bool repair) {
                 problems = zendor::tools::checkDatabaseFile(file);
             }
         }
-        const zendor::tools::NumberFindings numbers = numberFindings(file);
+        // The partners' and items' numbers of a file that opens.
+        const zendor::tools::NumberFindings numbers =
+            whenReadable(file, zendor::tools::checkNumbers);
         problems << numbers.errors;
         warnings = numbers.warnings;
     }
@@ -234,8 +234,9 @@ int check(const QString& file, bool repair) {
     return 1;
 }
 
-// The options after the positional arguments: names that take a value, and
-// flags. nullopt when an option is unknown, repeated or lacks its value.
+// A command's arguments: the positional ones, and among them the options,
+// names that take a value and flags. nullopt when an option is unknown,
+// repeated or lacks its value.
 struct Options {
     QStringList positional;
     QMap<QString, QString> values;
@@ -276,13 +277,33 @@ std::optional<qlonglong> productOption(const Options& o) {
     return product;
 }
 
+// --grant names a role, and only for a database on a server: TARGET.
+bool grantMisused(const Options& o, const QString& target) {
+    return o.values.contains("--grant") &&
+           (o.values["--grant"].isEmpty() || !zendor::data::isServerAddress(target));
+}
+
+zendor::tools::NumberStyle numberStyle(const Options& o) {
+    zendor::tools::NumberStyle style;
+    style.decimal = o.flags.contains("--decimal-point") ? '.' : ',';
+    return style;
+}
+
+// Each table of a new database and its rows, a line each.
+template <typename Count>
+void printRows(const QList<QPair<QString, Count>>& rows) {
+    for (const auto& [table, count] : rows) {
+        print(stdout, table + ": " + QString::number(count) + " sor");
+    }
+}
+
 void writeOut(const QByteArray& bytes, const QString& outPath) {
     if (outPath.isEmpty()) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fflush(stdout);
     } else {
         zendor::tools::writeNewFile(outPath, bytes);
-        print(stderr, "Elkészült: " + QDir::toNativeSeparators(outPath));
+        print(stderr, "Elkészült: " + shown(outPath));
     }
 }
 
@@ -320,9 +341,7 @@ int run(const QStringList& args) {
     }
     if (command == "init") {
         const auto o = parseCommand(rest, {"--grant"}, {"--demo", "--config"}, 1);
-        if (!o ||
-            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
-                                               !zendor::data::isServerAddress(o->positional[0])))) {
+        if (!o || grantMisused(*o, o->positional[0])) {
             return usage();
         }
         return init(o->positional[0], o->flags.contains("--demo"), o->flags.contains("--config"),
@@ -341,22 +360,17 @@ int run(const QStringList& args) {
             return usage();
         }
         backupDatabase(o->positional[0], o->positional[1]);
-        print(stdout,
-              "A biztonsági másolat elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        print(stdout, "A biztonsági másolat elkészült: " + shown(o->positional[1]));
         return 0;
     }
     if (command == "copy") {
         const auto o = parseCommand(rest, {"--grant"}, {}, 2);
-        if (!o ||
-            (o->values.contains("--grant") && (o->values["--grant"].isEmpty() ||
-                                               !zendor::data::isServerAddress(o->positional[1])))) {
+        if (!o || grantMisused(*o, o->positional[1])) {
             return usage();
         }
         const CopySummary summary =
             copyDatabase(o->positional[0], o->positional[1], o->values.value("--grant"));
-        for (const auto& [table, count] : summary.rows) {
-            print(stdout, table + ": " + QString::number(count) + " sor");
-        }
+        printRows(summary.rows);
         print(stdout, "Az adatbázis átmásolva, az ellenőrzés rendben: " + shown(o->positional[1]));
         return 0;
     }
@@ -380,9 +394,7 @@ int run(const QStringList& args) {
             print(stderr, "Elkészült: " + shown(out));
             return 0;
         }
-        NumberStyle style;
-        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
-        writeOut(exportCsv(o->positional[0], o->positional[1], style), out);
+        writeOut(exportCsv(o->positional[0], o->positional[1], numberStyle(*o)), out);
         return 0;
     }
     if (command == "cost") {
@@ -391,8 +403,7 @@ int run(const QStringList& args) {
             return usage();
         }
         const std::optional<qlonglong> product = productOption(*o);
-        NumberStyle style;
-        style.decimal = o->flags.contains("--decimal-point") ? '.' : ',';
+        const NumberStyle style = numberStyle(*o);
         const QList<ProductCost> costs = productCosts(o->positional[0], product);
         writeOut(
             o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
@@ -443,14 +454,11 @@ int run(const QStringList& args) {
         refuseExisting(o->positional[1]);
         const auto source = openJetFile(o->positional[0], QCoreApplication::applicationFilePath());
         const ImportSummary summary = importDatabase(*source, o->positional[1]);
-        for (const auto& [table, count] : summary.rows) {
-            print(stdout, table + ": " + QString::number(count) + " sor");
-        }
+        printRows(summary.rows);
         for (const QString& note : summary.counters) {
             print(stdout, note);
         }
-        print(stdout,
-              "Az új adatbázisfájl elkészült: " + QDir::toNativeSeparators(o->positional[1]));
+        print(stdout, "Az új adatbázisfájl elkészült: " + shown(o->positional[1]));
         return 0;
     }
     if (command.isEmpty()) {
