@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <functional>
 
 #include "data/Database.h"
 #include "forms/base/FieldTable.h"
