@@ -37,8 +37,8 @@ void runSql(const QString& path, const QString& sql) {
 
 namespace {
 
-// Runs SQL on a connection of its own to PATH (waiting for a lock as long as
-// Qt's SQLite driver does) and gives ROW each row's values.
+// Runs SQL on a connection of its own to PATH (waiting up to five seconds
+// for a lock another connection holds) and gives ROW each row's values.
 void eachRow(const QString& path, const QString& sql,
              const std::function<void(const QVariantList&)>& row) {
     sqlite3* db = nullptr;
