@@ -66,26 +66,29 @@ QString storedType(const QString& database, const QString& column) {
         .arg(column);
 }
 
-QString makeDatabaseOn(Store store, const TempDir& dir, bool demo) {
-    if (store == Store::Server) {
-        const QString address = dir.serverDatabase().address();
-        data::createServerDatabase(address, demo);
-        return address;
-    }
-    const QString path = dir.file("ZENDOR.mdb");
+namespace {
+
+QString makeServerDatabase(const TempDir& dir, bool demo) {
+    const QString address = dir.serverDatabase().address();
+    data::createServerDatabase(address, demo);
+    return address;
+}
+
+QString makeDatabaseFile(const TempDir& dir, bool demo, const QString& name) {
+    const QString path = dir.file(name);
     data::createDatabaseFile(path, demo);
     return path;
 }
 
+}  // namespace
+
+QString makeDatabaseOn(Store store, const TempDir& dir, bool demo) {
+    return store == Store::Server ? makeServerDatabase(dir, demo)
+                                  : makeDatabaseFile(dir, demo, "ZENDOR.mdb");
+}
+
 QString makeDatabase(const TempDir& dir, bool demo, const QString& name) {
-    if (onServer()) {
-        const QString address = dir.serverDatabase().address();
-        data::createServerDatabase(address, demo);
-        return address;
-    }
-    QString path = dir.file(name);
-    data::createDatabaseFile(path, demo);
-    return path;
+    return onServer() ? makeServerDatabase(dir, demo) : makeDatabaseFile(dir, demo, name);
 }
 
 }  // namespace zendor::test
