@@ -1,6 +1,5 @@
 #include "forms/frmKesztermekArak.h"
 
-#include "app/Global.h"
 #include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ProgramWindows.h"

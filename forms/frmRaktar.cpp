@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "app/Guard.h"
-#include "app/NumberText.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"

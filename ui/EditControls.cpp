@@ -20,11 +20,8 @@ QWidget* create(QWidget* window, const ControlDesign& design) {
             return new MemoBox(window, design.name, kind.length);
         case ControlKind::Masked:
             return new MaskedEdit(window, design.name, kind.length, kind.mask);
-        case ControlKind::Number: {
-            NumberBoxDesign number = kind.number;
-            number.maxLength = kind.length;
-            return new NumberBox(window, design.name, kind.rules, number);
-        }
+        case ControlKind::Number:
+            return new NumberBox(window, design.name, kind.rules, kind.number);
         case ControlKind::Combo: {
             auto* combo = new ComboBox(window, design.name);
             for (const QString& entry : kind.entries) {

@@ -41,8 +41,7 @@ MaskedEdit::MaskedEdit(QWidget* parent, const QString& name, int maxLength, cons
     : OneLineBox(parent, name), m_mask(mask), m_maxLength(maxLength), m_prompt(prompt) {
     if (m_mask.isEmpty()) {
         if (maxLength > 0) {
-            setValidator(new TypedLengthValidator(
-                [this, maxLength] { return qMax(maxLength, m_codeLength); }, this));
+            setValidator(new TypedLengthValidator([this] { return limit(); }, this));
         }
     } else {
         // The places take optional digits ('0' in Qt's terms), so a partly

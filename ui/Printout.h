@@ -70,7 +70,6 @@ class PrintScript {
     PrintScript(const PrintScript&) = delete;
     PrintScript& operator=(const PrintScript&) = delete;
 
-    const QString& pdfPath() const { return m_pdfPath; }
     const std::vector<Printout>& printed() const { return m_printed; }
 
   private:

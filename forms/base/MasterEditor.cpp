@@ -39,7 +39,6 @@ void MasterEditor::build(ui::Window* w) {
     // follows them down the window before it reaches the buttons.
     m_fields.build(w, fields());
     new ui::Line(w, "Line1", 180, 720, c.nameLineRight);
-    buildBeside(w);
 
     cmdUj = new ui::Button(w, "cmdUj", "Ú&j");
     ui::placeTwips(cmdUj, 270, c.buttonsTop, 915, 285);
@@ -49,6 +48,8 @@ void MasterEditor::build(ui::Window* w) {
     cmdMegsem = new ui::Button(w, "cmdMegsem", "&Mégsem");
     ui::placeTwips(cmdMegsem, 1350, c.buttonsTop, 915, 285);
     cmdMegsem->setVisible(false);
+    // The side buttons stand right of these: Tab reaches them after "Új".
+    buildBeside(w);
 
     listHeading = new ui::Label(w, c.listHeadingName, c.listHeading);
     if (c.headingSize.isValid()) {

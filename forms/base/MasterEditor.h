@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <functional>
 
 #include "data/Database.h"
 #include "forms/base/FieldTable.h"
@@ -77,7 +76,9 @@ class MasterEditor : public Form {
     // the focus when editing starts.
     virtual QVector<Field> fields() = 0;
     // Builds what the editor shows beside its fields (labels of its own,
-    // side buttons) and connects their handlers; the fields exist by then.
+    // side buttons) and connects their handlers; the fields and the "Új",
+    // OK and "Mégsem" buttons exist by then, so that Tab reaches the side
+    // buttons after "Új".
     virtual void buildBeside(QWidget* window) { Q_UNUSED(window); }
     // Buttons that act on the selected row; disabled while editing or empty.
     virtual QVector<ui::Button*> sideButtons() const { return {}; }

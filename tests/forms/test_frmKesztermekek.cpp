@@ -124,6 +124,16 @@ TEST_F(KesztermekekTest, SideButtonsHandOverTheProductSelectedAtEachPress) {
     EXPECT_EQ(ed.K_ID, 1);
 }
 
+// Browsing, Tab goes from the list through the buttons below it and on to
+// "Új" and the side buttons beside it, then back to the list.
+TEST_F(KesztermekekTest, TabReachesTheSideButtonsAfterNew) {
+    withEditor(ed, [&] {
+        ASSERT_EQ(QApplication::focusWidget(), ed.list);
+        EXPECT_EQ(tabOrder(7), QStringList({"lstKesztermekek", "cmdKilep", "cmdHelp", "cmdUj",
+                                            "cmdArak", "cmdOsszetevok", "lstKesztermekek"}));
+    });
+}
+
 TEST_F(KesztermekekTest, CancelRestoresAndAMissingUnitIsReported) {
     db.exec("update Késztermék set EGYSEG = 42 where K_ID = 2");
     withEditor(ed, [&] {
