@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/Database.h"
 #include "data/Transaction.h"
 #include "tools/Csv.h"
 #include "tools/TempSibling.h"
@@ -45,7 +46,9 @@ void backupDatabase(const QString& source, const QString& dest) {
 }
 
 QString backupNameBeside(const QString& path, const QString& label) {
-    const QFileInfo info(path);
+    // A server's database lies in no folder: its copy goes into the current one.
+    const QFileInfo info(data::isServerAddress(path) ? QDir::current().filePath("ZENDOR.mdb")
+                                                     : path);
     const QString stem = info.completeBaseName() + "-" + label + "-" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();

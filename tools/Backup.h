@@ -15,6 +15,7 @@ void backupDatabase(const QString& source, const QString& dest);
 // A name beside PATH that no file has yet, for a copy taken before a change:
 // the file's name, LABEL and the date and time
 // ("ZENDOR-javitas-elott-20260105-141502.mdb"; "-2", "-3"... when taken).
+// For a server's database, a name of the same form in the current folder.
 QString backupNameBeside(const QString& path, const QString& label);
 
 }  // namespace zendor::tools

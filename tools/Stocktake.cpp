@@ -202,6 +202,7 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
     const data::TableDef* table = data::schemaTable(count.layout.table);
     const QString quotedTable = data::quotedName(table->name);
     const QString keyColumn = data::quotedName(table->columns[0].name);
+    const QString stockColumn = data::quotedName("KESZLET");
     QString backup;
     try {
         const auto db = openReadWrite(path);
@@ -212,8 +213,8 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         QHash<qlonglong, Item> items;
         {
             auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
-                                        data::quotedName(table->columns[1].name) +
-                                        ", \"KESZLET\" FROM " + quotedTable);
+                                        data::quotedName(table->columns[1].name) + ", " +
+                                        stockColumn + " FROM " + quotedTable);
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
                 items.insert(rs->field(0).toLongLong(), {rs->field(1).toString(), rs->field(2)});
             }
@@ -243,9 +244,9 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         backupDatabase(path, copy);
         backup = copy;
         for (const StockChange& c : plan.changes) {
-            db->execute(
-                "UPDATE " + quotedTable + " SET \"KESZLET\" = ? WHERE " + keyColumn + " = ?",
-                {c.after, c.key}, data::Operation::Update);
+            db->execute("UPDATE " + quotedTable + " SET " + stockColumn + " = ? WHERE " +
+                            keyColumn + " = ?",
+                        {c.after, c.key}, data::Operation::Update);
         }
         transaction.commit();
     } catch (const data::DbError& e) {

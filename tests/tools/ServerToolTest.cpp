@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "data/Schema.h"
@@ -105,6 +106,30 @@ TEST(ServerToolTest, ExportAndCostGiveOnTheServerWhatTheyGiveOnTheFile) {
 
 // A file moves onto the server and back: every row and counter arrives,
 // the copies pass the check, and a target that holds tables is refused.
+// A count taken on the server: the copy taken first lies in the current
+// folder, and the stock is written on the server.
+TEST(ServerToolTest, StocktakeSetsTheStockOnTheServerAfterACopyInTheCurrentFolder) {
+    PgDatabase db;
+    data::createServerDatabase(db.address(), true);
+    const ToolRun exported = zendorDb({"export", db.address(), "raktar-alapanyag"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QString text = exported.out();
+    ASSERT_TRUE(text.contains("\r\n3;Porcukor;1701 99 10;\"85,5\";")) << text.toStdString();
+    text.replace("\r\n3;Porcukor;1701 99 10;\"85,5\";", "\r\n3;Porcukor;1701 99 10;\"90,25\";");
+    TempDir dir;
+    writeFile(dir.file("leltar.csv"), text.toUtf8());
+    const QString stock = "select keszlet from alapanyag where a_id = 3";
+    const ToolRun run = zendorDb({"stocktake", db.address(), dir.file("leltar.csv")},
+                                 QProcessEnvironment::systemEnvironment(), dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out().startsWith("Alapanyag 3 (Porcukor): 85,5 → 90,25\n"))
+        << run.out().toStdString();
+    EXPECT_EQ(queryRows(db.address(), stock), QStringList{"90.25"});
+    const QStringList copies = QDir(dir.path()).entryList({"ZENDOR-leltar-elott-*.mdb"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(queryRows(dir.file(copies[0]), stock), QStringList{"85.5"});
+}
+
 TEST(ServerToolTest, CopyMovesAFileOntoTheServerAndBackWhole) {
     TempDir dir;
     const QString file = makeDatabaseOn(Store::File, dir, true);
