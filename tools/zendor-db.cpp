@@ -89,10 +89,10 @@ QString usageText() {
            "      ez a leírás\n"
            "  zendor-db --version\n"
            "      a változat száma\n"
-           "A FÁJL helyén mindenütt állhat egy PostgreSQL-kiszolgáló adatbázisának CÍME\n"
-           "(\"host=... dbname=... user=...\", service=NÉV vagy postgresql://...). A CÍM\n"
-           "jelszót nem tartalmazhat: a libpq a ~/.pgpass fájlból, a PGPASSFILE fájlból, a\n"
-           "szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.\n"
+           "A FÁJL helyén (a check --repair kivételével) állhat egy PostgreSQL-kiszolgáló\n"
+           "adatbázisának CÍME (\"host=... dbname=... user=...\", service=NÉV vagy\n"
+           "postgresql://...). A CÍM jelszót nem tartalmazhat: a libpq a ~/.pgpass fájlból,\n"
+           "a PGPASSFILE fájlból, a szolgáltatásfájlból vagy a PGPASSWORD változóból veszi.\n"
            "A meglévő fájlokat a zendor-db soha nem írja felül.";
 }
 
