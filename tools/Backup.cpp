@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Csv.h"
 #include "tools/TempSibling.h"
@@ -16,7 +17,18 @@
 
 namespace zendor::tools {
 
-void backupDatabase(const QString& source, const QString& dest) {
+RowCounts rowCounts(data::Database& db) {
+    RowCounts counts;
+    for (const data::TableDef& t : data::schemaTables()) {
+        counts.append({t.name, db.rows("SELECT count(*) FROM " + data::quotedName(t.name))
+                                   .value(0)
+                                   .value(0)
+                                   .toLongLong()});
+    }
+    return counts;
+}
+
+void backupDatabase(const QString& source, const QString& dest, RowCounts* sourceRows) {
     refuseExisting(dest);
     const auto src = openReadOnly(source);
     // One read transaction for the check and the copy: what is checked is
@@ -27,6 +39,9 @@ void backupDatabase(const QString& source, const QString& dest) {
     if (!damaged.isEmpty()) {
         throw ToolError(data::fileErrorDescription(data::errc::kCorrupt, src->path()) + " (" +
                         damaged + ") Nem készült másolat.");
+    }
+    if (sourceRows) {
+        *sourceRows = rowCounts(*src);
     }
     TempSibling temp(dest);
     src->copyTo(temp.path(), dest);

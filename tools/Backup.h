@@ -1,16 +1,27 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
+namespace zendor::data {
+class Database;
+}
+
 namespace zendor::tools {
+
+// The rows each of the program's tables holds, in the schema's order.
+using RowCounts = QList<QPair<QString, qint64>>;
+RowCounts rowCounts(data::Database& db);
 
 // Copies the database SOURCE (a file, or a server's address) to the new file
 // DEST from one read transaction, a file through SQLite's online backup, a
 // server's tables row by row: the copy is the state of one moment even while
 // another program writes. Refuses (ToolError) when DEST exists, when SOURCE
 // is missing, not a ZENDOR database or damaged; DEST appears only complete
-// and checked, with the permissions of a source file.
-void backupDatabase(const QString& source, const QString& dest);
+// and checked, with the permissions of a source file. With SOURCEROWS, the
+// source's row counts as the copy's snapshot holds them.
+void backupDatabase(const QString& source, const QString& dest, RowCounts* sourceRows = nullptr);
 
 // A name beside PATH that no file has yet, for a copy taken before a change:
 // the file's name, LABEL and the date and time

@@ -14,26 +14,14 @@ namespace zendor::tools {
 
 namespace {
 
-QList<QPair<QString, qint64>> rowCounts(data::Database& db) {
-    QList<QPair<QString, qint64>> counts;
-    for (const data::TableDef& t : data::schemaTables()) {
-        counts.append({t.name, db.rows("SELECT count(*) FROM " + data::quotedName(t.name))
-                                   .value(0)
-                                   .value(0)
-                                   .toLongLong()});
-    }
-    return counts;
-}
-
-void requireSame(const QList<QPair<QString, qint64>>& source,
-                 const QList<QPair<QString, qint64>>& copy, const QStringList& problems) {
+void requireSame(const RowCounts& source, const RowCounts& copy, const QStringList& problems) {
     QStringList lines = problems;
     for (qsizetype i = 0; i < source.size(); ++i) {
         if (source[i].second != copy.value(i).second) {
-            lines << QString("A(z) '%1' táblának %2 sora van a forrásban, a másolatban %3.")
-                         .arg(source[i].first)
-                         .arg(source[i].second)
-                         .arg(copy.value(i).second);
+            lines << "A(z) '" + source[i].first + "' táblának " +
+                         QString::number(source[i].second) +
+                         " sora van a forrásban, a másolatban " +
+                         QString::number(copy.value(i).second) + ".";
         }
     }
     if (!lines.isEmpty()) {
@@ -47,11 +35,14 @@ void requireSame(const QList<QPair<QString, qint64>>& source,
 CopySummary copyDatabase(const QString& source, const QString& target, const QString& grantRole) {
     CopySummary summary;
     if (!data::isServerAddress(target)) {
-        backupDatabase(source, target);
+        // The source is counted in the copy's own snapshot: what another
+        // program saves meanwhile is in neither.
+        RowCounts sourceRows;
+        backupDatabase(source, target, &sourceRows);
         try {
             const auto copy = openReadOnly(target);
             summary.rows = rowCounts(*copy);
-            requireSame(rowCounts(*openReadOnly(source)), summary.rows, {});
+            requireSame(sourceRows, summary.rows, {});
             requireSame({}, {}, checkDatabaseFile(target));
         } catch (...) {
             QFile::remove(target);

@@ -176,15 +176,18 @@ TEST(BackupTest, AFailedCopyNamesTheTargetAndLeavesNothing) {
     EXPECT_EQ(filesIn(dir.path()), QStringList{"ZENDOR.mdb"});
 }
 
+// Both commands that copy a file, backup and copy, while another program
+// inserts: each copy is whole, and copy's count of the source (taken in the
+// copy's own snapshot) agrees with it.
 TEST(BackupTest, CopyWhileAnotherProgramInsertsHoldsAPrefixOfTheInserts) {
     TempDir dir;
     const QString path = makeDatabase(dir);
     QProcess inserter;
     inserter.start(ZENDOR_INSERTER_PATH, {path});
     ASSERT_TRUE(inserter.waitForReadyRead(10000));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const QString copy = dir.file(QString("mentes%1.mdb").arg(i));
-        const ToolRun run = zendorDb({"backup", path, copy});
+        const ToolRun run = zendorDb({i % 2 == 0 ? "backup" : "copy", path, copy});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(tools::checkDatabaseFile(copy), QStringList());
         // Keys 1..n with nothing missing, and the counter at n.
