@@ -11,7 +11,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextLayout>
+#include <algorithm>
+#include <memory>
 #include <numeric>
+#include <vector>
 
 #include "ui/MessageBox.h"
 
@@ -29,6 +32,9 @@ QFont printFont(double points, bool bold = false) {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
+    // Unshaped Latin text has no ligatures: "fl" stays two letters in the PDF
+    // and copies out as typed. Scripts that need shaping keep it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -40,9 +46,71 @@ QString printable(QString text) {
     return text;
 }
 
+// A text in lines of at most a width, wrapped between words or, for a word
+// longer than a line, inside it. The lines can be painted a few at a time,
+// so that a text goes on on the next page.
+class Lines {
+  public:
+    Lines(const QString& text, const QFont& font, qreal width, Qt::Alignment alignment,
+          QPaintDevice* device)
+        : m_text(printable(text)), m_font(font), m_width(width), m_alignment(alignment) {
+        const QFontMetricsF metrics(font, device);
+        if (!m_text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(m_text) <= width) {
+            m_bottoms << metrics.height();
+            return;
+        }
+        m_layout = std::make_unique<QTextLayout>(m_text, font, device);
+        QTextOption option(alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout->setTextOption(option);
+        qreal height = 0;
+        m_layout->beginLayout();
+        for (QTextLine l = m_layout->createLine(); l.isValid(); l = m_layout->createLine()) {
+            l.setLineWidth(width);
+            l.setPosition(QPointF(0, height));
+            height += l.height();
+            m_bottoms << height;
+        }
+        m_layout->endLayout();
+    }
+
+    int count() const { return static_cast<int>(m_bottoms.size()); }
+    // The height of lines [first, end).
+    qreal height(int first, int end) const {
+        return (end > 0 ? m_bottoms[end - 1] : 0) - (first > 0 ? m_bottoms[first - 1] : 0);
+    }
+    qreal height() const { return height(0, count()); }
+
+    // Paints lines [first, end), the first of them at top.
+    void paint(QPainter& painter, qreal left, qreal top, int first, int end) const {
+        if (!m_layout) {
+            if (first < end) {
+                painter.setFont(m_font);
+                painter.drawText(QRectF(left, top, m_width, m_bottoms[0]),
+                                 int(m_alignment | Qt::AlignTop | Qt::TextDontClip), m_text);
+            }
+            return;
+        }
+        const qreal shift = top - height(0, first);
+        for (int i = first; i < end; ++i) {
+            m_layout->lineAt(i).draw(&painter, QPointF(left, shift));
+        }
+    }
+
+  private:
+    QString m_text;
+    QFont m_font;
+    qreal m_width;
+    Qt::Alignment m_alignment;
+    std::unique_ptr<QTextLayout> m_layout;  // none for a text on one line
+    QVector<qreal> m_bottoms;               // of each line, from the text's top
+};
+
 // Where everything goes on the pages of one printout on one device. Laying
 // out and painting are the same walk over the printout: without a painter
-// it only measures, so the pages painted are the pages counted.
+// it only measures and notes where each page begins, so the pages painted
+// are the pages counted, and any page can be painted on its own, in any
+// order and as often as asked.
 class PageLayout {
   public:
     PageLayout(const Printout& printout, QPagedPaintDevice& device)
@@ -53,93 +121,224 @@ class PageLayout {
           m_title(printFont(13, true)),
           m_text(printFont(9)),
           m_bold(printFont(9, true)),
-          m_footer(printFont(8)) {}
-
-    // Walks the whole printout; returns the number of pages. With a painter,
-    // paints it, total being the number of pages.
-    int walk(QPainter* painter, int total) {
-        m_painter = painter;
-        m_total = total;
-        m_pageNumber = 0;
-        startPage();
-        for (const PrintTable& table : m_printout.tables) {
-            walkTable(table);
+          m_footer(printFont(8)) {
+        for (const PrintTable& table : printout.tables) {
+            m_edges << columnEdges(table);
         }
-        endPage();
-        return m_pageNumber;
+    }
+
+    // Lays the whole printout out; returns the number of its pages.
+    int measure() {
+        m_painter = nullptr;
+        m_starts = {Start{}};
+        walk(0);
+        return static_cast<int>(m_starts.size());
+    }
+
+    // Paints page (from 1) of the measured pages.
+    void paintPage(QPainter& painter, int page) {
+        m_painter = &painter;
+        m_pageEnded = false;
+        walk(page - 1);
+        m_painter = nullptr;
     }
 
   private:
-    void walkTable(const PrintTable& table) {
-        const QVector<qreal> x = columnEdges(table.columns);
-        const QStringList headings = [&] {
-            QStringList h;
-            for (const PrintColumn& c : table.columns) {
-                h << c.heading;
+    // Where the body of a page begins: at a table's caption (row -1), at a
+    // row, or inside a row, lines[c] of whose cell c are on earlier pages.
+    struct Start {
+        int table = 0;
+        int row = -1;
+        QVector<int> lines;
+    };
+
+    // From the start of page index + 1 to the end of that page when painting,
+    // to the end of the printout when measuring.
+    void walk(int index) {
+        const Start start = m_starts[index];
+        m_pageNumber = index + 1;
+        startPage();
+        for (int t = start.table; t < m_printout.tables.size() && !m_pageEnded; ++t) {
+            walkTable(t, t == start.table ? start : Start{t, -1, {}});
+        }
+        if (!m_pageEnded) {
+            endPage();
+        }
+    }
+
+    void walkTable(int t, const Start& from) {
+        const PrintTable& table = m_printout.tables[t];
+        const QVector<qreal>& x = m_edges[t];
+        if (from.row < 0) {
+            const qreal gap = m_y > m_bodyTop ? 4 * m_mm : 0;
+            const qreal caption =
+                table.caption.isEmpty()
+                    ? 0
+                    : Lines(table.caption, m_bold, m_page.width(), {}, &m_device).height();
+            const qreal header = rowHeight(headings(table, x), {});
+            const qreal first =
+                table.rows.isEmpty()
+                    ? Lines(table.emptyText, m_text, m_page.width(), {}, &m_device).height()
+                    : rowHeight(cells(table, x, table.rows[0], m_text), {});
+            // A table starts where its caption, its headings and its first row
+            // fit together.
+            if (m_y > m_bodyTop && m_y + gap + caption + header + first > bodyBottom()) {
+                if (!nextPage({t, -1, {}})) {
+                    return;
+                }
+            } else {
+                m_y += gap;
             }
-            return h;
-        }();
-        const qreal gap = m_y > m_bodyTop ? 4 * m_mm : 0;
-        const qreal caption =
-            table.caption.isEmpty() ? 0 : block(table.caption, m_bold, 0, m_page.width(), {}, -1);
-        const qreal header = row(table, x, headings, m_bold, -1);
-        const qreal first = table.rows.isEmpty()
-                                ? block(table.emptyText, m_text, 0, m_page.width(), {}, -1)
-                                : row(table, x, table.rows[0], m_text, -1);
-        // A table starts where its caption, its headings and its first row
-        // fit together.
-        if (m_y > m_bodyTop && m_y + gap + caption + header + first > bodyBottom()) {
-            nextPage();
+            pen(Qt::black);
+            if (!table.caption.isEmpty()) {
+                m_y += text(table.caption, m_bold, 0, m_page.width(), {});
+                m_y += 1 * m_mm;
+            }
+            headerRow(table, x);
+            if (table.rows.isEmpty()) {
+                m_y += text(table.emptyText, m_text, x.first() + padding(), m_page.width(), {});
+                return;
+            }
         } else {
-            m_y += gap;
+            headerRow(table, x);
         }
-        pen(Qt::black);
-        if (!table.caption.isEmpty()) {
-            m_y += block(table.caption, m_bold, 0, m_page.width(), {}, m_y);
-            m_y += 1 * m_mm;
-        }
-        headerRow(table, x, headings);
-        if (table.rows.isEmpty()) {
-            m_y += block(table.emptyText, m_text, x.first() + padding(), m_page.width(), {}, m_y);
-            return;
-        }
-        for (int r = 0; r < table.rows.size(); ++r) {
-            const qreal height = row(table, x, table.rows[r], m_text, -1);
-            if (m_y + height > bodyBottom() && !m_onlyHeadings) {
-                nextPage();
-                headerRow(table, x, headings);
+        for (int r = qMax(0, from.row); r < table.rows.size(); ++r) {
+            const std::vector<Lines> row = cells(table, x, table.rows[r], m_text);
+            QVector<int> done = r == from.row && !from.lines.isEmpty()
+                                    ? from.lines
+                                    : QVector<int>(static_cast<int>(row.size()), 0);
+            if (m_y + rowHeight(row, done) > bodyBottom() && !m_onlyHeadings) {
+                if (!nextPage({t, r, {}})) {
+                    return;
+                }
+                headerRow(table, x);
             }
-            pen(table.red.value(r) ? kRed : Qt::black);
-            m_y += row(table, x, table.rows[r], m_text, m_y);
+            const QColor color = table.red.value(r) ? kRed : Qt::black;
+            pen(color);
+            // A row taller than the rest of the page goes on under the
+            // headings of the next, as often as it takes.
+            for (;;) {
+                const QVector<int> end = paintRow(row, x, done);
+                if (std::equal(end.begin(), end.end(), row.begin(),
+                               [](int e, const Lines& l) { return e == l.count(); })) {
+                    break;
+                }
+                if (!nextPage({t, r, end})) {
+                    return;
+                }
+                headerRow(table, x);
+                pen(color);
+                done = end;
+            }
             m_onlyHeadings = false;
         }
         line(m_y);
     }
 
-    void headerRow(const PrintTable& table, const QVector<qreal>& x, const QStringList& headings) {
+    std::vector<Lines> cells(const PrintTable& table, const QVector<qreal>& x,
+                             const QStringList& texts, const QFont& font) const {
+        std::vector<Lines> row;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            row.emplace_back(texts.value(c), font, x[c + 1] - x[c] - 2 * padding(),
+                             table.columns[c].alignment, &m_device);
+        }
+        return row;
+    }
+
+    std::vector<Lines> headings(const PrintTable& table, const QVector<qreal>& x) const {
+        QStringList h;
+        for (const PrintColumn& c : table.columns) {
+            h << c.heading;
+        }
+        return cells(table, x, h, m_bold);
+    }
+
+    qreal padY() const { return 0.6 * m_mm; }
+
+    // The height of a row's lines from done on.
+    qreal rowHeight(const std::vector<Lines>& row, const QVector<int>& done) const {
+        qreal height = QFontMetricsF(m_text, &m_device).height();
+        for (size_t c = 0; c < row.size(); ++c) {
+            height = qMax(height, row[c].height(done.value(int(c)), row[c].count()));
+        }
+        return height + 2 * padY();
+    }
+
+    // Paints each cell's lines from done on that fit above the page's foot;
+    // returns how far each cell got.
+    QVector<int> paintRow(const std::vector<Lines>& row, const QVector<qreal>& x,
+                          const QVector<int>& done) {
+        const qreal room = bodyBottom() - m_y - 2 * padY();
+        QVector<int> end = done;
+        qreal used = 0;
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            const Lines& cell = row[c];
+            while (end[c] < cell.count() && cell.height(done[c], end[c] + 1) <= room) {
+                ++end[c];
+            }
+            // A line taller than a whole page still prints, so the walk ends.
+            if (end[c] == done[c] && end[c] < cell.count() && m_onlyHeadings) {
+                ++end[c];
+            }
+            if (m_painter != nullptr) {
+                cell.paint(*m_painter, x[c] + padding(), m_y + padY(), done[c], end[c]);
+            }
+            used = qMax(used, cell.height(done[c], end[c]));
+        }
+        m_y += qMax(used, QFontMetricsF(m_text, &m_device).height()) + 2 * padY();
+        return end;
+    }
+
+    void headerRow(const PrintTable& table, const QVector<qreal>& x) {
         pen(Qt::black);
-        m_y += row(table, x, headings, m_bold, m_y);
+        const std::vector<Lines> row = headings(table, x);
+        paintRow(row, x, QVector<int>(static_cast<int>(row.size()), 0));
         line(m_y);
         m_onlyHeadings = true;
     }
 
     // The left edge of every column and the right edge of the last: the page
     // width shared in proportion to the columns' widths, a column widened
-    // (the others narrowed) where a word of its heading would not fit.
-    QVector<qreal> columnEdges(const QVector<PrintColumn>& columns) const {
+    // (the others narrowed) where a word of its heading would not fit, a
+    // number column to its widest value. When these do not all fit, the
+    // number columns keep their widths and the text columns share the rest;
+    // only numbers wider together than the page break.
+    QVector<qreal> columnEdges(const PrintTable& table) const {
+        const QVector<PrintColumn>& columns = table.columns;
         const int n = static_cast<int>(columns.size());
         const QFontMetricsF bold(m_bold, &m_device);
+        const QFontMetricsF text(m_text, &m_device);
+        const qreal slack = 0.05 * m_mm;  // against rounding in the sums
         double total = 0;
         QVector<qreal> width(n);
         QVector<qreal> least(n);
+        QVector<bool> number(n);
         for (int c = 0; c < n; ++c) {
             total += qMax(1, columns[c].widthTwips);
+            number[c] = columns[c].alignment.testFlag(Qt::AlignRight);
             for (const QString& word : columns[c].heading.split(QLatin1Char(' '))) {
                 least[c] = qMax(least[c], bold.horizontalAdvance(word) + 2 * padding());
+            }
+            if (number[c]) {
+                for (const QStringList& row : table.rows) {
+                    for (const QString& l : printable(row.value(c)).split(QChar::LineSeparator)) {
+                        least[c] =
+                            qMax(least[c], text.horizontalAdvance(l) + 2 * padding() + slack);
+                    }
+                }
             }
         }
         for (int c = 0; c < n; ++c) {
             width[c] = m_page.width() * qMax(1, columns[c].widthTwips) / total;
+        }
+        qreal numbers = 0;
+        double textTwips = 0;
+        for (int c = 0; c < n; ++c) {
+            if (number[c]) {
+                numbers += least[c];
+            } else {
+                textTwips += qMax(1, columns[c].widthTwips);
+            }
         }
         if (std::accumulate(least.begin(), least.end(), 0.0) <= m_page.width()) {
             QVector<bool> widened(n, false);
@@ -164,6 +363,16 @@ class PageLayout {
                     }
                 }
             }
+        } else if (numbers < m_page.width() && textTwips > 0) {
+            for (int c = 0; c < n; ++c) {
+                width[c] = number[c] ? least[c]
+                                     : (m_page.width() - numbers) * qMax(1, columns[c].widthTwips) /
+                                           textTwips;
+            }
+        } else if (numbers > 0) {
+            for (int c = 0; c < n; ++c) {
+                width[c] = number[c] ? m_page.width() * least[c] / numbers : 0;
+            }
         }
         QVector<qreal> x{0};
         for (qreal w : width) {
@@ -174,51 +383,20 @@ class PageLayout {
 
     qreal padding() const { return 1.2 * m_mm; }
 
-    // One row of cells from y (measured only when y < 0); returns its height.
-    qreal row(const PrintTable& table, const QVector<qreal>& x, const QStringList& texts,
-              const QFont& font, qreal y) {
-        const qreal pad = padding();
-        const qreal padY = 0.6 * m_mm;
-        qreal height = QFontMetricsF(font, &m_device).height();
-        for (int c = 0; c < table.columns.size(); ++c) {
-            height = qMax(height, block(texts.value(c), font, x[c] + pad, x[c + 1] - x[c] - 2 * pad,
-                                        table.columns[c].alignment, y < 0 ? -1 : y + padY));
-        }
-        return height + 2 * padY;
+    // A whole text from (left, m_y), painted when there is a painter;
+    // returns its height.
+    qreal text(const QString& text, const QFont& font, qreal left, qreal width,
+               Qt::Alignment alignment) {
+        return textAt(text, font, left, width, alignment, m_y);
     }
 
-    // A text in lines of at most width from (left, y), wrapped between words
-    // or, for a word longer than a line, inside it; painted when y >= 0 and
-    // there is a painter. Returns its height.
-    qreal block(const QString& text, const QFont& font, qreal left, qreal width,
-                Qt::Alignment alignment, qreal y) {
-        const bool paint = m_painter != nullptr && y >= 0;
-        const QString shown = printable(text);
-        const QFontMetricsF metrics(font, &m_device);
-        if (!shown.contains(QChar::LineSeparator) && metrics.horizontalAdvance(shown) <= width) {
-            if (paint) {
-                m_painter->setFont(font);
-                m_painter->drawText(QRectF(left, y, width, metrics.height()),
-                                    int(alignment | Qt::AlignTop | Qt::TextDontClip), shown);
-            }
-            return metrics.height();
+    qreal textAt(const QString& text, const QFont& font, qreal left, qreal width,
+                 Qt::Alignment alignment, qreal y) {
+        const Lines lines(text, font, width, alignment, &m_device);
+        if (m_painter != nullptr) {
+            lines.paint(*m_painter, left, y, 0, lines.count());
         }
-        QTextLayout layout(shown, font, &m_device);
-        QTextOption option(alignment);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        qreal height = 0;
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(width);
-            l.setPosition(QPointF(0, height));
-            height += l.height();
-        }
-        layout.endLayout();
-        if (paint) {
-            layout.draw(m_painter, QPointF(left, y));
-        }
-        return height;
+        return lines.height();
     }
 
     void pen(const QColor& color) {
@@ -243,17 +421,16 @@ class PageLayout {
     // The heading of a page: the title at the left, the date at the right,
     // the notes on the first page, a rule under them.
     void startPage() {
-        ++m_pageNumber;
         pen(Qt::black);
         const QString date = printDate(m_printout.date);
         const qreal dateWidth = QFontMetricsF(m_text, &m_device).horizontalAdvance(date);
         const qreal titleHeight =
-            block(m_printout.title, m_title, 0, m_page.width() - dateWidth - 5 * m_mm, {}, 0);
-        block(date, m_text, m_page.width() - dateWidth, dateWidth + 1, Qt::AlignRight, 0);
+            textAt(m_printout.title, m_title, 0, m_page.width() - dateWidth - 5 * m_mm, {}, 0);
+        textAt(date, m_text, m_page.width() - dateWidth, dateWidth + 1, Qt::AlignRight, 0);
         m_y = titleHeight + 1 * m_mm;
         if (m_pageNumber == 1) {
             for (const QString& note : m_printout.notes) {
-                m_y += block(note, m_text, 0, m_page.width(), {}, m_y);
+                m_y += text(note, m_text, 0, m_page.width(), {});
             }
         }
         m_y += 1 * m_mm;
@@ -264,19 +441,25 @@ class PageLayout {
     }
 
     void endPage() {
-        const QString number = QStringLiteral("%1/%2").arg(m_pageNumber).arg(m_total);
+        const QString number = QStringLiteral("%1/%2").arg(m_pageNumber).arg(m_starts.size());
         const QFontMetricsF metrics(m_footer, &m_device);
         pen(Qt::black);
-        block(number, m_footer, 0, m_page.width(), Qt::AlignHCenter,
-              m_page.height() - metrics.height());
+        textAt(number, m_footer, 0, m_page.width(), Qt::AlignHCenter,
+               m_page.height() - metrics.height());
     }
 
-    void nextPage() {
+    // Ends the page. Measuring, notes where the next begins and starts it;
+    // painting, stops there (false).
+    bool nextPage(const Start& next) {
         endPage();
         if (m_painter != nullptr) {
-            m_device.newPage();
+            m_pageEnded = true;
+            return false;
         }
+        m_starts << next;
+        ++m_pageNumber;
         startPage();
+        return true;
     }
 
     const Printout& m_printout;
@@ -287,9 +470,11 @@ class PageLayout {
     const QFont m_text;
     const QFont m_bold;
     const QFont m_footer;
+    QVector<QVector<qreal>> m_edges;  // of each table's columns
+    QVector<Start> m_starts;          // of each page
     QPainter* m_painter = nullptr;
-    int m_total = 0;
     int m_pageNumber = 0;
+    bool m_pageEnded = false;
     qreal m_y = 0;
     qreal m_bodyTop = 0;
     bool m_onlyHeadings = false;  // nothing under the current page's headings yet
@@ -323,15 +508,70 @@ QString printDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy. MM. dd."));
 }
 
-bool paintPrintout(const Printout& printout, QPagedPaintDevice& device) {
-    PageLayout layout(printout, device);
-    const int pages = layout.walk(nullptr, 0);
+namespace {
+
+// Paints the pages, from 1, in this order onto the device.
+bool paintPages(PageLayout& layout, QPagedPaintDevice& device, const QVector<int>& pages) {
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;
     }
-    layout.walk(&painter, pages);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            device.newPage();
+        }
+        layout.paintPage(painter, pages[i]);
+    }
     return painter.end();
+}
+
+// The pages of the printer's range, in its order, with the copies it does
+// not make itself.
+QVector<int> chosenPages(const QPrinter& printer, int pages) {
+    int from = 1;
+    int to = pages;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage();
+        to = qMin(qMax(from, printer.toPage()), pages);
+    }
+    QVector<int> once;
+    for (int p = from; p <= to; ++p) {
+        once << p;
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst) {
+        std::reverse(once.begin(), once.end());
+    }
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    QVector<int> all;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c) {
+            all << once;
+        }
+    } else {
+        for (int p : once) {
+            all << QVector<int>(copies, p);
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+bool paintPrintout(const Printout& printout, QPagedPaintDevice& device) {
+    PageLayout layout(printout, device);
+    QVector<int> pages(layout.measure());
+    std::iota(pages.begin(), pages.end(), 1);
+    return paintPages(layout, device, pages);
+}
+
+int printoutPages(const Printout& printout, QPagedPaintDevice& device) {
+    return PageLayout(printout, device).measure();
+}
+
+bool printOn(const Printout& printout, QPrinter& printer) {
+    PageLayout layout(printout, printer);
+    const QVector<int> pages = chosenPages(printer, layout.measure());
+    return !pages.isEmpty() && paintPages(layout, printer, pages);
 }
 
 QByteArray printoutPdf(const Printout& printout) {
@@ -358,11 +598,19 @@ void printPrintout(const Printout& printout, QWidget* parent) {
         printer.setOutputFileName(g_script->m_pdfPath);
     } else {
         QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, printoutPages(printout, printer));
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
     }
-    if (!paintPrintout(printout, printer)) {
+    // Another paper chosen in the dialog may give fewer pages than offered.
+    const int pages = printoutPages(printout, printer);
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > pages) {
+        msgBox(QString("A megadott oldalak nem nyomtathatók: a nyomtatás %1 oldalas.").arg(pages),
+               MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    if (!printOn(printout, printer)) {
         msgBox("A nyomtatás nem sikerült!", MsgIcon::Critical, MsgButtons::Ok);
     }
 }

@@ -8,13 +8,16 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 namespace zendor::ui {
 
 // One column of a printed table: its heading, how its texts are aligned, and
 // its width in twips, as the window's grid has it. The printout gives each
-// column its share of the page width in proportion to these widths.
+// column its share of the page width in proportion to these widths. A
+// right-aligned column holds numbers, which never break: it is at least as
+// wide as its widest value, the other columns giving way.
 struct PrintColumn {
     QString heading;
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -49,15 +52,27 @@ QString printDate(const QDate& date);
 // Every page shows the title and the date, the column headings of the table
 // it continues or starts, and "page/pages" at its foot. The columns fill the
 // width of the page, and a text too wide for its column wraps, so nothing
-// runs past the right edge. False when the device cannot be painted on.
+// runs past the right edge; a row taller than the rest of a page goes on on
+// the next. Text is drawn without ligatures, so that it reads back from a
+// PDF letter by letter. False when the device cannot be painted on.
 bool paintPrintout(const Printout& printout, QPagedPaintDevice& device);
+
+// The number of pages the printout takes on the device.
+int printoutPages(const Printout& printout, QPagedPaintDevice& device);
+
+// Prints onto a printer as the print dialog set it up: the pages of its
+// range, in its page order, and as many copies (collated or not) as it asks
+// for where the printer does not make them itself. False when the printer
+// cannot be written to.
+bool printOn(const Printout& printout, QPrinter& printer);
 
 // The printout as a PDF document, A4 portrait.
 QByteArray printoutPdf(const Printout& printout);
 
 // Asks for a printer with the print dialog (A4 portrait offered, a PDF file
-// among its choices) and prints there; nothing when the dialog is cancelled.
-// A printer that cannot be written to is reported in a message box.
+// among its choices, the printout's pages for the range) and prints there;
+// nothing when the dialog is cancelled. A printer that cannot be written to,
+// or a range past the last page, is reported in a message box.
 void printPrintout(const Printout& printout, QWidget* parent);
 
 // While one exists, printPrintout shows no dialog: it prints onto a PDF-file

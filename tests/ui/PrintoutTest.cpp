@@ -4,10 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 #include "tests/support/Pdf.h"
 #include "tests/support/TestSupport.h"
@@ -204,6 +214,197 @@ TEST(PrintoutTest, PrintingGoesThroughTheDialogOrTheScriptsPrinter) {
     ui::printPrintout(printout, nullptr);
     EXPECT_EQ(boxes.texts(), QStringList{"A nyomtatás nem sikerült!"});
     EXPECT_FALSE(QFileInfo::exists(dir.file("nincs")));
+}
+
+// The page texts of a printout printed onto printer, one per printed page.
+QStringList printedPages(const ui::Printout& printout, QPrinter& printer) {
+    EXPECT_TRUE(ui::printOn(printout, printer));
+    return PdfFile(printer.outputFileName()).pageTexts();
+}
+
+// A PDF printer makes no copies itself: the pages of the chosen range come
+// in the chosen order, each copy whole (collated) or each page repeated.
+TEST(PrintoutTest, APrinterGetsTheChosenPagesInTheChosenOrderAndCopies) {
+    const ui::Printout printout = stockLikePrintout();
+    TempDir dir;
+    const auto printer = [&](const QString& name) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(dir.file(name));
+        p->setPageSize(QPageSize(QPageSize::A4));
+        return p;
+    };
+    const QStringList all = printedPages(printout, *printer("minden.pdf"));
+    const int n = static_cast<int>(all.size());
+    ASSERT_GE(n, 3);
+    ASSERT_TRUE(all[n - 1].contains(QString("%1/%1").arg(n)));
+    QVector<int> forward;
+    QVector<int> twiceEach;
+    for (int p = 1; p <= n; ++p) {
+        forward << p;
+        twiceEach << p << p;
+    }
+    QVector<int> backward(forward.rbegin(), forward.rend());
+    struct Case {
+        int from;  // 0: every page
+        int to;
+        int copies;
+        bool collate;
+        bool reverse;
+        QVector<int> pages;
+    };
+    const Case cases[] = {
+        {2, 3, 1, true, false, {2, 3}},          {0, 0, 2, true, false, forward + forward},
+        {0, 0, 2, false, false, twiceEach},      {0, 0, 1, true, true, backward},
+        {2, 3, 2, true, true, {3, 2, 3, 2}},     {2, 3, 2, false, true, {3, 3, 2, 2}},
+        {2, 99, 1, true, false, forward.mid(1)},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        const auto p = printer(QString("eset%1.pdf").arg(i++));
+        if (c.from > 0) {
+            p->setPrintRange(QPrinter::PageRange);
+            p->setFromTo(c.from, c.to);
+        }
+        p->setCopyCount(c.copies);
+        p->setCollateCopies(c.collate);
+        p->setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        ASSERT_FALSE(p->supportsMultipleCopies());
+        QStringList expected;
+        for (int page : c.pages) {
+            expected << all[page - 1];
+        }
+        EXPECT_EQ(printedPages(printout, *p), expected);
+    }
+}
+
+// The same choices made in the print dialog itself, which offers the pages
+// the printout has.
+TEST(PrintoutTest, ThePrintDialogsPageRangeCopiesAndOrderArePrinted) {
+    const ui::Printout printout = stockLikePrintout();
+    TempDir dir;
+    const QStringList all = PdfFile(writePdf(dir, printout)).pageTexts();
+    ASSERT_GE(all.size(), 3);
+    const QString path = dir.file("parbeszed.pdf");
+    int offered = 0;
+    onNextModal([&](QWidget* w) {
+        w->findChild<QLineEdit*>("filename")->setText(path);
+        w->findChild<QRadioButton*>("printRange")->setChecked(true);
+        auto* to = w->findChild<QSpinBox*>("to");
+        offered = to->maximum();
+        w->findChild<QSpinBox*>("from")->setValue(2);
+        to->setValue(3);
+        w->findChild<QSpinBox*>("copies")->setValue(2);
+        w->findChild<QCheckBox*>("collate")->setChecked(false);
+        w->findChild<QCheckBox*>("reverse")->setChecked(true);
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ui::printPrintout(printout, nullptr);
+    EXPECT_EQ(offered, all.size());
+    EXPECT_EQ(PdfFile(path).pageTexts(), QStringList({all[2], all[2], all[1], all[1]}));
+}
+
+// A number column is as wide as its widest value, however narrow its grid
+// column, and the text columns give way.
+TEST(PrintoutTest, NumbersAreNeverBrokenTheTextColumnsGiveWay) {
+    const QString longName =
+        "Nagyon hosszú nevű alapanyag, amelynek a neve több sorba tördelődik a keskenyebb "
+        "oszlopban";
+    const QStringList numbers{"1000000000",         "0.333333333333333", "1.79769313486232E+308",
+                              "-12345678901234567", "100000000",         "2"};
+    ui::PrintTable table;
+    table.columns =
+        ui::printColumns(">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység",
+                         {800, 2000, 1500, 1000, 800, 1000, 800});
+    table.rows = {{numbers[0], longName, "1101", numbers[1], "kg", numbers[2], "kg"},
+                  {numbers[5], "Cukor", "1701", numbers[3], "kg", numbers[4], "kg"}};
+    TempDir dir;
+    const PdfFile pdf(writePdf(dir, {"Számok", kDate, {}, {table}}));
+    expectInsideMargins(pdf);
+    QStringList words;
+    for (const PdfFile::Word& w : pdf.words()) {
+        words << w.text;
+    }
+    for (const QString& number : numbers) {
+        EXPECT_EQ(words.count(number), 1) << number.toStdString();
+    }
+    QString name = longName;
+    EXPECT_TRUE(words.join("").contains(name.remove(' '))) << words.join(' ').toStdString();
+}
+
+// A row too tall for any page (a text written by another program) goes on
+// on the next pages under the headings; not a word lost, none over the foot.
+TEST(PrintoutTest, ARowTallerThanAPageGoesOnOnTheNextPagesAboveTheirFoot) {
+    QStringList longText;
+    for (int i = 1; i <= 2500; ++i) {
+        longText << QString("szó%1").arg(i, 4, 10, QChar('0'));
+    }
+    ui::PrintTable table;
+    table.columns = ui::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
+    table.rows = {
+        {"1", "Liszt", "95 Kg"}, {"2", longText.join(' '), "30 Kg"}, {"3", "Cukor", "2.5 Kg"}};
+    TempDir dir;
+    const PdfFile pdf(writePdf(dir, {"Hosszú sor", kDate, {}, {table}}));
+    ASSERT_GE(pdf.pages(), 3);
+    expectInsideMargins(pdf);
+    QStringList printed;
+    QStringList others;
+    for (int p = 1; p <= pdf.pages(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList page = lines(pdf.pageTexts()[p - 1]);
+        EXPECT_EQ(page.last(), QString("%1/%2").arg(p).arg(pdf.pages()));
+        EXPECT_TRUE(page.contains("Azonosító Alapanyag Mennyiség"));
+        const QString footText = QString("%1/%2").arg(p).arg(pdf.pages());
+        QVector<PdfFile::Word> words;
+        std::optional<PdfFile::Word> foot;
+        for (const PdfFile::Word& w : pdf.wordsOn(p)) {
+            if (w.text == footText) {
+                EXPECT_FALSE(foot);
+                foot = w;
+            } else {
+                words << w;
+            }
+        }
+        ASSERT_TRUE(foot);
+        // pdftotext reads the columns in turn: the long text's words come
+        // in order, the other cells after them.
+        for (const PdfFile::Word& w : words) {
+            EXPECT_LT(w.box.bottom(), foot->box.top()) << w.text.toStdString();
+            (w.text.startsWith("szó") ? printed : others) << w.text;
+        }
+    }
+    EXPECT_EQ(printed, longText);
+    for (const char* once : {"Liszt", "Cukor", "95", "30", "2.5"}) {
+        EXPECT_EQ(others.count(once), 1) << once;
+    }
+}
+
+// Letters that a font would join ("fi", "fl", "ffl") are drawn one by one,
+// so the PDF's text reads as typed and a name copied from it finds the row.
+TEST(PrintoutTest, TextIsDrawnWithoutLigaturesAndExtractedAsTyped) {
+    const QStringList texts{"kifli", "fi", "ffl", "Waffel", "official", "ff", "fj"};
+    ui::PrintTable table;
+    table.caption = "Fiókok finom fflekkel:";
+    table.columns = ui::printColumns(">Azonosító|<Alapanyag fi|<Megjegyzés", {1000, 2500, 2000});
+    for (int i = 0; i < texts.size(); ++i) {
+        table.rows << QStringList{QString::number(i + 1), texts[i], texts[i] + " " + texts[i]};
+    }
+    TempDir dir;
+    const PdfFile pdf(writePdf(dir, {"Kiflik és fánkok", kDate, {"Késztermék: kifli"}, {table}}));
+    const QString all = pdf.pageTexts().join('\n');
+    for (QChar c = QChar(0xFB00); c <= QChar(0xFB06); c = QChar(c.unicode() + 1)) {
+        EXPECT_FALSE(all.contains(c)) << all.toStdString();
+    }
+    const QStringList page = lines(pdf.pageTexts()[0]);
+    EXPECT_EQ(page[0], "Kiflik és fánkok 2026. 03. 05.");
+    EXPECT_TRUE(page.contains("Késztermék: kifli"));
+    EXPECT_TRUE(page.contains("Fiókok finom fflekkel:"));
+    EXPECT_TRUE(page.contains("Azonosító Alapanyag fi Megjegyzés"));
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(page.contains(QString("%1 %2 %2 %2").arg(i + 1).arg(texts[i])))
+            << texts[i].toStdString();
+    }
 }
 
 }  // namespace
