@@ -130,7 +130,7 @@ class PageLayout {
     // Lays the whole printout out; returns the number of its pages.
     int measure() {
         m_painter = nullptr;
-        m_starts = {Start{}};
+        m_starts = {Start{m_printout.notes.isEmpty() ? 0 : -1, -1, {}}};
         walk(0);
         return static_cast<int>(m_starts.size());
     }
@@ -146,6 +146,8 @@ class PageLayout {
   private:
     // Where the body of a page begins: at a table's caption (row -1), at a
     // row, or inside a row, lines[c] of whose cell c are on earlier pages.
+    // Table -1 is the first page's notes, row the note, lines[0] its lines
+    // on earlier pages: a note too long for a page goes on on the next.
     struct Start {
         int table = 0;
         int row = -1;
@@ -157,13 +159,51 @@ class PageLayout {
     void walk(int index) {
         const Start start = m_starts[index];
         m_pageNumber = index + 1;
-        startPage();
-        for (int t = start.table; t < m_printout.tables.size() && !m_pageEnded; ++t) {
+        startPage(start.table >= 0);
+        if (start.table < 0) {
+            if (!walkNotes(start)) {
+                return;
+            }
+            endHeading();
+        }
+        for (int t = qMax(0, start.table); t < m_printout.tables.size() && !m_pageEnded; ++t) {
             walkTable(t, t == start.table ? start : Start{t, -1, {}});
         }
         if (!m_pageEnded) {
             endPage();
         }
+    }
+
+    // The notes under the title, each line above the page's foot; false
+    // when painting has reached the end of the page.
+    bool walkNotes(const Start& from) {
+        const qreal rule = 4 * m_mm;
+        for (int n = qMax(0, from.row); n < m_printout.notes.size(); ++n) {
+            const Lines note(m_printout.notes[n], m_text, m_page.width(), {}, &m_device);
+            int done = n == from.row && !from.lines.isEmpty() ? from.lines[0] : 0;
+            for (bool fresh = done > 0;; fresh = true) {
+                int end = done;
+                while (end < note.count() &&
+                       m_y + note.height(done, end + 1) + rule <= bodyBottom()) {
+                    ++end;
+                }
+                if (end == done && fresh) {
+                    ++end;
+                }
+                if (m_painter != nullptr) {
+                    note.paint(*m_painter, 0, m_y, done, end);
+                }
+                m_y += note.height(done, end);
+                if (end == note.count()) {
+                    break;
+                }
+                if (!nextPage({-1, n, {end}})) {
+                    return false;
+                }
+                done = end;
+            }
+        }
+        return true;
     }
 
     void walkTable(int t, const Start& from) {
@@ -419,8 +459,8 @@ class PageLayout {
     }
 
     // The heading of a page: the title at the left, the date at the right,
-    // the notes on the first page, a rule under them.
-    void startPage() {
+    // then (unless the notes come first) the rule under them.
+    void startPage(bool rule) {
         pen(Qt::black);
         const QString date = printDate(m_printout.date);
         const qreal dateWidth = QFontMetricsF(m_text, &m_device).horizontalAdvance(date);
@@ -428,11 +468,12 @@ class PageLayout {
             textAt(m_printout.title, m_title, 0, m_page.width() - dateWidth - 5 * m_mm, {}, 0);
         textAt(date, m_text, m_page.width() - dateWidth, dateWidth + 1, Qt::AlignRight, 0);
         m_y = titleHeight + 1 * m_mm;
-        if (m_pageNumber == 1) {
-            for (const QString& note : m_printout.notes) {
-                m_y += text(note, m_text, 0, m_page.width(), {});
-            }
+        if (rule) {
+            endHeading();
         }
+    }
+
+    void endHeading() {
         m_y += 1 * m_mm;
         line(m_y);
         m_y += 3 * m_mm;
@@ -458,7 +499,7 @@ class PageLayout {
         }
         m_starts << next;
         ++m_pageNumber;
-        startPage();
+        startPage(next.table >= 0);
         return true;
     }
 

@@ -333,50 +333,67 @@ TEST(PrintoutTest, NumbersAreNeverBrokenTheTextColumnsGiveWay) {
     EXPECT_TRUE(words.join("").contains(name.remove(' '))) << words.join(' ').toStdString();
 }
 
-// A row too tall for any page (a text written by another program) goes on
-// on the next pages under the headings; not a word lost, none over the foot.
-TEST(PrintoutTest, ARowTallerThanAPageGoesOnOnTheNextPagesAboveTheirFoot) {
+// The words of page p but its foot ("p/N"), in pdftotext's reading order;
+// fails where the page has no foot or a word reaches down to it.
+QVector<PdfFile::Word> wordsAboveTheFoot(const PdfFile& pdf, int p) {
+    const QString footText = QString("%1/%2").arg(p).arg(pdf.pages());
+    QVector<PdfFile::Word> words;
+    std::optional<PdfFile::Word> foot;
+    for (const PdfFile::Word& w : pdf.wordsOn(p)) {
+        if (w.text == footText) {
+            EXPECT_FALSE(foot);
+            foot = w;
+        } else {
+            words << w;
+        }
+    }
+    EXPECT_TRUE(foot) << footText.toStdString();
+    for (const PdfFile::Word& w : words) {
+        EXPECT_LT(w.box.bottom(), foot ? foot->box.top() : 0) << w.text.toStdString();
+    }
+    EXPECT_EQ(lines(pdf.pageTexts()[p - 1]).last(), footText);
+    return words;
+}
+
+// A row too tall for any page, or a note under the title too long for one
+// (texts written by another program), goes on on the next pages, a row under
+// the headings; not a word lost, none over the foot.
+TEST(PrintoutTest, ATextTallerThanAPageGoesOnOnTheNextPagesAboveTheirFoot) {
     QStringList longText;
     for (int i = 1; i <= 2500; ++i) {
         longText << QString("szó%1").arg(i, 4, 10, QChar('0'));
     }
-    ui::PrintTable table;
-    table.columns = ui::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
-    table.rows = {
-        {"1", "Liszt", "95 Kg"}, {"2", longText.join(' '), "30 Kg"}, {"3", "Cukor", "2.5 Kg"}};
-    TempDir dir;
-    const PdfFile pdf(writePdf(dir, {"Hosszú sor", kDate, {}, {table}}));
-    ASSERT_GE(pdf.pages(), 3);
-    expectInsideMargins(pdf);
-    QStringList printed;
-    QStringList others;
-    for (int p = 1; p <= pdf.pages(); ++p) {
-        SCOPED_TRACE(p);
-        const QStringList page = lines(pdf.pageTexts()[p - 1]);
-        EXPECT_EQ(page.last(), QString("%1/%2").arg(p).arg(pdf.pages()));
-        EXPECT_TRUE(page.contains("Azonosító Alapanyag Mennyiség"));
-        const QString footText = QString("%1/%2").arg(p).arg(pdf.pages());
-        QVector<PdfFile::Word> words;
-        std::optional<PdfFile::Word> foot;
-        for (const PdfFile::Word& w : pdf.wordsOn(p)) {
-            if (w.text == footText) {
-                EXPECT_FALSE(foot);
-                foot = w;
-            } else {
-                words << w;
+    for (const bool inNote : {false, true}) {
+        SCOPED_TRACE(inNote ? "note" : "row");
+        ui::PrintTable table;
+        table.columns = ui::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
+        table.rows = {{"1", "Liszt", "95 Kg"},
+                      {"2", inNote ? "Só" : longText.join(' '), "30 Kg"},
+                      {"3", "Cukor", "2.5 Kg"}};
+        const QStringList notes{inNote ? "Késztermék: " + longText.join(' ') : QString()};
+        TempDir dir;
+        const PdfFile pdf(writePdf(dir, {"Hosszú szöveg", kDate, notes, {table}}));
+        ASSERT_GE(pdf.pages(), 3);
+        expectInsideMargins(pdf);
+        QStringList printed;
+        QStringList others;
+        int headings = 0;
+        for (int p = 1; p <= pdf.pages(); ++p) {
+            SCOPED_TRACE(p);
+            const QStringList page = lines(pdf.pageTexts()[p - 1]);
+            EXPECT_TRUE(page[0].startsWith("Hosszú szöveg"));
+            headings += page.contains("Azonosító Alapanyag Mennyiség");
+            // pdftotext reads the columns in turn: the long text's words
+            // come in order, the other cells after them.
+            for (const PdfFile::Word& w : wordsAboveTheFoot(pdf, p)) {
+                (w.text.startsWith("szó") ? printed : others) << w.text;
             }
         }
-        ASSERT_TRUE(foot);
-        // pdftotext reads the columns in turn: the long text's words come
-        // in order, the other cells after them.
-        for (const PdfFile::Word& w : words) {
-            EXPECT_LT(w.box.bottom(), foot->box.top()) << w.text.toStdString();
-            (w.text.startsWith("szó") ? printed : others) << w.text;
+        EXPECT_EQ(printed, longText);
+        EXPECT_EQ(headings, inNote ? 1 : pdf.pages());
+        for (const char* once : {"Liszt", "Cukor", "95", "30", "2.5"}) {
+            EXPECT_EQ(others.count(once), 1) << once;
         }
-    }
-    EXPECT_EQ(printed, longText);
-    for (const char* once : {"Liszt", "Cukor", "95", "30", "2.5"}) {
-        EXPECT_EQ(others.count(once), 1) << once;
     }
 }
 
