@@ -34,7 +34,8 @@ struct WorkbookSheet {
 
 inline QByteArray workbookPart(const QString& path, const QString& part) {
     QProcess unzip;
-    unzip.start("unzip", {"-p", path, part});
+    // unzip reads a name as a pattern: "[Content_Types].xml" needs its "[" kept.
+    unzip.start("unzip", {"-p", path, QString(part).replace("[", "[[]")});
     EXPECT_TRUE(unzip.waitForFinished(30000));
     EXPECT_EQ(unzip.exitCode(), 0) << part.toStdString();
     return unzip.readAllStandardOutput();
