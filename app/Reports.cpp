@@ -58,7 +58,6 @@ const ComponentListLayout& componentListLayout(ComponentKind kind) {
         "Felhasznált alapanyagok:",
         ">Azonosító|<Alapanyag|>Mennyiség",
         {1000, 2500, 1000},
-        " Kg",
         "A termékhez még nem rendelt alapanyagokat!",
         "SELECT KésztermékAlapanyag.KA_ID, KésztermékAlapanyag.A_ID, Alapanyag.NEV, "
         "KésztermékAlapanyag.MENNYISEG FROM Alapanyag, KésztermékAlapanyag WHERE "
@@ -67,7 +66,6 @@ const ComponentListLayout& componentListLayout(ComponentKind kind) {
         "Csomagoló anyagok:",
         ">Azonosító|<Csomagoló|>Mennyiség",
         {1000, 2500, 1000},
-        " Db",
         "A termékhez még nem rendelt csomagoló anyagot!",
         "SELECT KésztermékCsomagoló.KCS_ID, KésztermékCsomagoló.CS_ID, Csomagoló.DESCRIPTION, "
         "KésztermékCsomagoló.MENNYISEG FROM KésztermékCsomagoló, Csomagoló WHERE "
@@ -75,13 +73,16 @@ const ComponentListLayout& componentListLayout(ComponentKind kind) {
     return kind == ComponentKind::RawMaterial ? rawMaterials : packaging;
 }
 
+QString componentUnit(ComponentKind kind) {
+    return kind == ComponentKind::RawMaterial ? "Kg" : "Db";
+}
+
 QStringList componentCells(ComponentKind kind, const QVariant& item, const QVariant& name,
                            const QVariant& quantity) {
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    return {text(item), text(name),
-            quantity.isNull()
-                ? QString()
-                : PlainText(quantity.toDouble()) + componentListLayout(kind).unitSuffix};
+    return {
+        text(item), text(name),
+        quantity.isNull() ? QString() : PlainText(quantity.toDouble()) + ' ' + componentUnit(kind)};
 }
 
 ui::Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,

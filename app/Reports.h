@@ -43,12 +43,16 @@ struct ComponentListLayout {
     QString heading;  // the label above the grid
     QString format;
     QVector<int> colWidths;
-    QString unitSuffix;  // after the quantity
     QString emptyMessage;
     QString sql;
 };
 
 const ComponentListLayout& componentListLayout(ComponentKind kind);
+
+// The unit of a component's quantity, by its kind alone: "Kg" for a raw
+// material, "Db" for a packaging material, whatever unit the item's stock is
+// kept in. The window, its printout and the exports all show this one.
+QString componentUnit(ComponentKind kind);
 
 // The cells of one component row, as the tab's grid shows them: the item's
 // key, its name and the quantity with its unit (Null: an empty cell).

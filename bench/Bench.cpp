@@ -108,6 +108,15 @@ void Table::printTargets() const {
                    f.value <= 5.0, QString("%1 ms").arg(f.value, 0, 'f', 2));
         }
     }
+    if (const Figure* f = find("workbook", big)) {
+        target("workbook of every table within 100 MiB (30k rows a table)", true, f->value <= 100.0,
+               QString("%1 MiB").arg(f->value, 0, 'f', 1));
+        if (const Figure* s = find("workbook", small)) {
+            const double slope = (f->value - s->value) * 1024.0 * 1024.0 / (f->rows - s->rows);
+            std::printf("  %-7s %-46s %.0f bytes a row a table\n", "note",
+                        "workbook memory from 3k to 30k rows", slope);
+        }
+    }
     if (const Figure* f = find("memory", big)) {
         const double perRow = (f->value - f->engine) * 1024.0 * 1024.0 / f->rows;
         target("memory at most 400 bytes a row above bare", true, perRow <= 400,

@@ -9,6 +9,7 @@ namespace zendor::bench {
 
 void startupFigures(Table& table);       // ProcessFigures.cpp
 void memoryFigures(Table& table);        // ProcessFigures.cpp
+void workbookFigures(Table& table);      // ProcessFigures.cpp
 void editorOpenFigures(Table& table);    // EditorFigures.cpp
 void editorDeleteFigures(Table& table);  // EditorFigures.cpp
 void saveFigures(Table& table);          // EditorFigures.cpp

@@ -1,6 +1,10 @@
 // Figures of whole processes: start-up and peak memory, each against the
 // bare Qt program (zendor-bare-window).
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,7 +55,56 @@ double runMs(const QString& program, const QStringList& args, const QProcessEnvi
     return ms;
 }
 
+// The peak resident memory (KiB) of PROGRAM run to its end with ARGS.
+long childPeakKiB(const QString& program, const QStringList& args) {
+    QList<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& a : args) {
+        bytes << QFile::encodeName(a);
+    }
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) {
+        argv.push_back(b.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Its "Elkészült: ..." would only break up the table's progress.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        qFatal("%s %s failed", qPrintable(program), qPrintable(args.join(' ')));
+    }
+    return usage.ru_maxrss;
+}
+
 }  // namespace
+
+// zendor-db writing every table and report into one workbook (export minden),
+// its peak resident memory at each row count against the same on an empty
+// file: the rows are written as they are read, so the memory stays flat.
+void workbookFigures(Table& table) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.mdb");
+    childPeakKiB(ZENDOR_DB, {"init", empty});
+    const double bare =
+        childPeakKiB(ZENDOR_DB, {"export", empty, "minden", "--out", dir.filePath("empty.xlsx")}) /
+        1024.0;
+    for (const int rows : kRowCounts) {
+        const QString out = dir.filePath(QString("minden%1.xlsx").arg(rows));
+        const double peak =
+            childPeakKiB(ZENDOR_DB, {"export", benchFile(rows).path(), "minden", "--out", out}) /
+            1024.0;
+        QFile::remove(out);
+        table.add({"workbook", "peak resident memory, export minden (rows a table)", rows, peak,
+                   bare, "MiB"});
+    }
+}
 
 // The program from exec to its main window's first paint, beside its
 // database as it is installed, against the bare Qt program.

@@ -22,10 +22,10 @@ const struct {
     const char* name;  // zendor-bench NAME... runs only the groups named
     FigureGroup group;
 } kGroups[] = {
-    {"startup", startupFigures},     {"file", fileOpenFigures}, {"open", editorOpenFigures},
-    {"reports", reportFigures},      {"bom", bomFigures},       {"prices", priceFigures},
-    {"delete", editorDeleteFigures}, {"save", saveFigures},     {"order", orderFigures},
-    {"memory", memoryFigures},       {"server", serverFigures},
+    {"startup", startupFigures},     {"file", fileOpenFigures},     {"open", editorOpenFigures},
+    {"reports", reportFigures},      {"bom", bomFigures},           {"prices", priceFigures},
+    {"delete", editorDeleteFigures}, {"save", saveFigures},         {"order", orderFigures},
+    {"memory", memoryFigures},       {"workbook", workbookFigures}, {"server", serverFigures},
 };
 
 }  // namespace

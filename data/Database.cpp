@@ -80,6 +80,11 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& param
     return engine::rowsOf(m_session->engine(), sql, params);
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const QVariantList&)>& row) {
+    engine::forEachRowOf(m_session->engine(), sql, params, row);
+}
+
 QStringList Database::columnNames(const QString& table) {
     return m_session->engine().columnNames(table);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "data/Catalogue.h"
@@ -64,6 +65,10 @@ class Database {
     void checkReferences(bool on);
     // The rows of a query, each as its values (Null a null QVariant).
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {});
+    // The same rows handed to ROW one by one, in order, without holding them
+    // all: for reading a table of any size.
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QVariantList&)>& row);
 
     // --- the catalogue, for the schema's checks ---
     // The columns of TABLE in their stored order; empty when it is missing.

@@ -16,6 +16,7 @@ struct Export {
     QStringList tables;  // what the statement reads
     QStringList headings;
     QString sql;
+    QVariantList params = {};
 };
 
 const QString kPartnerColumns =
@@ -82,18 +83,19 @@ const QList<Export>& masterExports() {
          "LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID ORDER BY p.A_ID, p.AR, p.B_ID"},
         {"osszetevok",
          "Összetevők",
-         {"KésztermékAlapanyag", "KésztermékCsomagoló", "Késztermék", "Alapanyag", "Csomagoló",
-          "Alapegységek"},
+         {"KésztermékAlapanyag", "KésztermékCsomagoló", "Késztermék", "Alapanyag", "Csomagoló"},
          {"Késztermék azonosító", "Késztermék", "Fajta", "Összetevő azonosító", "Összetevő",
           "Mennyiség 1000 dobozra", "Egység"},
-         "SELECT x.K_ID, k.NEV, 'Alapanyag', x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, 0 AS f, "
+         // The unit is the bill of materials window's, by the kind of component.
+         "SELECT x.K_ID, k.NEV, 'Alapanyag', x.A_ID, a.NEV, x.MENNYISEG, ?, 0 AS f, "
          "x.KA_ID AS id FROM KésztermékAlapanyag x LEFT JOIN Késztermék k ON k.K_ID = x.K_ID "
-         "LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG "
+         "LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
          "UNION ALL "
-         "SELECT x.K_ID, k.NEV, 'Csomagoló', x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, 1, "
+         "SELECT x.K_ID, k.NEV, 'Csomagoló', x.CS_ID, c.DESCRIPTION, x.MENNYISEG, ?, 1, "
          "x.KCS_ID FROM KésztermékCsomagoló x LEFT JOIN Késztermék k ON k.K_ID = x.K_ID "
-         "LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID LEFT JOIN Alapegységek e ON e.E_ID = "
-         "c.EGYSEG ORDER BY 1, 8, 9"},
+         "LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID ORDER BY 1, 8, 9",
+         {app::componentUnit(app::ComponentKind::RawMaterial),
+          app::componentUnit(app::ComponentKind::Packaging)}},
     };
     return list;
 }
@@ -128,44 +130,36 @@ const QList<StockExport>& stockExports() {
     return list;
 }
 
-QList<QStringList> cells(const QList<Row>& rows, const NumberStyle& style) {
-    QList<QStringList> records;
-    for (const Row& row : rows) {
-        QStringList record;
-        for (const QVariant& value : row) {
-            record << style.cell(value);
-        }
-        records << record;
-    }
-    return records;
-}
-
-ExportTable readMaster(data::Database& db, const Export& e) {
-    requireTables(db, e.tables);
-    ExportTable t{e.name, e.title, e.headings, db.rows(e.sql), {}, {}};
-    for (Row& row : t.rows) {
-        row = row.mid(0, e.headings.size());
-    }
+ExportTable masterTable(data::Database& db, const Export& e) {
+    ExportTable t{e.name, e.title, e.headings, {}, {}};
+    t.readRows = [&db, &e](const ExportRow& row) {
+        db.forEachRow(e.sql, e.params, [&](const QVariantList& values) {
+            row(values.mid(0, e.headings.size()), false);
+        });
+    };
     return t;
 }
 
 // The report window's rows with the "Kevés" field after them: "igen" exactly
 // where the window draws the row red.
-ExportTable readStock(data::Database& db, const StockExport& e) {
-    requireTables(db, {e.table, "Alapegységek"});
+ExportTable stockTable(data::Database& db, const StockExport& e) {
     const app::StockReportLayout& layout = app::stockReportLayout(e.report);
-    ExportTable t{e.name,     layout.title,
-                  e.headings, db.rows(app::stockReportSql(e.report)),
-                  {},         QList<int>(layout.redCells.begin(), layout.redCells.end())};
-    const int stock = app::stockField(e.report);
-    const int minimum = app::minimumField(e.report);
-    for (Row& row : t.rows) {
-        const bool low = app::isLowStock(e.report, row.value(stock),
-                                         minimum < 0 ? QVariant() : row.value(minimum));
-        t.low << low;
-        row = row.mid(0, e.headings.size() - 1);
-        row << QString(low ? "igen" : "nem");
-    }
+    ExportTable t{e.name,
+                  layout.title,
+                  e.headings,
+                  QList<int>(layout.redCells.begin(), layout.redCells.end()),
+                  {}};
+    t.readRows = [&db, &e](const ExportRow& row) {
+        const int stock = app::stockField(e.report);
+        const int minimum = app::minimumField(e.report);
+        db.forEachRow(app::stockReportSql(e.report), {}, [&](const QVariantList& values) {
+            const bool low = app::isLowStock(e.report, values.value(stock),
+                                             minimum < 0 ? QVariant() : values.value(minimum));
+            QVariantList cells = values.mid(0, e.headings.size() - 1);
+            cells << QString(low ? "igen" : "nem");
+            row(cells, low);
+        });
+    };
     return t;
 }
 
@@ -194,7 +188,8 @@ QList<StockExportLayout> stockExportLayouts() {
     return layouts;
 }
 
-QList<ExportTable> exportTables(const QString& path, const QString& what) {
+void readExports(const QString& path, const QString& what,
+                 const std::function<void(const ExportTable&)>& table) {
     if (what != kAllExports && !exportNames().contains(what)) {
         throw ToolError("Ismeretlen export: " + what + ". Lehetséges: " + exportNames().join(", ") +
                             ", " + kAllExports + " (csak munkafüzetbe)",
@@ -206,16 +201,20 @@ QList<ExportTable> exportTables(const QString& path, const QString& what) {
     QList<ExportTable> tables;
     for (const Export& e : masterExports()) {
         if (what == kAllExports || e.name == what) {
-            tables << readMaster(*db, e);
+            requireTables(*db, e.tables);
+            tables << masterTable(*db, e);
         }
     }
     for (const StockExport& e : stockExports()) {
         if (what == kAllExports || e.name == what) {
-            tables << readStock(*db, e);
+            requireTables(*db, {e.table, "Alapegységek"});
+            tables << stockTable(*db, e);
         }
     }
+    for (const ExportTable& t : tables) {
+        table(t);
+    }
     snapshot.commit();
-    return tables;
 }
 
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style) {
@@ -225,8 +224,19 @@ QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle
                             "munkafüzetbe kérhető: --out NÉV.xlsx",
                         2);
     }
-    const ExportTable t = exportTables(path, what).first();
-    return csvDocument(t.headings, cells(t.rows, style));
+    QStringList headings;
+    QList<QStringList> records;
+    readExports(path, what, [&](const ExportTable& t) {
+        headings = t.headings;
+        t.readRows([&](const QVariantList& values, bool) {
+            QStringList record;
+            for (const QVariant& value : values) {
+                record << style.cell(value);
+            }
+            records << record;
+        });
+    });
+    return csvDocument(headings, records);
 }
 
 }  // namespace zendor::tools

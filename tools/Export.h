@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 #include "tools/Csv.h"
 
@@ -15,23 +16,30 @@ const QStringList& exportNames();
 // Every export at once, one sheet each (a workbook only).
 inline const QString kAllExports = QStringLiteral("minden");
 
-// One export as read from the file: its headings and its rows, the values
-// as stored (Null as a null QVariant).
+// One row of an export: its values as stored (Null as a null QVariant) and,
+// in a stock report, whether the report window draws it red (its "Kevés"
+// field says the same).
+using ExportRow = std::function<void(const QVariantList& values, bool low)>;
+
+// One export as read from the file: its headings, and its rows handed one by
+// one, in order, to whoever reads them (a table of any size is never held
+// whole).
 struct ExportTable {
     QString name;   // as on the command line
     QString title;  // the name of its sheet in a workbook
     QStringList headings;
-    QList<QVariantList> rows;
-    // A stock report: whether the report window draws each row red (its
-    // "Kevés" field says the same), and the cells of such a row it draws red.
-    QList<bool> low;
+    // A stock report: the cells of a low row that the report window draws red.
     QList<int> redCells;
+    // Hands every row to ROW; valid only while the table is being read.
+    std::function<void(const ExportRow& row)> readRows;
 };
 
-// The exports WHAT names (one name or kAllExports) of the database at PATH,
-// read through a read-only connection in one read transaction. Throws
-// ToolError for an unknown name or a file that cannot be read.
-QList<ExportTable> exportTables(const QString& path, const QString& what);
+// Reads the exports WHAT names (one name or kAllExports) of the database at
+// PATH through a read-only connection, in one read transaction: TABLE is
+// called for each in turn and reads its rows there. Throws ToolError for an
+// unknown name or a file that cannot be read.
+void readExports(const QString& path, const QString& what,
+                 const std::function<void(const ExportTable&)>& table);
 
 // The CSV of one export. Refuses kAllExports, which only a workbook holds.
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style);

@@ -390,7 +390,7 @@ int run(const QStringList& args) {
                     "táblázatkezelő a saját beállítása szerint mutatja.",
                     2);
             }
-            writeWorkbook(out, exportTables(o->positional[0], o->positional[1]));
+            writeWorkbook(out, o->positional[0], o->positional[1]);
             print(stderr, "Elkészült: " + shown(out));
             return 0;
         }

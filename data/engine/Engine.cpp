@@ -110,4 +110,20 @@ QList<QVariantList> rowsOf(Connection& connection, const QString& sql, const QVa
     return result;
 }
 
+void forEachRowOf(Connection& connection, const QString& sql, const QVariantList& params,
+                  const std::function<void(const QVariantList&)>& row) {
+    const std::unique_ptr<Statement> stmt = connection.prepare(sql, Operation::Read);
+    stmt->bind(params);
+    const int fields = stmt->fieldCount();
+    const auto hand = [&](RowStore& rows) {
+        for (int r = 0; r < rows.size(); ++r) {
+            row(rows.row(r, fields));
+        }
+    };
+    RowStore rows;
+    rows.onFull(4096, hand);
+    stmt->run(&rows);
+    hand(rows);
+}
+
 }  // namespace zendor::data::engine

@@ -168,5 +168,9 @@ DbError parameterCountError(int expected, qsizetype given);
 // The rows a statement gives, each as its values (Null a null QVariant).
 QList<QVariantList> rowsOf(Connection& connection, const QString& sql,
                            const QVariantList& params = {}, Operation op = Operation::Read);
+// Calls ROW for each row a query gives, in its order, holding a few thousand
+// of them at a time whatever their number.
+void forEachRowOf(Connection& connection, const QString& sql, const QVariantList& params,
+                  const std::function<void(const QVariantList&)>& row);
 
 }  // namespace zendor::data::engine

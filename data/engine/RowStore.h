@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -78,7 +79,19 @@ class RowStore {
     void addReal(double d) { putReal(d); }
     void addText(const void* utf8, int size) { putBytes(kText, utf8, size); }
     void addBlob(const void* data, int size) { putBytes(kBlob, data, size); }
-    void endRow() { store(-1); }
+    void endRow() {
+        store(-1);
+        if (m_full && size() >= m_batch) {
+            m_full(*this);
+            clear();
+        }
+    }
+    // While set, every BATCH rows appended are handed to FULL and then
+    // dropped, so that a read of any length holds one batch at a time.
+    void onFull(int batch, std::function<void(RowStore&)> full) {
+        m_batch = batch;
+        m_full = std::move(full);
+    }
     // Puts the last row in place of row AT (AT < size() - 1).
     void moveLastTo(int at) {
         m_rows[at] = m_rows.back();
@@ -339,6 +352,8 @@ class RowStore {
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
     std::vector<const char*> m_rows;
+    int m_batch = 0;
+    std::function<void(RowStore&)> m_full;
 };
 
 }  // namespace zendor::data::engine

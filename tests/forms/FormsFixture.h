@@ -39,11 +39,14 @@ struct WaitWatch {
 // connection on it, scripted message boxes and a fresh set of windows.
 class FormsTest : public ::testing::Test {
   protected:
-    // On a fresh database of the run's store, or on DATABASE when given.
-    explicit FormsTest(const QString& database = {})
-        : path(database.isEmpty() ? makeDatabase(dir) : database) {
-        db.exec("delete from Alapegységek");
-        db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
+    // On a fresh database of the run's store, or on DATABASE when given;
+    // DEMO: a fresh one with the demo data and its own units.
+    explicit FormsTest(const QString& database = {}, bool demo = false)
+        : path(database.isEmpty() ? makeDatabase(dir, demo) : database) {
+        if (!demo) {
+            db.exec("delete from Alapegységek");
+            db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
+        }
     }
 
     TempDir dir;

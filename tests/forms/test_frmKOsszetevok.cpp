@@ -1,10 +1,12 @@
 #include <QMenu>
+#include <QProcess>
 
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
 #include "tests/forms/BomFixture.h"
+#include "tests/tools/Workbook.h"
 
 using namespace zendor;
 
@@ -163,6 +165,104 @@ TEST_F(KOsszetevokTest, MainWindowToANewComponentEndToEnd) {
     EXPECT_EQ(rows("select * from KésztermékAlapanyag where A_ID = 5"),
               QStringList({"5|1|5|4.75"}));
     EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(), 5);
+}
+
+// The demo's bills of materials, whose items are kept in kg, l, db, m and
+// tekercs.
+class DemoBomTest : public test::FormsTest {
+  protected:
+    DemoBomTest() : FormsTest({}, true) {}
+    forms::frmKesztermekek& products = windows->kesztermekek();
+    forms::frmKOsszetevok& bom = windows->kOsszetevok();
+
+    QByteArray zendorDb(const QStringList& args) {
+        QProcess tool;
+        tool.start(ZENDOR_DB_PATH, args);
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return tool.readAllStandardOutput();
+    }
+};
+
+// The fields of one CSV record of zendor-db (';' between them, '"' quoting).
+QStringList csvFields(const QString& line) {
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.last() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            fields << QString();
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
+}
+
+// The CSV and the workbook of `export osszetevok` give each quantity the
+// unit the bill of materials window shows with it (and its printout, which
+// prints the window's cells).
+TEST_F(DemoBomTest, TheExportsShowEachQuantityWithTheWindowsUnit) {
+    // "K_ID|kind|item|name|quantity unit", as the window shows them.
+    QStringList shown;
+    withEditor(products, [&] {
+        for (int i = 0; i < products.list->listCount(); ++i) {
+            clickEntry(products.list, i);
+            bool opened = false;
+            test::onNextModal([&](QWidget* window) {
+                opened = true;
+                const QString product = QString::number(products.K_ID);
+                for (const auto& [kind, grid] :
+                     {std::pair{QString("Alapanyag"), bom.fxgOsszetevokA},
+                      std::pair{QString("Csomagoló"), bom.fxgOsszetevokCs}}) {
+                    for (int r = 1; r < grid->rows(); ++r) {
+                        shown << QStringList{product, kind, grid->textMatrix(r, 0),
+                                             grid->textMatrix(r, 1), grid->textMatrix(r, 2)}
+                                     .join('|');
+                    }
+                }
+                static_cast<ui::Window*>(window)->closeWindow();
+            });
+            click(products.cmdOsszetevok);
+            EXPECT_TRUE(opened);
+        }
+    });
+    shown.sort();
+    ASSERT_EQ(shown.size(), 70);
+
+    QStringList csv;
+    const QStringList lines =
+        QString::fromUtf8(zendorDb({"export", path, "osszetevok", "--decimal-point"}))
+            .split("\r\n", Qt::SkipEmptyParts)
+            .mid(1);
+    for (const QString& line : lines) {
+        const QStringList f = csvFields(line);
+        ASSERT_EQ(f.size(), 7) << line.toStdString();
+        csv << QStringList{f[0], f[2], f[3], f[4], f[5] + ' ' + f[6]}.join('|');
+    }
+    csv.sort();
+    EXPECT_EQ(csv, shown);
+
+    const QString out = dir.file("osszetevok.xlsx");
+    zendorDb({"export", path, "osszetevok", "--out", out});
+    const test::WorkbookSheet sheet = test::readWorkbook(out).value(0);
+    QStringList workbook;
+    for (int r = 2; sheet.cells.contains("A" + QString::number(r)); ++r) {
+        QStringList fields;
+        for (const char* column : {"A", "C", "D", "E", "F", "G"}) {
+            fields << sheet.cells.value(column + QString::number(r)).value;
+        }
+        workbook << QStringList{fields[0], fields[1], fields[2], fields[3],
+                                fields[4] + ' ' + fields[5]}
+                        .join('|');
+    }
+    workbook.sort();
+    EXPECT_EQ(workbook, shown);
 }
 
 }  // namespace

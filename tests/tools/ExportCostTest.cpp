@@ -75,14 +75,15 @@ TEST_F(ExportCostTest, MasterDataCarryNamesAndUnits) {
                                    "1;1;Porcukor;kg;1;Malom Zrt.;400\r\n"
                                    "3;2;\"Liszt; BL 55\";kg;1;Malom Zrt.;185\r\n"
                                    "4;2;\"Liszt; BL 55\";kg;2;\"\"\"Cukor\"\" Kft.\";185\r\n");
+    // The unit of a quantity is the bill of materials window's.
     const ToolRun bom = zendorDb({"export", path, "osszetevok"});
     EXPECT_EQ(bom.outBytes, kBom +
                                 "Késztermék azonosító;Késztermék;Fajta;Összetevő azonosító;"
                                 "Összetevő;Mennyiség 1000 dobozra;Egység\r\n"
-                                "1;Keksz;Alapanyag;1;Porcukor;30;kg\r\n"
-                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";\"95,5\";kg\r\n"
-                                "1;Keksz;Alapanyag;3;Só;\"0,4\";kg\r\n"
-                                "1;Keksz;Csomagoló;1;Doboz;1000;db\r\n");
+                                "1;Keksz;Alapanyag;1;Porcukor;30;Kg\r\n"
+                                "1;Keksz;Alapanyag;2;\"Liszt; BL 55\";\"95,5\";Kg\r\n"
+                                "1;Keksz;Alapanyag;3;Só;\"0,4\";Kg\r\n"
+                                "1;Keksz;Csomagoló;1;Doboz;1000;Db\r\n");
     for (const QString what : {"csomagolok", "kesztermekek", "beszallitok", "megrendelok"}) {
         const ToolRun run = zendorDb({"export", path, what});
         EXPECT_EQ(run.exitCode, 0) << what.toStdString();

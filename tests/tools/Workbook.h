@@ -1,9 +1,9 @@
 #pragma once
 
 // A written workbook read back from its parts (unzip -p), as a spreadsheet
-// reads them: every cell's kind, its value with the shared strings resolved
-// and their _xHHHH_ codes decoded, its font; each sheet's frozen pane,
-// filter and column widths.
+// reads them: every cell's kind, its value (a text inline or shared, its
+// _xHHHH_ codes decoded), its font; each sheet's frozen pane, filter and
+// column widths.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace zendor::test {
 
 struct WorkbookCell {
-    bool number = false;  // a number cell; otherwise a text (shared string) cell
+    bool number = false;  // a number cell; otherwise a text (inline or shared) cell
     QString value;        // the number as written, or the text
     bool bold = false;
     QString color;  // the font's colour ("FFFF0000"), empty for the default
@@ -34,10 +34,20 @@ struct WorkbookSheet {
 
 inline QByteArray workbookPart(const QString& path, const QString& part) {
     QProcess unzip;
-    unzip.start("unzip", {"-p", path, part});
+    // unzip reads a name as a pattern: "[Content_Types].xml" needs its "[" kept.
+    unzip.start("unzip", {"-p", path, QString(part).replace("[", "[[]")});
     EXPECT_TRUE(unzip.waitForFinished(30000));
     EXPECT_EQ(unzip.exitCode(), 0) << part.toStdString();
     return unzip.readAllStandardOutput();
+}
+
+// The names of the workbook's parts, in the order of its zip.
+inline QStringList workbookPartNames(const QString& path) {
+    QProcess unzip;
+    unzip.start("unzip", {"-Z1", path});
+    EXPECT_TRUE(unzip.waitForFinished(30000));
+    EXPECT_EQ(unzip.exitCode(), 0);
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 inline QString decodeCodes(QString text) {
@@ -71,7 +81,7 @@ inline QList<QMap<QString, QString>> elements(const QByteArray& xml, const QStri
 
 inline QList<WorkbookSheet> readWorkbook(const QString& path) {
     QStringList strings;
-    {
+    if (workbookPartNames(path).contains("xl/sharedStrings.xml")) {
         QXmlStreamReader r(workbookPart(path, "xl/sharedStrings.xml"));
         while (!r.atEnd()) {
             r.readNext();
@@ -123,12 +133,15 @@ inline QList<WorkbookSheet> readWorkbook(const QString& path) {
         }
         QXmlStreamReader r(xml);
         QString ref;
+        bool inline_ = false;
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == u"c") {
                 ref = r.attributes().value("r").toString();
                 WorkbookCell cell;
-                cell.number = r.attributes().value("t").isEmpty();
+                const auto kind = r.attributes().value("t");
+                cell.number = kind.isEmpty();
+                inline_ = kind == u"inlineStr";
                 const int format = r.attributes().value("s").toInt();
                 const auto font = fonts.value(formatFonts.value(format));
                 cell.bold = font.first;
@@ -138,8 +151,11 @@ inline QList<WorkbookSheet> readWorkbook(const QString& path) {
                 const QString v = r.readElementText();
                 WorkbookCell& cell = sheet.cells[ref];
                 cell.value = cell.number ? v : strings.value(v.toInt());
+            } else if (inline_ && r.isStartElement() && r.name() == u"t") {
+                sheet.cells[ref].value += decodeCodes(r.readElementText());
             }
         }
+        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
         sheets << sheet;
     }
     return sheets;

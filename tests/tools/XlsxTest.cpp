@@ -4,6 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "data/Database.h"
+#include "tools/Xlsx.h"
 
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
@@ -205,6 +214,127 @@ TEST_F(XlsxTest, RefusalsLeaveNothingBehind) {
     // The CSV takes the whole text.
     const ToolRun csv = zendorDb({"export", path, "alapanyagok"});
     EXPECT_TRUE(csv.out().contains(QString(40000, 'x')));
+}
+
+// Every part of the workbook parses as XML, whatever the texts hold: the
+// characters XML cannot hold read back as U+FFFD, every other one as stored.
+TEST_F(XlsxTest, EveryPartIsWellFormedWhateverTheTextsHold) {
+    const QString replacement(QChar::ReplacementCharacter);
+    const struct {
+        QString sql;  // the stored name
+        QString read;
+    } cases[] = {
+        {"'nul' || char(0) || 'after'", "nul" + replacement + "after"},
+        {"'a' || char(65534) || 'b' || char(65535)", "a" + replacement + "b" + replacement},
+        {"'vezérlő' || char(1, 8, 11, 12, 27, 31) || 'jel'", QString("vezérlő") + QChar(1) +
+                                                                 QChar(8) + QChar(11) + QChar(12) +
+                                                                 QChar(27) + QChar(31) + "jel"},
+        {"'sor' || char(13, 10) || 'vég' || char(13)", "sor\r\nvég\r"},
+        {"char(9) || ' szóköz és tab ' || char(9)", "\t szóköz és tab \t"},
+        {"'<&>\"'']]> &amp;'", "<&>\"']]> &amp;"},
+        {"'_x0041_ és _x005F_'", "_x0041_ és _x005F_"},
+        {"char(128512, 65533, 64976, 1114111)",
+         QString::fromUcs4(U"\U0001F600\uFFFD\uFDD0\U0010FFFF")},
+        // Bytes that are no UTF-8 (a lone surrogate among them) read as U+FFFD.
+        {"CAST(X'61EDA08062FF' AS TEXT)", QString::fromUtf8("a\xED\xA0\x80"
+                                                            "b\xFF")},
+    };
+    int key = 10;
+    for (const auto& c : cases) {
+        runSql(path, QString("INSERT INTO Alapanyag VALUES (%1, %2, %2, 1, 0, 0, '', 0.27, %2)")
+                         .arg(key++)
+                         .arg(c.sql));
+    }
+    for (const QString what : {"alapanyagok", "raktar-alapanyag", "minden"}) {
+        SCOPED_TRACE(what.toStdString());
+        const QString out = dir.file(what + "-hostile.xlsx");
+        const ToolRun run = zendorDb({"export", path, what, "--out", out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList parts = workbookPartNames(out);
+        EXPECT_TRUE(parts.contains("xl/worksheets/sheet1.xml"));
+        const QString xmllint = QStandardPaths::findExecutable("xmllint");
+        for (const QString& part : parts) {
+            SCOPED_TRACE(part.toStdString());
+            const QByteArray xml = workbookPart(out, part);
+            QXmlStreamReader r(xml);
+            while (!r.atEnd()) {
+                r.readNext();
+            }
+            EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+            if (!xmllint.isEmpty()) {
+                QProcess lint;
+                lint.start(xmllint, {"--noout", "-"});
+                lint.write(xml);
+                lint.closeWriteChannel();
+                ASSERT_TRUE(lint.waitForFinished(30000));
+                EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+            }
+        }
+        const WorkbookSheet sheet = readWorkbook(out).value(0);
+        QStringList names;
+        for (int row = 2; sheet.cells.contains("B" + QString::number(row)); ++row) {
+            names << text(sheet, "B" + QString::number(row));
+        }
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            EXPECT_TRUE(names.contains(cases[i].read)) << i;
+            if (what != "raktar-alapanyag") {
+                // After the heading and the three rows of the fixture.
+                EXPECT_EQ(text(sheet, "I" + QString::number(i + 5)), cases[i].read) << i;
+            }
+        }
+    }
+    // A QString may hold a lone surrogate, which no UTF-8 holds.
+    const QByteArray fffd = replacement.toUtf8();
+    EXPECT_EQ(tools::workbookText(QString(QChar(0xD800)) + "x"), fffd + "x");
+    EXPECT_EQ(tools::workbookText(QString("x") + QChar(0xDFFF)), "x" + fffd);
+    EXPECT_EQ(tools::workbookText(QString(QChar(0xDC00)) + QChar(0xD800)), fffd + fffd);
+}
+
+// Every number reads back as the same double, bit for bit: the shortest text
+// that does, 17 digits where needed.
+TEST_F(XlsxTest, NumbersReadBackAsTheSameDouble) {
+    const double values[] = {0.1 + 0.2,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(),
+                             2.2250738585072009e-308,  // the largest denormal
+                             1e21,
+                             123456789012345678.0,
+                             1.0 / 3.0,
+                             -2.5e-7,
+                             9007199254740993.0,
+                             100.0,
+                             -0.0};
+    {
+        const auto db = data::Database::openFile(path, data::Access::ReadWrite);
+        int key = 10;
+        for (const double v : values) {
+            db->execute("INSERT INTO Alapanyag VALUES (?, 'Szám', '', 1, ?, NULL, '', 0.27, NULL)",
+                        {key++, v}, data::Operation::Insert);
+        }
+    }
+    const auto bits = [](double d) {
+        std::uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    const WorkbookSheet sheet = exported("alapanyagok");
+    EXPECT_EQ(number(sheet, "E5"), "0.30000000000000004");
+    EXPECT_EQ(number(sheet, "E6"), "1.7976931348623157e+308");
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(i);
+        const QString written = number(sheet, "E" + QString::number(i + 5));
+        char* end = nullptr;
+        const QByteArray digits = written.toLatin1();
+        const double read = std::strtod(digits.constData(), &end);
+        EXPECT_EQ(*end, '\0') << digits.constData();
+        // The file keeps -0.0 as 0 (SQLite stores a whole real as an integer).
+        const double kept = values[i] == 0 ? 0.0 : values[i];
+        EXPECT_EQ(bits(read), bits(kept)) << digits.constData();
+        EXPECT_EQ(bits(std::strtod(tools::workbookNumber(values[i]).constData(), nullptr)),
+                  bits(values[i]));
+    }
 }
 
 }  // namespace
