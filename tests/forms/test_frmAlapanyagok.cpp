@@ -429,7 +429,8 @@ TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEn
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
         {
-            data::FailAfterNext failing(db.db(), "DELETE");
+            // The raw material goes with its prices in one transaction.
+            data::FailAfterNext failing(db.db(), "COMMIT");
             boxes.answer(ui::MsgAnswer::Yes);
             pressDelete(ed.list);
         }
