@@ -51,7 +51,11 @@ class TwoProgramsTest : public test::BomTest {
         return child;
     }
     static void finished(QProcess& child) {
-        ASSERT_TRUE(child.waitForFinished(30000));
+        // The window's own event loop may have seen it end already.
+        if (child.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(child.waitForFinished(30000));
+        }
+        EXPECT_EQ(child.exitCode(), 0);
         EXPECT_EQ(child.readAllStandardOutput().trimmed(), "done");
     }
     // The refusal, and nothing else, was shown as an OK box with the
