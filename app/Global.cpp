@@ -24,9 +24,18 @@ qint32 NextId(const QString& tableKey) {
 }
 
 qint32 InsertWithNewKey(const QString& tableKey, const std::function<void(qint32)>& insert) {
+    return InsertWithNewKey(
+        tableKey, [] { return true; }, insert);
+}
+
+qint32 InsertWithNewKey(const QString& tableKey, const std::function<bool()>& lookUp,
+                        const std::function<void(qint32)>& insert) {
     qint32 key = 0;
     {
         data::Transaction transaction(*AppDatabase);
+        if (!lookUp()) {
+            return 0;
+        }
         key = AppDatabase->takeNextKey(tableKey);
         if (key != 0) {
             insert(key);

@@ -53,6 +53,16 @@ qint32 NextId(const QString& tableKey);
 [[nodiscard]] qint32 InsertWithNewKey(const QString& tableKey,
                                       const std::function<void(qint32)>& insert);
 
+// InsertWithNewKey for a row that a look-up decides on ("one row per pair",
+// "not yet among the components"): in the same write transaction, before
+// the key is taken, LOOK_UP runs (holding what it reads with
+// Database::lockRow on a server) and gives whether the row may be inserted.
+// When it gives false nothing is written, no key is taken, nothing is said,
+// and the result is 0; so another program doing the same never passes the
+// look-up between this one's look-up and its insert.
+[[nodiscard]] qint32 InsertWithNewKey(const QString& tableKey, const std::function<bool()>& lookUp,
+                                      const std::function<void(qint32)>& insert);
+
 // The program's number text for its number boxes (ui::NumberBox).
 const ui::NumberRules& BoxNumberRules();
 

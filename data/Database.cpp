@@ -72,6 +72,35 @@ void Database::writeRow(const QString& sql, const QVariantList& params, Operatio
     }
 }
 
+void Database::writeRowAsRead(const QString& sql, const QVariantList& params, const QString& table,
+                              const QList<QPair<QString, QVariant>>& asRead, Operation op) {
+    engine::Connection& c = m_session->engine();
+    QString statement = sql;
+    QVariantList values = params;
+    for (const auto& [column, value] : asRead) {
+        statement += " AND " + c.sameValue(table, column);
+        values << value;
+    }
+    if (detail::execute(c, statement, values, op) == 0) {
+        throw detail::rowChanged();
+    }
+}
+
+bool Database::lockRow(const QString& table, const QString& keyColumn, const QVariant& key) {
+    if (!inTransaction()) {
+        throw detail::misuse("Sor csak írási tranzakcióban zárolható.");
+    }
+    const QString lookUp =
+        "SELECT 1 FROM " + detail::quoted(table) + " WHERE " + detail::quoted(keyColumn) + " = ?";
+    // Statements of both stores: the file's write transaction holds it whole.
+    return !engine::rowsOf(m_session->engine(), isServer() ? lookUp + " FOR UPDATE" : lookUp, {key})
+                .isEmpty();
+}
+
+DbError rowChangedError() {
+    return detail::rowChanged();
+}
+
 void Database::checkReferences(bool on) {
     m_session->engine().checkReferences(on);
 }

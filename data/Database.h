@@ -5,6 +5,7 @@
 // failure throws DbError.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -25,6 +26,11 @@ enum class Access { ReadWrite, ReadOnly };
 // a postgresql:// URI. A file whose name reads so is written with its
 // folder ("./dbname=x").
 bool isServerAddress(const QString& database);
+
+// The refusal of a write over a row that another program changed or
+// deleted since it was read (errc::kRowChanged), for a look-up that finds
+// the row another program wrote meanwhile.
+DbError rowChangedError();
 
 // An open database: a file, or one on a PostgreSQL server. Opening never
 // creates a file.
@@ -59,6 +65,22 @@ class Database {
     // the row meanwhile, it is refused (errc::kRowChanged), never reported
     // done.
     void writeRow(const QString& sql, const QVariantList& params, Operation op);
+    // writeRow of a row as the window read it: SQL is an UPDATE or a DELETE
+    // whose text ends in its WHERE condition, and each column of TABLE in
+    // AS_READ must still hold the value given, compared as a record set
+    // compares the row it writes (Null to Null, texts byte for byte). When
+    // another program changed or deleted the row meanwhile, nothing is
+    // written and the write is refused (errc::kRowChanged).
+    void writeRowAsRead(const QString& sql, const QVariantList& params, const QString& table,
+                        const QList<QPair<QString, QVariant>>& asRead, Operation op);
+    // Inside a write transaction (Transaction): holds the row of TABLE whose
+    // KEY_COLUMN is KEY against every other program or workstation until the
+    // transaction ends, so that a look-up and the write that depends on it
+    // are one step for them. On a file the write transaction holds the file
+    // already; on a server the row is locked, and a second workstation that
+    // locks it waits (within the lock wait). False, nothing held, when there
+    // is no such row.
+    bool lockRow(const QString& table, const QString& keyColumn, const QVariant& key);
     // For zendor-db's copies of whole tables: while off, a row may refer to a
     // row that is not (yet) there, and the check after the copy names it.
     // On from the opening; changed only outside a transaction.

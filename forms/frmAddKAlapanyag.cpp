@@ -20,10 +20,12 @@ ComponentDialogConfig dialogConfig() {
     c.duplicateStatement = "select * from KésztermékAlapanyag where (K_ID = ?) and (A_ID = ?)";
     c.duplicateMessage = "Az az alapanyag már szerepel az összetevők között!";
     c.insertStatement = "select * from KésztermékAlapanyag";
+    c.table = "KésztermékAlapanyag";
     c.keyColumn = "KA_ID";
     c.itemColumn = "A_ID";
     c.seqKey = "KésztermékAlapanyag";
     c.updateStatement = "UPDATE KésztermékAlapanyag SET MENNYISEG = ? WHERE KA_ID = ?";
+    c.quantityStatement = "SELECT MENNYISEG FROM KésztermékAlapanyag WHERE KA_ID = ?";
     c.rewritesOnFocus = true;
     c.refill = &frmKOsszetevok::FeltoltAlapanyagok;
     return c;

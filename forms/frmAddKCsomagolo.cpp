@@ -20,10 +20,12 @@ ComponentDialogConfig dialogConfig() {
     c.duplicateStatement = "select * from KésztermékCsomagoló where (K_ID = ?) and (CS_ID = ?)";
     c.duplicateMessage = "Az a csomagoló anyag már szerepel az összetevők között!";
     c.insertStatement = "select * from KésztermékCsomagoló";
+    c.table = "KésztermékCsomagoló";
     c.keyColumn = "KCS_ID";
     c.itemColumn = "CS_ID";
     c.seqKey = "KésztermékCsomagoló";
     c.updateStatement = "UPDATE KésztermékCsomagoló SET MENNYISEG = ? WHERE KCS_ID = ?";
+    c.quantityStatement = "SELECT MENNYISEG FROM KésztermékCsomagoló WHERE KCS_ID = ?";
     c.rewritesOnFocus = false;
     c.refill = &frmKOsszetevok::FeltoltCsomagolok;
     return c;

@@ -91,6 +91,7 @@ void frmAlapanyagArak::supplierClick() {
     // Until the lookup has answered, the box must not stand for this pair:
     // a save would write the previous pair's price or a second row.
     m_priceLoaded = false;
+    m_priceRead = QVariant();
     mebAR->setTag(QString());
     mebAR->setValue(QString());
     std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
@@ -102,8 +103,11 @@ void frmAlapanyagArak::supplierClick() {
     } else {
         mebAR->showStored(rs->field(1));
         mebAR->setTag(QString::number(rs->field(0).toInt()));
+        m_priceRead = rs->field(1);
     }
     rs->close();
+    m_materialRead = material;
+    m_supplierRead = supplier;
     m_priceLoaded = true;
 }
 
@@ -140,13 +144,24 @@ void frmAlapanyagArak::cancelClick() {
     }
 }
 
-qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier,
-                                     const QVariant& price) const {
+qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, const QVariant& price,
+                                     bool& taken) const {
+    data::Database& db = *app::AppDatabase;
+    // The raw material and the supplier are held first: a deletion of
+    // either takes its prices with it, and the lookup sees every price
+    // another program stored before.
+    const auto lookUp = [&] {
+        taken = !db.lockRow("Alapanyag", "A_ID", material) ||
+                !db.lockRow("Beszállítók", "B_ID", supplier) ||
+                !db.rows("SELECT AR_ID From AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)",
+                         {material, supplier})
+                     .isEmpty();
+        return !taken;
+    };
     // The key and its row are saved together or not at all.
-    return app::InsertWithNewKey("AlapanyagÁrak", [&](qint32 key) {
-        app::AppDatabase->execute(
-            "INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
-            {key, material, supplier, price}, data::Operation::Insert);
+    return app::InsertWithNewKey("AlapanyagÁrak", lookUp, [&](qint32 key) {
+        db.execute("INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
+                   {key, material, supplier, price}, data::Operation::Insert);
     });
 }
 
@@ -162,13 +177,26 @@ void frmAlapanyagArak::okClick() {
     if (!tag.isEmpty()) {
         app::writeShownRow(
             [&] {
-                app::AppDatabase->writeRow("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
-                                           {price, tag.toInt()}, data::Operation::Update);
+                app::AppDatabase->writeRowAsRead(
+                    "UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?", {price, tag.toInt()},
+                    "AlapanyagÁrak",
+                    {{"A_ID", m_materialRead}, {"B_ID", m_supplierRead}, {"AR", m_priceRead}},
+                    data::Operation::Update);
             },
             m_rereadOnCancel);
-    } else if (insertPrice(programWindows().alapanyagok().A_ID,
-                           lstSzallitok->itemData(lstSzallitok->listIndex()), price) == 0) {
-        return;
+        m_priceRead = price;
+    } else {
+        bool taken = false;
+        if (insertPrice(programWindows().alapanyagok().A_ID,
+                        lstSzallitok->itemData(lstSzallitok->listIndex()), price, taken) == 0) {
+            if (taken) {
+                // Told once the transaction has ended; "Mégsem" shows the
+                // pair as stored.
+                m_rereadOnCancel = true;
+                throw data::rowChangedError();
+            }
+            return;
+        }
     }
     browse();
 }

@@ -40,12 +40,21 @@ class frmAlapanyagArak : public Form {
     void cancelClick();
     // Takes the row's key from the counter and inserts the pair's row.
     // 0 when the row was not saved (and the user was told why).
-    qint32 insertPrice(qint32 material, qint32 supplier, const QVariant& price) const;
+    // The look-up "one row per pair" and the insert are one step for other
+    // programs: when the pair got its row meanwhile, or its raw material or
+    // supplier is gone, nothing is written, TAKEN becomes true and the
+    // result is 0.
+    qint32 insertPrice(qint32 material, qint32 supplier, const QVariant& price, bool& taken) const;
 
     FieldTable m_fields;
     FormRecordset m_rsSzallitok{*this};
     // True while the box shows the selected pair's stored price.
     bool m_priceLoaded = false;
+    // The pair's row as the lookup read it, which a price is written over only
+    // while it still holds.
+    qint32 m_materialRead = 0;
+    qint32 m_supplierRead = 0;
+    QVariant m_priceRead;
     bool m_rereadOnCancel = false;  // a price was refused over a row gone meanwhile
 };
 

@@ -34,6 +34,8 @@ EditorConfig editorConfig() {
     c.deleteQuestion = "Valóban törölni szeretné a alapanyag adatait?";
     c.deleteTitle = "Alapanyag törlése";
     c.reportsRefusedDelete = true;
+    // Its prices go with it: the price window cannot delete them.
+    c.deletesAlso = {"DELETE FROM AlapanyagÁrak WHERE A_ID = ?"};
     c.insertDefaults = {{"KESZLET", 0}};
     return c;
 }

@@ -19,6 +19,8 @@ EditorConfig editorConfig() {
     c.okCaption = "&OK";
     c.deleteQuestion = "Valóban törölni szeretné a beszállító adatait?";
     c.deleteTitle = "Beszállító törlése";
+    // Its prices go with it: the price window cannot delete them.
+    c.deletesAlso = {"DELETE FROM AlapanyagÁrak WHERE B_ID = ?"};
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
 
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -115,7 +116,138 @@ void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList&
     appendCapped(problems, lines, kMoreProblems);
 }
 
+// A price or component row's item or partner: its name and key, as the
+// windows show the name ("Liszt (3)"); the key alone when it names nothing.
+QString nameAndKey(const QVariant& name, const QVariant& key) {
+    const QString k = key.isNull() ? QString("Null") : key.toString();
+    return name.isNull() || name.toString().isEmpty() ? "(" + k + ")"
+                                                      : name.toString() + " (" + k + ")";
+}
+
+// Rows that the look-up "one row per pair" or "already among the
+// components" should have kept out: COLUMNS give the group's two keys, its
+// two names, then the row's own key, ordered by group. One line per group,
+// made by LINE from the group's first row and its keys.
+void reportGroups(data::Database& db, const QString& sql, QStringList& problems,
+                  const std::function<QString(const QVariantList&, const QStringList&)>& line) {
+    QStringList lines;
+    const QList<QVariantList> rows = db.rows(sql);
+    for (int i = 0; i < rows.size();) {
+        int end = i;
+        QStringList keys;
+        while (end < rows.size() && rows[end][0] == rows[i][0] && rows[end][1] == rows[i][1]) {
+            keys << rows[end][4].toString();
+            ++end;
+        }
+        lines << line(rows[i], keys);
+        i = end;
+    }
+    appendCapped(problems, lines, kMoreProblems);
+}
+
+// Two prices of one raw material from one supplier: the price window shows
+// and changes only one of them.
+void checkPricePairs(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+    if (!sound.contains("AlapanyagÁrak") || !sound.contains("Alapanyag") ||
+        !sound.contains("Beszállítók")) {
+        return;
+    }
+    reportGroups(
+        db,
+        "SELECT p.A_ID, p.B_ID, a.NEV, b.B_NEV, p.AR_ID FROM AlapanyagÁrak p "
+        "LEFT JOIN Alapanyag a ON a.A_ID = p.A_ID LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID "
+        "WHERE EXISTS (SELECT 1 FROM AlapanyagÁrak q WHERE q.A_ID = p.A_ID AND q.B_ID = p.B_ID "
+        "AND q.AR_ID <> p.AR_ID) ORDER BY p.A_ID, p.B_ID, p.AR_ID",
+        problems, [](const QVariantList& row, const QStringList& keys) {
+            // One pass over the text: a name's own "%1" stays as it is.
+            return QString(
+                       "Az 'AlapanyagÁrak' táblában %1 alapanyagnak %2 beszállítótól %3 ára van "
+                       "(%4 kulcsú sorok), pedig egy párnak egy ára lehet: az \"Alapanyag árak "
+                       "megadása\" ablak csak az egyiket mutatja és módosítja.")
+                .arg(nameAndKey(row[2], row[0]), nameAndKey(row[3], row[1]),
+                     QString::number(keys.size()), keys.join(", "));
+        });
+}
+
+// One item twice in one product's bill of materials: the window lists it
+// twice and cost counts it twice.
+void checkComponentPairs(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+    const struct {
+        const char* table;
+        const char* key;
+        const char* item;
+        const char* itemTable;
+        const char* itemName;
+        const char* what;
+    } lists[] = {
+        {"KésztermékAlapanyag", "KA_ID", "A_ID", "Alapanyag", "NEV", "alapanyag"},
+        {"KésztermékCsomagoló", "KCS_ID", "CS_ID", "Csomagoló", "DESCRIPTION", "csomagoló anyag"},
+    };
+    for (const auto& l : lists) {
+        if (!sound.contains(l.table) || !sound.contains(l.itemTable) ||
+            !sound.contains("Késztermék")) {
+            continue;
+        }
+        const QString t = quotedName(l.table), key = quotedName(l.key), item = quotedName(l.item);
+        const QString table = l.table, what = l.what;
+        reportGroups(
+            db,
+            "SELECT x.K_ID, x." + item + ", k.NEV, i." + quotedName(l.itemName) + ", x." + key +
+                " FROM " + t + " x LEFT JOIN Késztermék k ON k.K_ID = x.K_ID LEFT JOIN " +
+                quotedName(l.itemTable) + " i ON i." + item + " = x." + item +
+                " WHERE EXISTS (SELECT 1 FROM " + t + " y WHERE y.K_ID = x.K_ID AND y." + item +
+                " = x." + item + " AND y." + key + " <> x." + key + ") ORDER BY x.K_ID, x." + item +
+                ", x." + key,
+            problems, [&](const QVariantList& row, const QStringList& keys) {
+                return capitalized(
+                    QString("%1 '%2' táblában %3 késztermék összetevői között %4 %5 %6 sorban "
+                            "szerepel (%7 kulcsú sorok), pedig egy tétel egyszer lehet "
+                            "összetevő. A fölösleges sort az összetevők ablakában lehet "
+                            "törölni.")
+                        .arg(article(table), table, nameAndKey(row[2], row[0]),
+                             nameAndKey(row[3], row[1]), what, QString::number(keys.size()),
+                             keys.join(", ")));
+            });
+    }
+}
+
+// Prices left behind by a supplier or raw material deleted without them:
+// they price nothing, and check --repair deletes them.
+void checkOrphanPrices(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+    if (!sound.contains("AlapanyagÁrak") || !sound.contains("Alapanyag") ||
+        !sound.contains("Beszállítók")) {
+        return;
+    }
+    QStringList lines;
+    for (const QVariantList& r : orphanPriceRows(db)) {
+        const bool noItem = r[5].toBool(), noSupplier = r[6].toBool();
+        const QString item =
+            "alapanyagra (A_ID " + (r[1].isNull() ? "Null" : r[1].toString()) + ")";
+        const QString supplier =
+            "beszállítóra (B_ID " + (r[2].isNull() ? "Null" : r[2].toString()) + ")";
+        QString text =
+            QString("Az 'AlapanyagÁrak' tábla %1 kulcsú sora nem létező ").arg(r[0].toString());
+        if (noItem && noSupplier) {
+            text += item + " és nem létező " + supplier + " mutat.";
+        } else if (noItem) {
+            text += item + " mutat; beszállítója " + nameAndKey(r[4], r[2]) + ".";
+        } else {
+            text += supplier + " mutat; alapanyaga " + nameAndKey(r[3], r[1]) + ".";
+        }
+        lines << text + " Helyreállítás: zendor-db check --repair (törli a sort).";
+    }
+    appendCapped(problems, lines, kMoreProblems);
+}
+
 }  // namespace
+
+QList<QVariantList> orphanPriceRows(data::Database& db) {
+    return db.rows(
+        "SELECT p.AR_ID, p.A_ID, p.B_ID, a.NEV, b.B_NEV, a.A_ID IS NULL, b.B_ID IS NULL "
+        "FROM AlapanyagÁrak p LEFT JOIN Alapanyag a ON a.A_ID = p.A_ID "
+        "LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID WHERE a.A_ID IS NULL OR b.B_ID IS NULL "
+        "ORDER BY p.AR_ID");
+}
 
 void appendCapped(QStringList& out, const QStringList& lines, const QString& more) {
     out << lines.mid(0, kMaxLinesPerKind);
@@ -148,6 +280,9 @@ QStringList checkDatabase(data::Database& db) {
     }
     checkSeq(db, sound, problems);
     checkUnits(db, sound, problems);
+    checkPricePairs(db, sound, problems);
+    checkOrphanPrices(db, sound, problems);
+    checkComponentPairs(db, sound, problems);
     problems << data::nameIndexProblems(db);
     checkIntegrity(db, sound, problems);
     if (const QString order = db.orderProblem(); !order.isEmpty()) {

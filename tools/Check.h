@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace zendor::data {
 class Database;
@@ -25,6 +27,12 @@ QStringList checkDatabaseFile(const QString& path);
 // the connected role may not do, and the Hungarian order of the name
 // columns there.
 QStringList checkServerDatabase(const QString& address);
+
+// The AlapanyagÁrak rows whose raw material or supplier is not in the
+// database, in key order: AR_ID, A_ID, B_ID, the raw material's name, the
+// supplier's name, whether the raw material is missing, whether the
+// supplier is.
+QList<QVariantList> orphanPriceRows(data::Database& db);
 
 // Appends LINES, lines of one kind, to OUT: the first 20 of them, then
 // "... és még N " and MORE ("hasonló hiba.") for the rest.

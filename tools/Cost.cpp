@@ -28,6 +28,9 @@ QString gap(const CostLine& line) {
     if (line.quantity.isNull()) {
         return kNoQuantity;
     }
+    if (line.price.isNull() && line.unknownSuppliers > 0) {
+        return "csak nem létező beszállítónál van ára (B_ID " + keyText(line.unknownSupplier) + ")";
+    }
     return line.price.isNull() ? kNoPrice : QString();
 }
 
@@ -54,14 +57,19 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
         cost.id = p.value(0).toLongLong();
         cost.name = p.value(1).toString();
         // The lowest price of each raw material, the supplier with the lowest
-        // key among those who ask it.
+        // key among those who ask it. A price left behind by a deleted
+        // supplier prices nothing; it is counted, and the lowest such
+        // supplier key named, for a line that has no other price.
         const QList<Row> raw = db->rows(
             "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
-            "(SELECT p.AR FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
-            " ORDER BY p.AR, p.B_ID LIMIT 1), "
-            "(SELECT coalesce(b.B_NEV, 'ismeretlen beszállító (' || p.B_ID || ')') FROM "
-            " AlapanyagÁrak p LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID WHERE p.A_ID = x.A_ID "
-            " AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1) "
+            "(SELECT p.AR FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
+            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
+            "(SELECT b.B_NEV FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
+            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
+            "(SELECT count(*) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
+            " AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)), "
+            "(SELECT min(p.B_ID) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT "
+            " NULL AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)) "
             "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
             "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID",
             {cost.id});
@@ -76,6 +84,8 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
             if (!line.itemMissing) {
                 line.price = r.value(5);
                 line.supplier = r.value(6).toString();
+                line.unknownSuppliers = r.value(7).toInt();
+                line.unknownSupplier = r.value(8);
             }
             if (!line.itemMissing && !line.quantity.isNull() && !line.price.isNull()) {
                 line.lineCost = line.quantity.toDouble() * line.price.toDouble();
@@ -111,6 +121,16 @@ int missingItems(const QList<ProductCost>& costs) {
     for (const ProductCost& p : costs) {
         for (const CostLine& l : p.lines) {
             n += l.itemMissing ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+int unpricedByUnknownSuppliers(const QList<ProductCost>& costs) {
+    int n = 0;
+    for (const ProductCost& p : costs) {
+        for (const CostLine& l : p.lines) {
+            n += !l.packaging && !l.itemMissing && l.price.isNull() && l.unknownSuppliers > 0;
         }
     }
     return n;

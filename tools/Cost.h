@@ -20,6 +20,10 @@ struct CostLine {
     QString unit;
     QVariant price;  // the lowest price of the raw material; Null when it has none
     QString supplier;
+    // Prices of the raw material whose supplier is not in the file, which
+    // price nothing, and the lowest key they name.
+    int unknownSuppliers = 0;
+    QVariant unknownSupplier;
     QVariant lineCost;  // quantity x price; Null when either is missing
 };
 
@@ -35,6 +39,12 @@ struct ProductCost {
 // by another program with foreign keys off): the costs are incomplete and
 // zendor-db cost ends with exit code 1.
 int missingItems(const QList<ProductCost>& costs);
+
+// The raw-material lines, of all products, left without a price because
+// their only prices name a supplier that is not in the file (deleted
+// without its prices): the costs are incomplete and zendor-db cost ends
+// with exit code 1.
+int unpricedByUnknownSuppliers(const QList<ProductCost>& costs);
 
 // The raw-material cost of 1000 boxes of every product (or of one), from a
 // read-only connection. Throws ToolError (also for a product that does not

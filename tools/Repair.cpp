@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "tools/Backup.h"
+#include "tools/Check.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -26,6 +27,42 @@ qlonglong highestKey(data::Database& db, const QString& seqKey) {
     } catch (const data::DbError&) {
         return -1;
     }
+}
+
+// The prices whose raw material or supplier is gone; none when the tables
+// are not the program's or cannot be read (check names why).
+QList<qlonglong> orphanPrices(data::Database& db) {
+    QList<qlonglong> keys;
+    try {
+        requireTables(db, {"AlapanyagÁrak", "Alapanyag", "Beszállítók"});
+        for (const QVariantList& row : orphanPriceRows(db)) {
+            keys << row.value(0).toLongLong();
+        }
+    } catch (const ToolError&) {
+    } catch (const data::DbError&) {
+    }
+    return keys;
+}
+
+// One line for all of them, the keys listed up to 20.
+QStringList deleteOrphanPrices(data::Database& db, const QList<qlonglong>& keys) {
+    if (keys.isEmpty()) {
+        return {};
+    }
+    QStringList shown;
+    for (const qlonglong key : keys) {
+        db.execute("DELETE FROM AlapanyagÁrak WHERE AR_ID = ?", {key}, data::Operation::Delete);
+        if (shown.size() < 20) {
+            shown << QString::number(key);
+        }
+    }
+    if (keys.size() > shown.size()) {
+        shown << "...";
+    }
+    return {QString("Az 'AlapanyagÁrak' táblából törölve %1 nem létező alapanyagra vagy "
+                    "beszállítóra mutató ár (kulcsuk: %2).")
+                .arg(keys.size())
+                .arg(shown.join(", "))};
 }
 
 }  // namespace
@@ -77,6 +114,7 @@ RepairPlan findRepairs(data::Database& db) {
             plan.nameIndexes << RepairPlan::Index{i.index, i.table, i.column};
         }
     }
+    plan.orphanPrices = orphanPrices(db);
     return plan;
 }
 
@@ -100,6 +138,7 @@ RepairResult repairDatabase(const QString& path) {
                            "' tábla '" + i.column + "' oszlopán).";
     }
     result.done << settleCounters(*db, CounterRule::AddMissing);
+    result.done << deleteOrphanPrices(*db, plan.orphanPrices);
     transaction.commit();
     return result;
 }

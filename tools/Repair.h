@@ -11,15 +11,19 @@ class Database;
 namespace zendor::tools {
 
 // What zendor-db check names as repairable: Seq rows that are missing (the
-// program cannot add rows to their table), and indexes on name columns (the
-// program refuses the file while one exists).
+// program cannot add rows to their table), indexes on name columns (the
+// program refuses the file while one exists), and prices whose raw material
+// or supplier is gone (they price nothing).
 struct RepairPlan {
     QStringList missingCounters;  // Seq keys
     struct Index {
         QString name, table, column;
     };
     QList<Index> nameIndexes;
-    bool isEmpty() const { return missingCounters.isEmpty() && nameIndexes.isEmpty(); }
+    QList<qlonglong> orphanPrices;  // AR_IDs
+    bool isEmpty() const {
+        return missingCounters.isEmpty() && nameIndexes.isEmpty() && orphanPrices.isEmpty();
+    }
 };
 
 RepairPlan findRepairs(data::Database& db);

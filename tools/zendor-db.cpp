@@ -59,7 +59,8 @@ QString usageText() {
            "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem\n"
            "  zendor-db check FÁJL [--repair]\n"
            "      az adatbázisfájl ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok\n"
-           "      és a névoszlopok indexeinek javítása, előtte másolat a fájl mellé\n"
+           "      és a névoszlopok indexeinek javítása, a nem létező alapanyagra vagy\n"
+           "      beszállítóra mutató árak törlése, előtte másolat a fájl mellé\n"
            "  zendor-db backup FÁJL CÉL\n"
            "      biztonsági másolat a CÉL új fájlba, akkor is, ha a program éppen használja\n"
            "  zendor-db copy FORRÁS CÉL [--grant SZEREPKÖR]\n"
@@ -167,7 +168,8 @@ auto whenReadable(const QString& file, Read read)
 int repairable(const QString& file) {
     return whenReadable(file, [](zendor::data::Database& db) {
         const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
-        return int(plan.missingCounters.size() + plan.nameIndexes.size());
+        return int(plan.missingCounters.size() + plan.nameIndexes.size() +
+                   plan.orphanPrices.size());
     });
 }
 
@@ -408,14 +410,21 @@ int run(const QStringList& args) {
         writeOut(
             o->flags.contains("--csv") ? costCsv(costs, style) : costText(costs, style).toUtf8(),
             {});
-        if (const int missing = missingItems(costs); missing > 0) {
+        const int missing = missingItems(costs);
+        if (missing > 0) {
             print(stderr, "Hiba: " + QString::number(missing) +
                               " összetevő nem létező tételre hivatkozik, a költség hiányos. "
                               "Ellenőrzés: zendor-db check " +
                               shown(o->positional[0]));
-            return 1;
         }
-        return 0;
+        const int unpriced = unpricedByUnknownSuppliers(costs);
+        if (unpriced > 0) {
+            print(stderr, "Hiba: " + QString::number(unpriced) +
+                              " alapanyagnak csak nem létező beszállítónál van ára, a költség "
+                              "hiányos. Ellenőrzés: zendor-db check " +
+                              shown(o->positional[0]));
+        }
+        return missing > 0 || unpriced > 0 ? 1 : 0;
     }
     if (command == "report") {
         const auto o = parseCommand(rest, {"--pdf", "--product"}, {}, 2);

@@ -116,17 +116,50 @@ bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
     return exists;
 }
 
-qint32 ComponentDialog::insertComponent(qint32 product) const {
+ComponentDialog::Added ComponentDialog::insertComponent(qint32 product, qint32 item) const {
+    Added added = Added::Stored;
+    // The product is held first: whatever another program adds to its bill
+    // of materials is seen by the look-up, or waits for this insert.
+    const auto lookUp = [&] {
+        if (!app::AppDatabase->lockRow("Késztermék", "K_ID", product)) {
+            added = Added::ProductGone;
+        } else if (ComponentExists(product, item)) {
+            added = Added::AlreadyThere;
+        }
+        return added == Added::Stored;
+    };
     std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
         m_config.insertStatement, {}, data::RecordsetMode::AppendOnly);
     // The key and its row are saved together or not at all.
-    return app::InsertWithNewKey(m_config.seqKey, [&](qint32 key) {
+    const qint32 key = app::InsertWithNewKey(m_config.seqKey, lookUp, [&](qint32 key) {
         rs->addNew();
         rs->setField(columnIndex(*rs, m_config.keyColumn), key);
         rs->setField(columnIndex(*rs, "K_ID"), product);
         m_fields.writeRow(*rs);
         rs->update();
     });
+    return key == 0 && added == Added::Stored ? Added::Refused : added;
+}
+
+void ComponentDialog::changeQuantity() {
+    data::Database& db = *app::AppDatabase;
+    const double quantity = mebMennyiseg->number().toDouble();
+    // The quantity shown is the stored one as a number (Null as 0): the
+    // stored value stands for it while it reads so.
+    QVariant shown = Mennyiseg;
+    const QList<QVariantList> stored = db.rows(m_config.quantityStatement, {ComponentId});
+    if (!stored.isEmpty() && stored.first().value(0).toDouble() == Mennyiseg) {
+        shown = stored.first().value(0);
+    }
+    app::writeShownRow(
+        [&] {
+            db.writeRowAsRead(m_config.updateStatement, {quantity, ComponentId}, m_config.table,
+                              {{"K_ID", programWindows().kesztermekek().K_ID},
+                               {m_config.itemColumn, ItemId},
+                               {"MENNYISEG", shown}},
+                              data::Operation::Update);
+        },
+        m_refillOnCancel);
 }
 
 // A write the engine refuses leaves the dialog open with what was typed.
@@ -141,23 +174,21 @@ void ComponentDialog::okClick() {
     if (RunMode) {
         const qint32 product = programWindows().kesztermekek().K_ID;
         const qint32 item = itemCombo->itemData(itemCombo->listIndex());
-        if (ComponentExists(product, item)) {
-            ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
-                       QString());
-            closeWindow();
-            return;
-        }
-        if (insertComponent(product) == 0) {
-            return;
+        switch (insertComponent(product, item)) {
+            case Added::Stored:
+                break;
+            case Added::AlreadyThere:
+                ui::msgBox(m_config.duplicateMessage, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+                           QString());
+                closeWindow();
+                return;
+            case Added::ProductGone:
+                throw data::rowChangedError();
+            case Added::Refused:
+                return;
         }
     } else {
-        const double quantity = mebMennyiseg->number().toDouble();
-        app::writeShownRow(
-            [&] {
-                app::AppDatabase->writeRow(m_config.updateStatement, {quantity, ComponentId},
-                                           data::Operation::Update);
-            },
-            m_refillOnCancel);
+        changeQuantity();
     }
     closeWindow();
     (programWindows().kOsszetevok().*m_config.refill)();

@@ -26,11 +26,14 @@ struct ComponentDialogConfig {
     QString duplicateStatement;
     QString duplicateMessage;
     QString insertStatement;
+    QString table;       // of the components
     QString keyColumn;   // of the component's row
     QString itemColumn;  // the item's key in the component's row
     QString seqKey;
     // Parameters: the quantity, the component's key.
     QString updateStatement;
+    // The stored quantity; parameter: the component's key.
+    QString quantityStatement;
     // Getting the focus rewrites the quantity in its two-decimal form.
     bool rewritesOnFocus = false;
     void (frmKOsszetevok::*refill)() = nullptr;
@@ -72,10 +75,16 @@ class ComponentDialog : public Form {
     QVector<Field> fields();
     void FillItemCombo();
     bool ComponentExists(qint32 product, qint32 item) const;
+    // What became of an add.
+    enum class Added { Stored, AlreadyThere, ProductGone, Refused };
     // Takes the component's key from the counter and inserts its row for
-    // the product with the item and quantity shown; 0 when the row was not
-    // saved (and the user was told why).
-    qint32 insertComponent(qint32 product) const;
+    // the product with the item and quantity shown, unless the product
+    // already has the item: that look-up and the insert are one step for
+    // other programs. Refused: not saved, and the user was told why.
+    Added insertComponent(qint32 product, qint32 item) const;
+    // Writes the quantity over the component's row as long as it holds what
+    // the dialog showed.
+    void changeQuantity();
     void quantityChanged();
     void okClick();
     void cancelClick();

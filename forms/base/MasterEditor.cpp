@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/Guard.h"
+#include "data/Transaction.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -348,7 +349,11 @@ void MasterEditor::deleteSelected() {
     data::Recordset& rs = *m_rs;
     const int index = list->listIndex();
     try {
-        rs.deleteCurrent();
+        if (m_config.deletesAlso.isEmpty()) {
+            rs.deleteCurrent();
+        } else {
+            deleteWithReferringRows(rs);
+        }
     } catch (const data::DbError& error) {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
             ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
@@ -377,6 +382,21 @@ void MasterEditor::deleteSelected() {
         ui::msgBox(app::errorText(error));
         dropDeletedEntry(index);
     }
+}
+
+// The row is held before its referring rows go, so that another program
+// adding one (a price) waits and then finds the row gone.
+void MasterEditor::deleteWithReferringRows(data::Recordset& rs) {
+    data::Database& db = *app::AppDatabase;
+    const QVariant key = rs.field(0);
+    data::Transaction transaction(db);
+    // A row gone meanwhile is refused by its own deletion below.
+    (void)db.lockRow(rs.tableName(), m_config.keyColumn, key);
+    for (const QString& statement : m_config.deletesAlso) {
+        db.execute(statement, {key}, data::Operation::Delete);
+    }
+    rs.deleteCurrent();
+    transaction.commit();
 }
 
 // The refill after a delete, when the requeried rows are the list's entries

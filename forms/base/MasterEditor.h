@@ -43,6 +43,10 @@ struct EditorConfig {
     QString deleteQuestion;
     QString deleteTitle;
     bool reportsRefusedDelete = false;  // the referential message on a refused delete
+    // Deletions of the rows that only refer to the row (its prices), each
+    // with the row's key as its parameter: run before the row's own, in its
+    // transaction, so that the row and they go together or not at all.
+    QStringList deletesAlso;
 };
 
 // The editor cycle of the five master-data editors: browse the rows in a
@@ -130,6 +134,7 @@ class MasterEditor : public Form {
     bool load() final;
     void unload() final;
     void deleteSelected();
+    void deleteWithReferringRows(data::Recordset& rs);
     bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();

@@ -10,18 +10,64 @@
 //                              as one
 //   zendor-change-child FILE TABLE KEY delete
 //
+//   zendor-change-child FILE hold TABLE KEY MS SQL [VALUE...]
+//                              as the program adds a row that a look-up
+//                              decides on: in one write transaction, holds
+//                              the row KEY of TABLE (Database::lockRow),
+//                              runs SQL with the VALUEs (numbers when they
+//                              read as one), prints "held", waits MS
+//                              milliseconds and commits
+//
 // Prints "done", or "FAIL number: description" and exits with 1.
 
 #include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 #include "data/Workspace.h"
 
 using namespace zendor;
 
 namespace {
+
+QVariant valueOf(const QString& text) {
+    bool isNumber = false;
+    const int integer = text.toInt(&isNumber);
+    if (isNumber) {
+        return integer;
+    }
+    const double number = text.toDouble(&isNumber);
+    return isNumber ? QVariant(number) : QVariant(text);
+}
+
+std::unique_ptr<data::Database> open(data::Workspace& workspace, const QString& file) {
+    return data::isServerAddress(file) ? workspace.openServer(file) : workspace.openDatabase(file);
+}
+
+void hold(const QStringList& args) {
+    const data::TableDef* table = data::schemaTable(args[3]);
+    if (table == nullptr) {
+        throw data::DbError(data::errc::kGeneric, "nincs ilyen tábla");
+    }
+    data::Workspace workspace("ZENDOR", "admin", "");
+    auto db = open(workspace, args[1]);
+    QVariantList values;
+    for (const QString& v : args.mid(7)) {
+        values << valueOf(v);
+    }
+    data::Transaction transaction(*db);
+    if (!db->lockRow(table->name, table->columns[0].name, args[4].toInt())) {
+        throw data::DbError(data::errc::kGeneric, "nincs ilyen sor");
+    }
+    db->execute(args[6], values, data::Operation::Insert);
+    std::puts("held");
+    std::fflush(stdout);
+    QThread::msleep(args[5].toULong());
+    transaction.commit();
+}
 
 void change(const QStringList& args) {
     const data::TableDef* table = data::schemaTable(args[2]);
@@ -29,8 +75,7 @@ void change(const QStringList& args) {
         throw data::DbError(data::errc::kGeneric, "nincs ilyen tábla");
     }
     data::Workspace workspace("ZENDOR", "admin", "");
-    auto db = data::isServerAddress(args[1]) ? workspace.openServer(args[1])
-                                             : workspace.openDatabase(args[1]);
+    auto db = open(workspace, args[1]);
     auto rs = db->openRecordset("select * from " + data::quotedName(table->name));
     rs->findFirst(rs->fieldName(0) + " =" + args[3]);
     if (rs->noMatch()) {
@@ -40,10 +85,8 @@ void change(const QStringList& args) {
         rs->deleteCurrent();
         return;
     }
-    bool isNumber = false;
-    const double number = args[6].toDouble(&isNumber);
     rs->edit();
-    rs->setField(args[5].toInt(), isNumber ? QVariant(number) : QVariant(args[6]));
+    rs->setField(args[5].toInt(), valueOf(args[6]));
     rs->update();
 }
 
@@ -52,11 +95,16 @@ void change(const QStringList& args) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    if (args.size() != 5 && args.size() != 7) {
+    const bool holding = args.size() >= 7 && args[2] == "hold";
+    if (args.size() != 5 && args.size() != 7 && !holding) {
         return 2;
     }
     try {
-        change(args);
+        if (holding) {
+            hold(args);
+        } else {
+            change(args);
+        }
     } catch (const data::DbError& e) {
         std::printf("FAIL %d: %s\n", e.number(), e.description().toUtf8().constData());
         return 1;

@@ -382,6 +382,34 @@ TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
     EXPECT_EQ(table().size(), before.size());
 }
 
+// A raw material goes with its prices, and one that a bill of materials
+// uses keeps them: the row and its prices go together or not at all.
+TEST_F(AlapanyagokTest, DeletingARawMaterialDeletesItsPricesOrNothing) {
+    db.exec("insert into Beszállítók (B_ID, B_NEV) values (7, 'Malom Kft.')");
+    db.exec("insert into AlapanyagÁrak values (1, 12, 7, 185), (2, 12, 0, 190), (3, 13, 7, 50)");
+    db.exec(
+        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+    db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
+    const QString prices = "select * from AlapanyagÁrak order by AR_ID";
+    withEditor(ed, [&] {
+        clickEntry(ed.list, 1);  // Cukor
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        EXPECT_EQ(messages(),
+                  QStringList({"Valóban törölni szeretné a alapanyag adatait?", kRefused}));
+        EXPECT_EQ(rows(prices), QStringList({"1|12|7|185", "2|12|0|190", "3|13|7|50"}));
+
+        db.exec("delete from KésztermékAlapanyag");
+        boxes.clear();
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        EXPECT_EQ(messages(), QStringList({"Valóban törölni szeretné a alapanyag adatait?"}));
+        EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "csokoládé", "Zab"}));
+    });
+    EXPECT_EQ(rows(prices), QStringList({"3|13|7|50"}));
+    EXPECT_EQ(table().size(), 3);
+}
+
 // A row that another program deleted is gone from the record set at the next
 // requery; its entry then finds nothing and the controls keep their content.
 TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
@@ -429,7 +457,8 @@ TEST_F(AlapanyagokTest, DeleteWhoseRefillFailsReportsTheRefillAndDropsOnlyThatEn
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);
         {
-            data::FailAfterNext failing(db.db(), "DELETE");
+            // The raw material goes with its prices in one transaction.
+            data::FailAfterNext failing(db.db(), "COMMIT");
             boxes.answer(ui::MsgAnswer::Yes);
             pressDelete(ed.list);
         }

@@ -430,4 +430,34 @@ TEST_F(BeszallitokTest, TheOwnCompanyRowIsNeverListedAndAnOnlyOwnRowTableIsEmpty
     EXPECT_EQ(rows("select * from Beszállítók"), own);
 }
 
+// A supplier goes with its prices, in one transaction with its row: a
+// deletion the engine refuses leaves the prices too.
+TEST_F(BeszallitokTest, DeletingASupplierDeletesItsPricesOrNothing) {
+    forms::frmBeszallitok& ed = windows->beszallitok();
+    const QString table = "Beszállítók";
+    db.exec("delete from Beszállítók where B_ID <> 0");
+    db.exec("insert into Beszállítók (B_ID, B_NEV) values (5, 'Malom Kft.'), (7, 'Méhes Bt.')");
+    db.exec("insert into Alapanyag values (3, 'Liszt', '', 1, 0, 0, '1101', 0.27, null)");
+    db.exec("insert into AlapanyagÁrak values (1, 3, 5, 185), (2, 3, 7, 190), (3, 3, 0, 200)");
+    const QString prices = "select * from AlapanyagÁrak order by AR_ID";
+    refuse("vedett", "delete", table, "védett rekord");
+    withEditor(ed, [&] {
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);  // Malom Kft.
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[1].text.startsWith("19:   "))
+            << boxes.shown()[1].text.toStdString();
+        EXPECT_EQ(rows(prices), QStringList({"1|3|5|185", "2|3|7|190", "3|3|0|200"}));
+        EXPECT_EQ(entries(ed.list), QStringList({"Malom Kft.", "Méhes Bt."}));
+
+        allow("vedett", table);
+        boxes.clear();
+        boxes.answer(ui::MsgAnswer::Yes);
+        pressDelete(ed.list);
+        EXPECT_EQ(messages(), QStringList({"Valóban törölni szeretné a beszállító adatait?"}));
+        EXPECT_EQ(entries(ed.list), QStringList({"Méhes Bt."}));
+    });
+    EXPECT_EQ(rows(prices), QStringList({"2|3|7|190", "3|3|0|200"}));
+}
+
 }  // namespace

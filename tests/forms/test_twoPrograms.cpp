@@ -5,8 +5,11 @@
 
 #include <QProcess>
 
+#include "forms/frmAddKAlapanyag.h"
+#include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
 #include "tests/forms/BomFixture.h"
 
@@ -30,6 +33,29 @@ class TwoProgramsTest : public test::BomTest {
         QProcess child;
         child.start(CHANGE_CHILD_PATH, args);
         ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.readAllStandardOutput().trimmed(), "done");
+    }
+    // The other program adds a row as this one does, after a look-up that
+    // decides on it: in one write transaction it holds the row KEY of
+    // TABLE, runs INSERT with VALUES, and commits HOLD_MS after saying so.
+    // Returns once it holds the row; finished() waits for its commit.
+    std::unique_ptr<QProcess> otherProgramAdding(const QString& table, int key,
+                                                 const QString& insert, const QStringList& values,
+                                                 int holdMs = 400) {
+        auto child = std::make_unique<QProcess>();
+        child->start(CHANGE_CHILD_PATH, QStringList{path, "hold", table, QString::number(key),
+                                                    QString::number(holdMs), insert} +
+                                            values);
+        EXPECT_TRUE(child->waitForReadyRead(30000));
+        EXPECT_EQ(child->readLine().trimmed(), "held");
+        return child;
+    }
+    static void finished(QProcess& child) {
+        // The window's own event loop may have seen it end already.
+        if (child.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(child.waitForFinished(30000));
+        }
+        EXPECT_EQ(child.exitCode(), 0);
         EXPECT_EQ(child.readAllStandardOutput().trimmed(), "done");
     }
     // The refusal, and nothing else, was shown as an OK box with the
@@ -174,6 +200,178 @@ TEST_F(TwoProgramsTest, PriceTiersOverAProductTheOtherProgramChangedAreRefused) 
         EXPECT_TRUE(messages().isEmpty());
     }
     EXPECT_EQ(rows("select count(*) from Késztermék where K_ID = 3"), QStringList{"0"});
+}
+
+// Two programs give the first price of one pair at once: the look-up "one
+// row per pair" and the insert are one step, so the second program meets
+// the first one's row and is refused; so is a price for a supplier the
+// other program deleted meanwhile. "Mégsem" shows the pair as stored.
+TEST_F(TwoProgramsTest, AFirstPriceThatAnotherProgramGaveOrWhoseSupplierItDeletedIsRefused) {
+    forms::frmAlapanyagArak& prices = windows->alapanyagArak();
+    const struct {
+        const char* name;
+        bool adds;  // else the other program deletes the supplier
+        QStringList stored;
+        const char* shownAfter;
+    } cases[] = {{"the other program gives the price", true, {"50|3|7|222"}, "222"},
+                 {"the other program deletes the supplier", false, {}, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("delete from AlapanyagÁrak");
+        db.exec("delete from Beszállítók where B_ID = 7");
+        db.exec(
+            "insert into Beszállítók values (7, 'Malom Kft.', '6000', 'Kecskemét', '', '', "
+            "'1234567890', '', '123456781234567812345678', '', '', 'Nagy Lajos')");
+        withEditor(materials, [&] {
+            clickEntry(materials.list, 0);  // Árpa
+            inModal(materials.cmdArak, [&](QWidget*) {
+                doubleClickEntry(prices.lstSzallitok, 1);
+                EXPECT_EQ(prices.mebAR->tag(), "");
+                selectAndType(prices.mebAR, "111");
+                std::unique_ptr<QProcess> other;
+                if (c.adds) {
+                    other = otherProgramAdding("Alapanyag", 3,
+                                               "INSERT INTO AlapanyagÁrak VALUES (?, ?, ?, ?)",
+                                               {"50", "3", "7", "222"});
+                } else {
+                    otherProgram("Beszállítók", 7);
+                }
+                click(prices.cmdHozzarendel);
+                if (other) {
+                    finished(*other);
+                }
+                expectRefused();
+                EXPECT_TRUE(prices.mebAR->isEnabled());
+                EXPECT_EQ(prices.mebAR->value(), "111.00");
+                click(prices.cmdMegsem);
+                EXPECT_EQ(prices.mebAR->value(), c.shownAfter);
+                EXPECT_EQ(prices.mebAR->tag(), c.adds ? "50" : "");
+            });
+        });
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(rows("select * from AlapanyagÁrak"), c.stored);
+    }
+}
+
+// A price the other program changed since the window showed it is not
+// written over; the price as read again is.
+TEST_F(TwoProgramsTest, APriceTheOtherProgramChangedIsNotWrittenOver) {
+    forms::frmAlapanyagArak& prices = windows->alapanyagArak();
+    db.exec(
+        "insert into Beszállítók values (7, 'Malom Kft.', '6000', 'Kecskemét', '', '', "
+        "'1234567890', '', '123456781234567812345678', '', '', 'Nagy Lajos')");
+    db.exec("insert into AlapanyagÁrak values (1, 3, 7, 420)");
+    withEditor(materials, [&] {
+        clickEntry(materials.list, 0);  // Árpa
+        inModal(materials.cmdArak, [&](QWidget*) {
+            doubleClickEntry(prices.lstSzallitok, 1);
+            EXPECT_EQ(prices.mebAR->value(), "420");
+            selectAndType(prices.mebAR, "444");
+            otherProgram("AlapanyagÁrak", 1, 3, "333");
+            click(prices.cmdHozzarendel);
+            expectRefused();
+            EXPECT_TRUE(prices.mebAR->isEnabled());
+            EXPECT_FALSE(prices.lstSzallitok->isEnabled());
+            EXPECT_EQ(prices.mebAR->value(), "444.00");
+            EXPECT_EQ(rows("select AR from AlapanyagÁrak"), QStringList{"333"});
+
+            click(prices.cmdMegsem);
+            EXPECT_EQ(prices.mebAR->value(), "333");
+            doubleClickEntry(prices.lstSzallitok, 1);
+            selectAndType(prices.mebAR, "444");
+            click(prices.cmdHozzarendel);
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_FALSE(prices.mebAR->isEnabled());
+        });
+    });
+    EXPECT_EQ(rows("select * from AlapanyagÁrak"), QStringList{"1|3|7|444"});
+}
+
+// Two programs add the same item to one product's bill of materials at once:
+// the second gets the dialog's own notice and nothing is stored twice.
+TEST_F(TwoProgramsTest, AComponentTheOtherProgramAddsMeanwhileIsNotStoredTwice) {
+    forms::frmKOsszetevok& bom = windows->kOsszetevok();
+    const struct {
+        const char* name;
+        int tab;
+        forms::ComponentDialog& dialog;
+        int steps;  // down the combo from its first entry
+        const char* insert;
+        QStringList values;
+        const char* notice;
+        const char* components;
+    } cases[] = {
+        {"raw material",
+         0,
+         windows->addKAlapanyag(),
+         0,
+         "INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, ?)",
+         {"50", "1", "3", "9"},
+         "Az az alapanyag már szerepel az összetevők között!",
+         "select A_ID, MENNYISEG from KésztermékAlapanyag where K_ID = 1 order by KA_ID"},
+        {"packaging",
+         1,
+         windows->addKCsomagolo(),
+         1,
+         "INSERT INTO KésztermékCsomagoló VALUES (?, ?, ?, ?)",
+         {"50", "1", "2", "9"},
+         "Az a csomagoló anyag már szerepel az összetevők között!",
+         "select CS_ID, MENNYISEG from KésztermékCsomagoló where K_ID = 1 order by KCS_ID"},
+    };
+    const QStringList stored[] = {{"1|3", "2|2.5", "3|9"}, {"1|12.5", "2|9"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        withBom(0, [&] {  // Keksz
+            bom.sstKOsszetevok->setCurrentIndex(c.tab);
+            inModal(c.tab == 0 ? bom.cmdHozzaadA : bom.cmdHozzaadCs, [&](QWidget* dialog) {
+                pick(c.dialog.itemCombo, c.steps);
+                selectAndType(c.dialog.mebMennyiseg, "5");
+                const std::unique_ptr<QProcess> other =
+                    otherProgramAdding("Késztermék", 1, c.insert, c.values);
+                click(c.dialog.cmdOK);
+                finished(*other);
+                EXPECT_FALSE(dialog->isVisible());
+            });
+        });
+        EXPECT_EQ(messages(), QStringList{c.notice});
+        boxes.clear();
+        EXPECT_EQ(rows(c.components), stored[i]);
+    }
+    EXPECT_EQ(scalar("select LAST_ID from Seq where \"table\" = 'KésztermékAlapanyag'").toInt(), 4);
+}
+
+// A quantity the other program changed since the bill of materials showed
+// it is not written over; "Mégsem" shows the stored one. A quantity stored
+// as Null (by another tool) is changed as shown.
+TEST_F(TwoProgramsTest, AQuantityTheOtherProgramChangedIsNotWrittenOver) {
+    forms::frmKOsszetevok& bom = windows->kOsszetevok();
+    forms::frmAddKAlapanyag& dialog = windows->addKAlapanyag();
+    withBom(0, [&] {  // Keksz: Zab 3, Cukor 2.5
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 1); },
+                [&](QWidget* window) {
+                    selectAndType(dialog.mebMennyiseg, "5");
+                    otherProgram("KésztermékAlapanyag", 1, 3, "4");
+                    click(dialog.cmdOK);
+                    expectRefused();
+                    EXPECT_TRUE(window->isVisible());
+                    EXPECT_EQ(dialog.mebMennyiseg->value(), "5.00");
+                    click(dialog.cmdMegsem);
+                });
+        EXPECT_EQ(gridRows(bom.fxgOsszetevokA), QStringList({"1|Zab|4 Kg", "2|Cukor|2.5 Kg"}));
+
+        db.exec("update KésztermékAlapanyag set MENNYISEG = null where KA_ID = 2");
+        bom.FeltoltAlapanyagok();
+        inModal([&] { doubleClickRow(bom.fxgOsszetevokA, 2); },
+                [&](QWidget* window) {
+                    selectAndType(dialog.mebMennyiseg, "6");
+                    click(dialog.cmdOK);
+                    EXPECT_FALSE(window->isVisible());
+                });
+    });
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(rows("select KA_ID, MENNYISEG from KésztermékAlapanyag where K_ID = 1"),
+              QStringList({"1|4", "2|6"}));
 }
 
 }  // namespace

@@ -149,6 +149,86 @@ TEST_F(ExportCostTest, AComponentWhoseItemIsGoneMakesTheCostIncompleteAndFails) 
     EXPECT_EQ(csv.err, failure);
 }
 
+// Prices left behind by a supplier and a raw material deleted without them
+// (by another tool): check names them as repairable, cost prices nothing
+// from them, and check --repair deletes them after its copy.
+TEST_F(ExportCostTest, PricesWhoseSupplierOrRawMaterialIsGoneAreNamedPriceNothingAndAreRepaired) {
+    runSql(path,
+           "INSERT INTO AlapanyagÁrak VALUES (5, 9, 1, 50), (6, 3, 2, 10);"
+           "DELETE FROM Beszállítók WHERE B_ID = 2");
+    const QString repair = " Helyreállítás: zendor-db check --repair (törli a sort).";
+    const QStringList orphans = {
+        "Az 'AlapanyagÁrak' tábla 2 kulcsú sora nem létező beszállítóra (B_ID 2) mutat; "
+        "alapanyaga Porcukor (1)." +
+            repair,
+        "Az 'AlapanyagÁrak' tábla 4 kulcsú sora nem létező beszállítóra (B_ID 2) mutat; "
+        "alapanyaga Liszt; BL 55 (2)." +
+            repair,
+        "Az 'AlapanyagÁrak' tábla 5 kulcsú sora nem létező alapanyagra (A_ID 9) mutat; "
+        "beszállítója Malom Zrt. (1)." +
+            repair,
+        "Az 'AlapanyagÁrak' tábla 6 kulcsú sora nem létező beszállítóra (B_ID 2) mutat; "
+        "alapanyaga Só (3)." +
+            repair,
+    };
+    const ToolRun check = zendorDb({"check", path});
+    EXPECT_EQ(check.exitCode, 1);
+    for (const QString& line : orphans) {
+        EXPECT_TRUE(check.out().split('\n').contains(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(check.err.contains("\nJavítható közülük 4: zendor-db check --repair " + path))
+        << check.err.toStdString();
+
+    const QString failure =
+        "Hiba: 1 alapanyagnak csak nem létező beszállítónál van ára, a "
+        "költség hiányos. Ellenőrzés: zendor-db check " +
+        path + "\n";
+    const QString priced =
+        "Keksz (1): 1000 doboz alapanyagköltsége\n"
+        "  Keksz (1) | alapanyag: Porcukor (1) | 30 kg | 400,00 Ft/kg | Malom Zrt. | "
+        "12000,00 Ft\n"
+        "  Keksz (1) | alapanyag: Liszt; BL 55 (2) | 95,5 kg | 185,00 Ft/kg | Malom Zrt. | "
+        "17667,50 Ft\n";
+    const ToolRun cost = zendorDb({"cost", path, "--product", "1"});
+    EXPECT_EQ(cost.exitCode, 1);
+    EXPECT_EQ(cost.out(), priced +
+                              "  Keksz (1) | alapanyag: Só (3) | 0,4 kg | csak nem létező "
+                              "beszállítónál van ára (B_ID 2)\n"
+                              "  Keksz (1) | csomagoló: Doboz (1) | 1000 db | csomagolóár nincs a "
+                              "fájlban\n"
+                              "  Keksz (1) | összesen: 29667,50 Ft (hiányos: 1 alapanyagsor nem "
+                              "számolható)\n");
+    EXPECT_EQ(cost.err, failure);
+    const ToolRun csv = zendorDb({"cost", path, "--csv"});
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_TRUE(csv.out().contains(
+        "\r\n1;Keksz;Alapanyag;3;Só;\"0,4\";kg;;;;csak nem létező beszállítónál van ára (B_ID "
+        "2)\r\n"))
+        << csv.out().toStdString();
+    EXPECT_EQ(csv.err, failure);
+
+    const QStringList before = queryRows(path, "SELECT * FROM AlapanyagÁrak ORDER BY 1");
+    const ToolRun repaired = zendorDb({"check", path, "--repair"});
+    const QStringList lines = repaired.out().split('\n');
+    ASSERT_GE(lines.size(), 2) << repaired.out().toStdString();
+    ASSERT_TRUE(lines[0].startsWith("A javítás előtti állapot másolata: "));
+    const QString backup = lines[0].mid(QString("A javítás előtti állapot másolata: ").size());
+    EXPECT_TRUE(
+        lines.contains("Az 'AlapanyagÁrak' táblából törölve 4 nem létező alapanyagra "
+                       "vagy beszállítóra mutató ár (kulcsuk: 2, 4, 5, 6)."))
+        << repaired.out().toStdString();
+    for (const QString& line : orphans) {
+        EXPECT_FALSE(lines.contains(line)) << line.toStdString();
+    }
+    EXPECT_EQ(queryRows(path, "SELECT * FROM AlapanyagÁrak ORDER BY 1"),
+              QStringList({"1|1|1|400", "3|2|1|185"}));
+    EXPECT_EQ(queryRows(backup, "SELECT * FROM AlapanyagÁrak ORDER BY 1"), before);
+    // A raw material without a price of its own is what it always was.
+    const ToolRun after = zendorDb({"cost", path, "--product", "1"});
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out().contains("Só (3) | 0,4 kg | nincs ára egyik beszállítónál sem\n"));
+}
+
 // Names are the user's text: a "%1" in one is never filled in, and one that
 // a spreadsheet would run as a formula is written as text.
 TEST_F(ExportCostTest, NamesArePrintedAsTheyAreWhateverTheyHold) {

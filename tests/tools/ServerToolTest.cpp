@@ -87,6 +87,49 @@ TEST(ServerToolTest, CheckNamesWhatIsWrongOnTheServer) {
         << refused.out().toStdString();
 }
 
+// Two prices of one pair, prices whose supplier or raw material is gone and
+// an item twice in a bill of materials are named alike on both stores.
+TEST(ServerToolTest, PriceAndComponentFaultsAreNamedOnTheServerAsOnTheFile) {
+    TempDir dir;
+    const QString file = makeDatabaseOn(Store::File, dir, true);
+    const QString server = makeDatabaseOn(Store::Server, dir, true);
+    const QStringList statements = {
+        "INSERT INTO AlapanyagÁrak VALUES (900, 1, 1, 190), (901, 1, 77, 150), (902, 99, 1, 10)",
+        "INSERT INTO KésztermékAlapanyag VALUES (900, 1, 1, 5)",
+        "INSERT INTO KésztermékCsomagoló VALUES (900, 1, 1, 10)"};
+    for (const QString& sql : statements) {
+        runSql(file, sql);
+        serverRows(server, sql);
+    }
+    const QStringList expected = {
+        "Az 'AlapanyagÁrak' táblában Búzaliszt BL 55 (1) alapanyagnak Alföldi Malom Zrt. (1) "
+        "beszállítótól 2 ára van (1, 900 kulcsú sorok), pedig egy párnak egy ára lehet: az "
+        "\"Alapanyag árak megadása\" ablak csak az egyiket mutatja és módosítja.",
+        "Az 'AlapanyagÁrak' tábla 901 kulcsú sora nem létező beszállítóra (B_ID 77) mutat; "
+        "alapanyaga Búzaliszt BL 55 (1). Helyreállítás: zendor-db check --repair (törli a sort).",
+        "Az 'AlapanyagÁrak' tábla 902 kulcsú sora nem létező alapanyagra (A_ID 99) mutat; "
+        "beszállítója Alföldi Malom Zrt. (1). Helyreállítás: zendor-db check --repair (törli a "
+        "sort).",
+        "A 'KésztermékAlapanyag' táblában Mézes-diós keksz 200 g (1) késztermék összetevői "
+        "között Búzaliszt BL 55 (1) alapanyag 2 sorban szerepel (1, 900 kulcsú sorok), pedig "
+        "egy tétel egyszer lehet összetevő. A fölösleges sort az összetevők ablakában lehet "
+        "törölni.",
+        "A 'KésztermékCsomagoló' táblában Mézes-diós keksz 200 g (1) késztermék összetevői "
+        "között Hajtogatott doboz, 200 g-os (1) csomagoló anyag 2 sorban szerepel (1, 900 "
+        "kulcsú sorok), pedig egy tétel egyszer lehet összetevő. A fölösleges sort az "
+        "összetevők ablakában lehet törölni.",
+    };
+    const ToolRun onFile = zendorDb({"check", file});
+    const ToolRun onServer = zendorDb({"check", server});
+    EXPECT_EQ(onServer.exitCode, 1);
+    EXPECT_EQ(onServer.out(), onFile.out());
+    const QStringList lines = onServer.out().split('\n');
+    for (const QString& line : expected) {
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
+                                          << onServer.out().toStdString();
+    }
+}
+
 TEST(ServerToolTest, ExportAndCostGiveOnTheServerWhatTheyGiveOnTheFile) {
     TempDir dir;
     const QString file = makeDatabaseOn(Store::File, dir, true);
