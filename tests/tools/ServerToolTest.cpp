@@ -181,5 +181,63 @@ TEST(ServerToolTest, ACopyThatFailsItsCheckLeavesNothingBehind) {
               "0");
 }
 
+// A value one store holds and the other cannot is refused by name, in
+// either direction, and the target is left as it was: never a text cut at
+// a NUL, a NaN turned into Null, an integer wrapped.
+TEST(ServerToolTest, CopyRefusesAValueTheTargetCannotHold) {
+    const QString tail =
+        ". Nem készült másolat; javítsa ki az értéket a forrásban, és másolja "
+        "újra.\n";
+    struct Case {
+        QString change, message;
+    };
+    for (const Case& c : QList<Case>{
+             {"UPDATE Alapanyag SET NEV = 'Liszt' || char(0) || 'után' WHERE A_ID = 1",
+              "Az 'Alapanyag' tábla 1 kulcsú sorának NEV oszlopa NUL karaktert tartalmaz, "
+              "amelyet a kiszolgáló szövegként nem tárolhat"},
+             {"UPDATE Beszállítók SET B_CIM = 'Fő utca' || char(0) WHERE B_ID = 2",
+              "A 'Beszállítók' tábla 2 kulcsú sorának B_CIM oszlopa NUL karaktert tartalmaz, "
+              "amelyet a kiszolgáló szövegként nem tárolhat"},
+             {"UPDATE Alapanyag SET KESZLET = -9e999 WHERE A_ID = 3",
+              "Az 'Alapanyag' tábla 3 kulcsú sorának KESZLET oszlopa értéke mínusz végtelen"},
+             {"UPDATE Alapanyag SET AFA_KAT = 'sok' WHERE A_ID = 4",
+              "Az 'Alapanyag' tábla 4 kulcsú sorának AFA_KAT oszlopa szöveget tartalmaz, az "
+              "oszlop számot tárol"},
+             {"UPDATE Alapanyag SET EGYSEG = 4294967297 WHERE A_ID = 5",
+              "Az 'Alapanyag' tábla 5 kulcsú sorának EGYSEG oszlopa értéke (4294967297) kívül "
+              "esik a kiszolgáló egész számainak tartományán"},
+             {"UPDATE Alapanyag SET EGYSEG = 2.5 WHERE A_ID = 6",
+              "Az 'Alapanyag' tábla 6 kulcsú sorának EGYSEG oszlopa értéke (2.5) nem egész "
+              "szám, az oszlop egész számot tárol"},
+         }) {
+        SCOPED_TRACE(c.change.toStdString());
+        TempDir dir;
+        const QString file = makeDatabaseOn(Store::File, dir, true);
+        runSql(file, c.change);
+        PgDatabase server;
+        const ToolRun run = zendorDb({"copy", file, server.address()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Hiba: " + c.message + tail);
+        EXPECT_EQ(run.out(), "");
+        EXPECT_EQ(server.scalar("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                "'public'::regnamespace"),
+                  "0");
+    }
+    // The server's NaN and infinities have no place in the file's numbers.
+    for (const auto& [value, message] :
+         {std::pair{"NaN", "értéke NaN (nem szám)"}, std::pair{"Infinity", "értéke végtelen"}}) {
+        SCOPED_TRACE(value);
+        PgDatabase server;
+        data::createServerDatabase(server.address(), true);
+        server.rows("UPDATE késztermék SET ar3 = $1::float8 WHERE k_id = 2", {value});
+        TempDir dir;
+        const ToolRun run = zendorDb({"copy", server.address(), dir.file("vissza.mdb")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QString("Hiba: A 'Késztermék' tábla 2 kulcsú sorának AR3 oszlopa ") +
+                               message + tail);
+        EXPECT_EQ(filesIn(dir.path()), QStringList());
+    }
+}
+
 }  // namespace
 }  // namespace zendor::test
