@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "data/engine/Engine.h"
+#include "data/postgres/PgAddress.h"
 #include "data/postgres/PgErrors.h"
 #include "data/postgres/PgSql.h"
 
@@ -282,12 +284,13 @@ QString connectFailure(PGconn* conn, const ParamArrays& params) {
 void requireAddress(const QString& address) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(address.toUtf8().constData(), &error);
+    const QString complaint = options == nullptr ? addressComplaint(utf8(error), address) : "";
     PQfreemem(error);
     if (options == nullptr) {
         throw DbError(data::errc::kCantOpen,
-                      "Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
-                      "szöveg (például: host=szerver dbname=zendor user=iroda) vagy "
-                      "service=NÉV.");
+                      "Az adatbázis-kiszolgáló címe nem értelmezhető (" + complaint +
+                          "). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                          "dbname=zendor user=iroda) vagy service=NÉV.");
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
@@ -310,14 +313,12 @@ bool readsAsAddress(const QString& text) {
     if (text.startsWith("postgresql://") || text.startsWith("postgres://")) {
         return true;
     }
-    if (!text.contains('=')) {
-        return false;
-    }
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
-    PQfreemem(error);
-    PQconninfoFree(options);
-    return options != nullptr;
+    // An existing file is a file, and a name written with its folder
+    // ("./dbname=x") one to be made; anything else with an "=" is an
+    // address, a mistyped one too, so that libpq's complaint is shown
+    // rather than a missing file.
+    return text.contains('=') && !text.startsWith('/') && !text.startsWith('.') &&
+           !QFileInfo::exists(text);
 }
 
 // ---- PgResult ---------------------------------------------------------------

@@ -190,8 +190,21 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
         {"password in a URI", "postgresql://" + guarded + ":" + secret + "@localhost/x", "",
          data::errc::kAuth, "Az adatbázis-kiszolgáló címében nem állhat jelszó\\..*"},
         {"unreadable address", "host=x password " + secret, "", data::errc::kCantOpen,
-         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
-                 "szöveg (például: host=szerver dbname=zendor user=iroda) vagy service=NÉV.")},
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (egy szó után hiányzik az "
+                 "egyenlőségjel). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"mistyped keyword", db.address(guarded) + " passwd=" + secret, "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (ismeretlen kulcsszó: "
+                 "„passwd”). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"missing \"=\"", "host=x dbname zendor", "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (a(z) „dbname” után hiányzik "
+                 "az egyenlőségjel). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"open quote", "host=x dbname='zendor", "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (egy idézőjeles érték nincs "
+                 "lezárva). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
         {"unknown service", "service=zendor_nincs_ilyen", "", data::errc::kCantOpen,
          "A kapcsolódási beállítások hibásak: .*zendor_nincs_ilyen.*"},
     };
