@@ -1,5 +1,9 @@
 #include "data/postgres/PgAddress.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QRegularExpression>
 #include <QUrl>
@@ -157,6 +161,25 @@ QString addressComplaint(const QString& error, const QString& address) {
         return "a postgresql:// cím hibás";
     }
     return "a libpq nem tudta értelmezni";
+}
+
+QString passwordFileProblem(const QString& path) {
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!S_ISREG(info.st_mode)) {
+        return QString("A libpq nem olvassa a(z) %1 jelszófájlt, mert az nem közönséges fájl.")
+            .arg(shown);
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return QString(
+                   "A libpq nem olvassa a(z) %1 jelszófájlt, mert mások is hozzáférnek "
+                   "(jogai: %2); csak a tulajdonosa olvashatja: chmod 600 %1")
+            .arg(shown, QString::number(info.st_mode & 0777, 8).rightJustified(4, '0'));
+    }
+    return {};
 }
 
 }  // namespace zendor::data::postgres

@@ -22,4 +22,9 @@ QString addressOfRole(const QString& address, const QString& role);
 // Hungarian; never a value of the address, only a keyword.
 QString addressComplaint(const QString& error, const QString& address);
 
+// Why libpq passes over the password file PATH (its passfile: PGPASSFILE or
+// ~/.pgpass), as a sentence: open to others, or not a plain file; empty
+// when it reads it or there is none. libpq says so only on standard error.
+QString passwordFileProblem(const QString& path);
+
 }  // namespace zendor::data::postgres

@@ -211,20 +211,44 @@ QByteArray refusalCode(const ParamArrays& params, int timeoutSeconds) {
     return code;
 }
 
+// The message, with %1 for the server and %2 for libpq's words, of a
+// connection whose encryption failed (TEXT, libpq's words); empty for
+// another failure.
+QString tlsFailure(const QString& text) {
+    if (text.contains("certificate", Qt::CaseInsensitive)) {
+        return "Az adatbázis-kiszolgáló tanúsítványa nem fogadható el, vagy az ellenőrzéséhez "
+               "szükséges fájl hiányzik (%1): a kapcsolat nem jött létre. Ellenőrizze a cím "
+               "sslmode és sslrootcert beállítását és a kiszolgáló tanúsítványát. Részletek: %2";
+    }
+    if (text.contains("SSL")) {
+        return "A titkosított kapcsolat nem jött létre az adatbázis-kiszolgálóval (%1). "
+               "Ellenőrizze a cím sslmode beállítását és a kiszolgáló titkosítási beállításait. "
+               "Részletek: %2";
+    }
+    return {};
+}
+
 // What is missing when a connection could not be made, in Hungarian.
 QString connectFailure(PGconn* conn, const ParamArrays& params) {
     const QString user = utf8(PQuser(conn));
     const QString database = utf8(PQdb(conn));
     if (PQconnectionNeedsPassword(conn)) {
+        const QString passfile = passwordFileProblem(setting(conn, "passfile"));
         return QString(
                    "Az adatbázis-kiszolgáló jelszót kér a(z) '%1' szerepkörhöz, de jelszó nincs "
                    "megadva. A jelszót a zendor.ini nem tartalmazhatja: a ~/.pgpass fájlba, a "
                    "PGPASSFILE változó által megnevezett fájlba, a szolgáltatásfájlba "
                    "(service=NÉV) vagy a PGPASSWORD környezeti változóba kell írni.")
-            .arg(user);
+                   .arg(user) +
+               (passfile.isEmpty() ? QString() : " " + passfile);
     }
     switch (PQpingParams(params.k.data(), params.v.data(), 1)) {
         case PQPING_NO_RESPONSE:
+            // A server that answered but whose encryption or certificate
+            // was refused is running: saying it may not be would mislead.
+            if (const QString tls = tlsFailure(libpqText(conn)); !tls.isEmpty()) {
+                return tls.arg(serverPlace(conn), libpqText(conn));
+            }
             return QString(
                        "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy a "
                        "kiszolgáló fut-e, és hogy a címe helyes-e. Részletek: %2")
