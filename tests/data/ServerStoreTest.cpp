@@ -698,14 +698,16 @@ TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
         const QString database = makeDatabaseOn(store, dir);
         data::Workspace ws("ZENDOR", "admin", "");
         auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
+        // The keys scrambled against the order of writing ("Cukor" 7,
+        // "cukor" 8, "CUKOR" 23): names equal but for case come in key order.
         for (int i = 0; i < names.size(); ++i) {
             db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
-                        {i + 1, names[i]});
+                        {(i * 7) % names.size() + 1, names[i]});
         }
         QStringList sorted;
-        for (auto rs = db->openRecordset("select nev from Alapanyag order by nev"); !rs->eof();
-             rs->moveNext()) {
-            sorted << rs->field(0).toString().toLower();  // equal but for case: either order
+        for (auto rs = db->openRecordset("select a_id, nev from Alapanyag order by nev");
+             !rs->eof(); rs->moveNext()) {
+            sorted << rs->field(1).toString();
         }
         orders << sorted;
         EXPECT_EQ(db->openRecordset("select count(*) from Alapanyag where nev = ?", {"cukor"})
@@ -715,9 +717,9 @@ TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
     }
     EXPECT_EQ(orders[0], orders[1]);
     EXPECT_EQ(orders[1],
-              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "áfonya", "akácméz", "ánizs",
-                           "cukor", "cukor", "cukor", "cz",  "cs", "ccs",    "csoki",   "dió",
-                           "olaj",  "ő",     "öntet", "ü",   "ü",  "zab",    "zsálya"}));
+              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "Áfonya", "Akácméz", "Ánizs",
+                           "Cukor", "cukor", "CUKOR", "Cz",  "cs", "ccs",    "Csoki",   "Dió",
+                           "Olaj",  "Ő",     "Öntet", "Ü",   "ü",  "Zab",    "Zsálya"}));
 }
 
 // init --grant gives the workstations' role the four rights the program
