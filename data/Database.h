@@ -20,10 +20,10 @@ namespace zendor::data {
 enum class Access { ReadWrite, ReadOnly };
 
 // True when DATABASE names a PostgreSQL server rather than a file: it is a
-// postgresql:// URI, or holds an "=" as a libpq connection string does
-// ("host=... dbname=...", "service=NAME") and is no existing file. A file
-// to be made whose name holds an "=" is written with its folder
-// ("./dbname=x").
+// postgresql:// URI, or starts with a keyword and "=" as a libpq connection
+// string does ("host=... dbname=...", "service=NAME", a mistyped keyword
+// too) and is no existing file. A file to be made whose name starts so is
+// written with its folder ("./dbname=x").
 bool isServerAddress(const QString& database);
 
 // DATABASE as a message may show it: a file's path as it stands, a server's

@@ -337,12 +337,12 @@ bool readsAsAddress(const QString& text) {
     if (text.startsWith("postgresql://") || text.startsWith("postgres://")) {
         return true;
     }
-    // An existing file is a file, and a name written with its folder
-    // ("./dbname=x") one to be made; anything else with an "=" is an
-    // address, a mistyped one too, so that libpq's complaint is shown
-    // rather than a missing file.
-    return text.contains('=') && !text.startsWith('/') && !text.startsWith('.') &&
-           !QFileInfo::exists(text);
+    // What starts as a keyword does ("host=", a mistyped "passwd=" too) and
+    // is no existing file: libpq's complaint about it is then shown rather
+    // than a missing file. A file to be made whose name starts so is written
+    // with its folder ("./dbname=x").
+    static const QRegularExpression keyword("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*=");
+    return keyword.match(text).hasMatch() && !QFileInfo::exists(text);
 }
 
 // ---- PgResult ---------------------------------------------------------------

@@ -24,9 +24,9 @@ struct pg_result;
 
 namespace zendor::data::postgres {
 
-// True when TEXT is a postgresql:// URI, or holds an "=" and is no existing
-// file nor a path starting with "/" or "." (a libpq connection string,
-// perhaps mistyped).
+// True when TEXT is a postgresql:// URI, or starts with a keyword and "="
+// as a libpq connection string does (perhaps mistyped) and is no existing
+// file.
 bool readsAsAddress(const QString& text);
 
 // What a result's cell holds, as the record set's rows keep it.

@@ -238,7 +238,8 @@ TEST(ServerToolTest, AnAddressIsNeverShownWithItsPassword) {
               "require)\n");
     // A file that exists is a file, whatever its name holds.
     QFile::copy(file, dir.file("dbname=zendor"));
-    const ToolRun existing = zendorDb({"check", dir.file("dbname=zendor")});
+    const ToolRun existing =
+        zendorDb({"check", "dbname=zendor"}, QProcessEnvironment::systemEnvironment(), dir.path());
     EXPECT_EQ(existing.exitCode, 0) << existing.out().toStdString();
 }
 
