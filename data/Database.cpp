@@ -7,6 +7,7 @@
 #include "data/FaultInjection.h"
 #include "data/Schema.h"
 #include "data/engine/Session.h"
+#include "data/postgres/PgAddress.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
@@ -32,6 +33,14 @@ bool isServerAddress(const QString& database) {
     return postgres::readsAsAddress(database);
 }
 
+QString shownDatabase(const QString& database) {
+    return isServerAddress(database) ? postgres::addressWithoutPassword(database) : database;
+}
+
+QString addressOfRole(const QString& address, const QString& role) {
+    return postgres::addressOfRole(address, role);
+}
+
 bool Database::isServer() const {
     return m_session->onServer();
 }
@@ -44,8 +53,8 @@ QString Database::orderProblem() {
     return isServer() ? postgres::collationProblem(m_session->engine()) : QString();
 }
 
-void Database::createServerTables(const QString& grantRole) {
-    postgres::createTables(m_session->engine(), grantRole);
+QStringList Database::createServerTables(const QString& grantRole) {
+    return postgres::createTables(m_session->engine(), grantRole);
 }
 
 void Database::copyRowsFrom(Database& source) {

@@ -21,16 +21,24 @@ namespace zendor::data {
 
 enum class Access { ReadWrite, ReadOnly };
 
-// True when DATABASE names a PostgreSQL server rather than a file: it reads
-// as a libpq connection string ("host=... dbname=...", "service=NAME") or is
-// a postgresql:// URI. A file whose name reads so is written with its
-// folder ("./dbname=x").
+// True when DATABASE names a PostgreSQL server rather than a file: it is a
+// postgresql:// URI, or starts with a keyword and "=" as a libpq connection
+// string does ("host=... dbname=...", "service=NAME", a mistyped keyword
+// too) and is no existing file. A file to be made whose name starts so is
+// written with its folder ("./dbname=x").
 bool isServerAddress(const QString& database);
 
 // The refusal of a write over a row that another program changed or
 // deleted since it was read (errc::kRowChanged), for a look-up that finds
 // the row another program wrote meanwhile.
 DbError rowChangedError();
+
+// DATABASE as a message may show it: a file's path as it stands, a server's
+// address with any password in it replaced by "***".
+QString shownDatabase(const QString& database);
+
+// The server's ADDRESS with ROLE as the role it connects as.
+QString addressOfRole(const QString& address, const QString& role);
 
 // An open database: a file, or one on a PostgreSQL server. Opening never
 // creates a file.
@@ -119,8 +127,10 @@ class Database {
     // holds any table and a GRANT_ROLE the server does not know; then,
     // inside the caller's transaction, creates the Hungarian collation and
     // the tables, and gives GRANT_ROLE (when given) SELECT, INSERT, UPDATE
-    // and DELETE on them.
-    void createServerTables(const QString& grantRole);
+    // and DELETE on them; no role but the owner may then create tables
+    // there, where the connected role may take the right from PUBLIC. Gives
+    // what is left for the server's administrator, a line each.
+    QStringList createServerTables(const QString& grantRole);
     // Every row of SOURCE's tables into this database's same, empty tables,
     // a table before those that refer to it; inside both callers'
     // transactions.

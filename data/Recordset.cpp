@@ -17,6 +17,25 @@ using detail::quoted;
 using engine::RowStore;
 using engine::TextCache;
 
+namespace {
+
+// Names equal but for case ("cukor", "Cukor") are equal to the name order,
+// and neither store keeps an order among equals: SQLite's sort is not
+// stable, and the server's case-blind collation leaves them as its plan
+// finds them. A statement that ends in a plain ORDER BY list gets its first
+// field (a record set's key) as the last term, so that they come in key
+// order on both stores.
+QString orderedWholly(const QString& sql) {
+    static const QRegularExpression tail(
+        "\\border\\s+by\\s+((?:[\\w.\"]+(?:\\s+(?:asc|desc))?\\s*,\\s*)*[\\w.\"]+(?:\\s+(?:asc|"
+        "desc))?)\\s*;?\\s*$",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = tail.match(sql);
+    return m.hasMatch() ? sql.left(m.capturedEnd(1)) + ", 1" + sql.mid(m.capturedEnd(1)) : sql;
+}
+
+}  // namespace
+
 struct Recordset::Impl {
     enum class Mode { None, Edit, Add };
 
@@ -94,7 +113,8 @@ struct Recordset::Impl {
 
     void load() {
         engine::Connection& c = session->engine();
-        const std::unique_ptr<engine::Statement> stmt = c.prepare(sql, Operation::Read, true);
+        const std::unique_ptr<engine::Statement> stmt =
+            c.prepare(orderedWholly(sql), Operation::Read, true);
         if (stmt->fieldCount() == 0) {
             throw misuse("Rekordhalmaz csak sorokat adó (SELECT) utasításból nyitható: " + sql);
         }

@@ -229,12 +229,13 @@ void createDatabaseFile(const QString& path, bool demo) {
     }
 }
 
-void createServerDatabase(const QString& address, bool demo, const QString& grantRole) {
+QStringList createServerDatabase(const QString& address, bool demo, const QString& grantRole) {
     const auto db = postgres::openServer(address, engine::Access::ReadWrite, 2000);
     db->begin();
-    postgres::createTables(*db, grantRole);
+    const QStringList notes = postgres::createTables(*db, grantRole);
     fillNew(*db, demo);
     db->commit();
+    return notes;
 }
 
 std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {

@@ -46,8 +46,10 @@ void createDatabaseFile(const QString& path, bool demo);
 // (the workstations' login) gets SELECT, INSERT, UPDATE and DELETE on the
 // tables and nothing else. All in one transaction. Refuses (DbError,
 // nothing written) a database that holds any table and a role that does
-// not exist.
-void createServerDatabase(const QString& address, bool demo, const QString& grantRole = {});
+// not exist. Takes from PUBLIC the rights to create tables in the schema
+// and temporary tables where the connecting role may; gives what is left
+// for the server's administrator to do, a line each.
+QStringList createServerDatabase(const QString& address, bool demo, const QString& grantRole = {});
 
 // The columns TABLE has in DB, in their stored order, when they are not the
 // program's (an empty list: the table is missing); nullopt when the table is

@@ -291,6 +291,41 @@ QStringList checkDatabase(data::Database& db) {
     return problems;
 }
 
+QStringList roleWarnings(data::Database& db) {
+    if (!db.isServer()) {
+        return {};
+    }
+    QStringList tables;
+    for (const data::TableDef& t : data::schemaTables()) {
+        tables << quotedName(t.name);
+    }
+    const QVariantList role =
+        db.rows(
+              "SELECT current_user, (SELECT rolsuper FROM pg_roles WHERE rolname = "
+              "current_user), (SELECT count(*) FROM unnest(string_to_array(?, ',')) t(name) "
+              "JOIN pg_class c ON c.oid = to_regclass(t.name) WHERE pg_has_role(c.relowner, "
+              "'MEMBER'))",
+              {tables.join(',')})
+            .value(0);
+    const QString advice =
+        " A munkaállomások a saját szerepkörükkel kapcsolódjanak, amely csak SELECT, INSERT, "
+        "UPDATE és DELETE jogot kap a táblákon (zendor-db init CÍM --grant SZEREPKÖR).";
+    if (role.value(1).toBool()) {
+        return {QString("A(z) '%1' szerepkör, amellyel az ellenőrzés kapcsolódott, a kiszolgáló "
+                        "rendszergazdája (superuser): a program vele bármelyik táblát "
+                        "törölhetné.")
+                    .arg(role.value(0).toString()) +
+                advice};
+    }
+    if (role.value(2).toLongLong() > 0) {
+        return {QString("A(z) '%1' szerepkör, amellyel az ellenőrzés kapcsolódott, a táblák "
+                        "tulajdonosa: a program vele a táblákat törölhetné vagy átalakíthatná.")
+                    .arg(role.value(0).toString()) +
+                advice};
+    }
+    return {};
+}
+
 QStringList checkDatabaseFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute)) {

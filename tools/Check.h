@@ -34,6 +34,11 @@ QStringList checkServerDatabase(const QString& address);
 // supplier is.
 QList<QVariantList> orphanPriceRows(data::Database& db);
 
+// On a server, a warning when the connected role is a superuser or owns
+// the program's tables: the program running as it could drop or alter
+// every table. Empty on a file and for a workstations' role.
+QStringList roleWarnings(data::Database& db);
+
 // Appends LINES, lines of one kind, to OUT: the first 20 of them, then
 // "... és még N " and MORE ("hasonló hiba.") for the rest.
 void appendCapped(QStringList& out, const QStringList& lines, const QString& more);

@@ -60,7 +60,7 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
         throw ToolError("A forrás sérült, nem készült másolat: " + damaged);
     }
     data::Transaction write(*to);
-    to->createServerTables(grantRole);
+    summary.notes = to->createServerTables(grantRole);
     to->copyRowsFrom(*from);
     summary.rows = rowCounts(*to);
     requireSame(rowCounts(*from), summary.rows, checkDatabase(*to));

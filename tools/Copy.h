@@ -3,11 +3,13 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace zendor::tools {
 
 struct CopySummary {
     QList<QPair<QString, qint64>> rows;  // each table of the copy and its rows
+    QStringList notes;                   // on a server: what is left for its administrator
 };
 
 // zendor-db copy: the database SOURCE (a file or a server's address) into

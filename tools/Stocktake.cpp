@@ -196,8 +196,10 @@ struct Item {
 
 }  // namespace
 
-QString takeStock(const QString& path, const QString& countFile, bool dryRun,
-                  const std::function<void(const StocktakePlan&)>& show) {
+namespace {
+
+QString takeStockInto(const QString& path, const QString& countFile, bool dryRun,
+                      const std::function<void(const StocktakePlan&)>& show) {
     const Count count = readCount(countFile);
     const data::TableDef* table = data::schemaTable(count.layout.table);
     const QString quotedTable = data::quotedName(table->name);
@@ -221,6 +223,7 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
         }
         StocktakePlan plan;
         plan.kind = count.layout.item;
+        plan.server = db->isServer();
         for (const Entry& e : count.entries) {
             const auto item = items.constFind(e.key);
             if (item == items.constEnd()) {
@@ -259,6 +262,25 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
     return backup;
 }
 
+}  // namespace
+
+QString takeStock(const QString& path, const QString& countFile, bool dryRun,
+                  const std::function<void(const StocktakePlan&)>& show) {
+    try {
+        return takeStockInto(path, countFile, dryRun, show);
+    } catch (const ToolError& e) {
+        // A count refused on a server says so of the database, which is no
+        // file.
+        if (!data::isServerAddress(path)) {
+            throw;
+        }
+        throw ToolError(
+            QString(e.message())
+                .replace("Az adatbázisfájl nem változott.", "Az adatbázis nem változott."),
+            e.exitCode());
+    }
+}
+
 QStringList stocktakeText(const StocktakePlan& plan, bool dryRun) {
     const NumberStyle comma;
     const auto stock = [&comma](const QVariant& v) {
@@ -288,10 +310,11 @@ QStringList stocktakeText(const StocktakePlan& plan, bool dryRun) {
         lines << "A leltárban nem szereplő " + QString::number(plan.notListed) + " " + plan.kind +
                      " készlete nem változik.";
     }
+    const QString database = plan.server ? "az adatbázis" : "az adatbázisfájl";
     if (plan.changes.isEmpty()) {
-        lines << "Egyetlen készlet sem változik; az adatbázisfájl nem változott.";
+        lines << "Egyetlen készlet sem változik; " + database + " nem változott.";
     } else if (dryRun) {
-        lines << "Próbafuttatás (--dry-run): az adatbázisfájl nem változott.";
+        lines << "Próbafuttatás (--dry-run): " + database + " nem változott.";
     }
     return lines;
 }

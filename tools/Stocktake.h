@@ -23,6 +23,7 @@ struct StocktakePlan {
     int blank = 0;   // of those, with the stock left empty: not counted, left as they are
     int notListed = 0;
     QList<StockChange> changes;
+    bool server = false;  // the database is on a server, not in a file
 };
 
 // Takes the stock count COUNTFILE, a stock report's CSV as

@@ -56,7 +56,8 @@ QString usageText() {
            "  zendor-db init CÍM [--demo] [--grant SZEREPKÖR] [--config]\n"
            "      ugyanez egy PostgreSQL-kiszolgáló üres adatbázisában (CÍM: libpq-kapcsolódási\n"
            "      szöveg vagy service=NÉV); --grant: a munkaállomások szerepköre SELECT,\n"
-           "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem\n"
+           "      INSERT, UPDATE és DELETE jogot kap a táblákon, mást nem; --config (csak\n"
+           "      --grant mellett): a zendor.ini a munkaállomások szerepkörének címét kapja\n"
            "  zendor-db check FÁJL [--repair]\n"
            "      az adatbázisfájl ellenőrzése; --repair (csak fájlon): a hiányzó számlálósorok\n"
            "      és a névoszlopok indexeinek javítása, a nem létező alapanyagra vagy\n"
@@ -102,22 +103,39 @@ int usage() {
     return 2;
 }
 
+// A path or a server's address as a line may show it: never a password.
 QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(zendor::data::shownDatabase(path));
+}
+
+// What is left for a server's administrator after init or copy.
+void printNotes(const QStringList& notes) {
+    for (const QString& note : notes) {
+        print(stderr, "Figyelmeztetés: " + note);
+    }
 }
 
 // With config, the user's zendor.ini is written too, naming the new file; an
 // existing one is refused before anything is made, and when it cannot be
 // written the new file is taken away again.
-// On a server, GRANT names the workstations' role.
+// On a server, GRANT names the workstations' role, and the user's
+// zendor.ini gets its address: the program never runs as the tables' owner.
 int init(const QString& file, bool demo, bool config, const QString& grant) {
     const bool server = zendor::data::isServerAddress(file);
+    if (config && server && grant.isEmpty()) {
+        throw ToolError(
+            "A --config a kiszolgálón csak a --grant SZEREPKÖR mellett használható: a "
+            "beállításfájl a munkaállomások szerepkörének címét kapja, nem a táblák "
+            "tulajdonosáét, mert azzal a program bármelyik táblát törölhetné.",
+            2);
+    }
     if (config) {
         zendor::tools::refuseExistingUserConfig();
     }
+    QStringList notes;
     try {
         if (server) {
-            zendor::data::createServerDatabase(file, demo, grant);
+            notes = zendor::data::createServerDatabase(file, demo, grant);
         } else {
             zendor::data::createDatabaseFile(file, demo);
         }
@@ -128,7 +146,8 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
     QString written;
     if (config) {
         try {
-            written = zendor::tools::writeUserConfig(file);
+            written = zendor::tools::writeUserConfig(
+                server ? zendor::data::addressOfRole(file, grant) : file);
         } catch (const ToolError&) {
             if (!server) {
                 QFile::remove(file);
@@ -144,8 +163,10 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
                           "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
     }
     if (config) {
-        print(stdout, "A beállításfájl elkészült: " + shown(written));
+        print(stdout, "A beállításfájl elkészült: " + shown(written) +
+                          (server ? " (szerepkör: '" + grant + "')" : QString()));
     }
+    printNotes(notes);
     return 0;
 }
 
@@ -212,6 +233,9 @@ int check(const QString& file, bool repair) {
             whenReadable(file, zendor::tools::checkNumbers);
         problems << numbers.errors;
         warnings = numbers.warnings;
+        if (server) {
+            warnings << whenReadable(file, zendor::tools::roleWarnings);
+        }
     }
     for (const QString& p : problems) {
         print(stdout, p);
@@ -374,6 +398,7 @@ int run(const QStringList& args) {
             copyDatabase(o->positional[0], o->positional[1], o->values.value("--grant"));
         printRows(summary.rows);
         print(stdout, "Az adatbázis átmásolva, az ellenőrzés rendben: " + shown(o->positional[1]));
+        printNotes(summary.notes);
         return 0;
     }
     if (command == "export") {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "data/engine/Engine.h"
+#include "data/postgres/PgAddress.h"
 #include "data/postgres/PgErrors.h"
 #include "data/postgres/PgSql.h"
 
@@ -209,20 +211,44 @@ QByteArray refusalCode(const ParamArrays& params, int timeoutSeconds) {
     return code;
 }
 
+// The message, with %1 for the server and %2 for libpq's words, of a
+// connection whose encryption failed (TEXT, libpq's words); empty for
+// another failure.
+QString tlsFailure(const QString& text) {
+    if (text.contains("certificate", Qt::CaseInsensitive)) {
+        return "Az adatbázis-kiszolgáló tanúsítványa nem fogadható el, vagy az ellenőrzéséhez "
+               "szükséges fájl hiányzik (%1): a kapcsolat nem jött létre. Ellenőrizze a cím "
+               "sslmode és sslrootcert beállítását és a kiszolgáló tanúsítványát. Részletek: %2";
+    }
+    if (text.contains("SSL")) {
+        return "A titkosított kapcsolat nem jött létre az adatbázis-kiszolgálóval (%1). "
+               "Ellenőrizze a cím sslmode beállítását és a kiszolgáló titkosítási beállításait. "
+               "Részletek: %2";
+    }
+    return {};
+}
+
 // What is missing when a connection could not be made, in Hungarian.
 QString connectFailure(PGconn* conn, const ParamArrays& params) {
     const QString user = utf8(PQuser(conn));
     const QString database = utf8(PQdb(conn));
     if (PQconnectionNeedsPassword(conn)) {
+        const QString passfile = passwordFileProblem(setting(conn, "passfile"));
         return QString(
                    "Az adatbázis-kiszolgáló jelszót kér a(z) '%1' szerepkörhöz, de jelszó nincs "
                    "megadva. A jelszót a zendor.ini nem tartalmazhatja: a ~/.pgpass fájlba, a "
                    "PGPASSFILE változó által megnevezett fájlba, a szolgáltatásfájlba "
                    "(service=NÉV) vagy a PGPASSWORD környezeti változóba kell írni.")
-            .arg(user);
+                   .arg(user) +
+               (passfile.isEmpty() ? QString() : " " + passfile);
     }
     switch (PQpingParams(params.k.data(), params.v.data(), 1)) {
         case PQPING_NO_RESPONSE:
+            // A server that answered but whose encryption or certificate
+            // was refused is running: saying it may not be would mislead.
+            if (const QString tls = tlsFailure(libpqText(conn)); !tls.isEmpty()) {
+                return tls.arg(serverPlace(conn), libpqText(conn));
+            }
             return QString(
                        "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy a "
                        "kiszolgáló fut-e, és hogy a címe helyes-e. Részletek: %2")
@@ -282,12 +308,13 @@ QString connectFailure(PGconn* conn, const ParamArrays& params) {
 void requireAddress(const QString& address) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(address.toUtf8().constData(), &error);
+    const QString complaint = options == nullptr ? addressComplaint(utf8(error), address) : "";
     PQfreemem(error);
     if (options == nullptr) {
         throw DbError(data::errc::kCantOpen,
-                      "Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
-                      "szöveg (például: host=szerver dbname=zendor user=iroda) vagy "
-                      "service=NÉV.");
+                      "Az adatbázis-kiszolgáló címe nem értelmezhető (" + complaint +
+                          "). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                          "dbname=zendor user=iroda) vagy service=NÉV.");
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
@@ -310,14 +337,12 @@ bool readsAsAddress(const QString& text) {
     if (text.startsWith("postgresql://") || text.startsWith("postgres://")) {
         return true;
     }
-    if (!text.contains('=')) {
-        return false;
-    }
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
-    PQfreemem(error);
-    PQconninfoFree(options);
-    return options != nullptr;
+    // What starts as a keyword does ("host=", a mistyped "passwd=" too) and
+    // is no existing file: libpq's complaint about it is then shown rather
+    // than a missing file. A file to be made whose name starts so is written
+    // with its folder ("./dbname=x").
+    static const QRegularExpression keyword("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*=");
+    return keyword.match(text).hasMatch() && !QFileInfo::exists(text);
 }
 
 // ---- PgResult ---------------------------------------------------------------

@@ -24,8 +24,9 @@ struct pg_result;
 
 namespace zendor::data::postgres {
 
-// True when TEXT reads as a libpq connection string (keyword=value pairs of
-// libpq's own keywords) or a postgresql:// URI.
+// True when TEXT is a postgresql:// URI, or starts with a keyword and "="
+// as a libpq connection string does (perhaps mistyped) and is no existing
+// file.
 bool readsAsAddress(const QString& text);
 
 // What a result's cell holds, as the record set's rows keep it.

@@ -298,7 +298,52 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
 
 }  // namespace
 
-void createTables(engine::Connection& connection, const QString& role) {
+namespace {
+
+// Every role may create tables in the schema public before PostgreSQL 15,
+// and temporary tables in any database: the workstations' role gets the
+// program's tables and nothing more. The rights are taken from PUBLIC where
+// the connected role may (as the owner of the schema or the database);
+// where it may not, the lines say who must and how.
+QStringList closePublicRights(PgConnection& pg) {
+    QStringList notes;
+    const QString schema = pg.executeOnce("SELECT current_schema()").value(0, 0).toString();
+    const QString quotedSchema = pg.quotedIdentifier(schema);
+    const QString quotedDatabase = pg.quotedIdentifier(pg.database());
+    const auto holds = [&pg](const QString& sql) { return pg.executeOnce(sql).integer(0, 0) != 0; };
+    if (holds("SELECT has_schema_privilege('public', current_schema(), 'CREATE')")) {
+        if (holds("SELECT pg_has_role(nspowner, 'USAGE') FROM pg_namespace WHERE oid = "
+                  "current_schema()::regnamespace")) {
+            pg.executeOnce("REVOKE CREATE ON SCHEMA " + quotedSchema + " FROM PUBLIC");
+        } else {
+            notes << QString(
+                         "A(z) '%1' sémában minden szerepkör, a munkaállomásoké is, létrehozhat "
+                         "táblát (a PostgreSQL 15 előtti változatok alapbeállítása), és ezt a(z) "
+                         "'%2' szerepkör nem vonhatja vissza. A séma tulajdonosa vagy a "
+                         "kiszolgáló rendszergazdája tegye meg a(z) '%3' adatbázisban: REVOKE "
+                         "CREATE ON SCHEMA %4 FROM PUBLIC;")
+                         .arg(schema, pg.user(), pg.database(), quotedSchema);
+        }
+    }
+    if (holds("SELECT has_database_privilege('public', current_database(), 'TEMPORARY')")) {
+        if (holds("SELECT pg_has_role(datdba, 'USAGE') FROM pg_database WHERE datname = "
+                  "current_database()")) {
+            pg.executeOnce("REVOKE TEMPORARY ON DATABASE " + quotedDatabase + " FROM PUBLIC");
+        } else {
+            notes << QString(
+                         "A(z) '%1' adatbázisban minden szerepkör, a munkaállomásoké is, "
+                         "létrehozhat ideiglenes táblát, és ezt a(z) '%2' szerepkör nem vonhatja "
+                         "vissza. Az adatbázis tulajdonosa vagy a kiszolgáló rendszergazdája "
+                         "tegye meg: REVOKE TEMPORARY ON DATABASE %3 FROM PUBLIC;")
+                         .arg(pg.database(), pg.user(), quotedDatabase);
+        }
+    }
+    return notes;
+}
+
+}  // namespace
+
+QStringList createTables(engine::Connection& connection, const QString& role) {
     PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
     if (holdsRelations(pg)) {
         throw DbError(errc::kGeneric,
@@ -320,6 +365,7 @@ void createTables(engine::Connection& connection, const QString& role) {
     if (!role.isEmpty()) {
         pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
     }
+    return closePublicRights(pg);
 }
 
 QString rightsProblem(engine::Connection& connection) {

@@ -3,6 +3,7 @@
 // The PostgreSQL server behind the engine seam.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "data/engine/Engine.h"
@@ -21,8 +22,11 @@ std::unique_ptr<engine::Connection> openServer(const QString& address, engine::A
 // Refuses (DbError) a database that holds any table, view or sequence, and
 // a ROLE (when given) that the server does not know; then creates the
 // Hungarian collation and the program's tables, and gives ROLE SELECT,
-// INSERT, UPDATE and DELETE on them. Inside the caller's transaction.
-void createTables(engine::Connection& connection, const QString& role);
+// INSERT, UPDATE and DELETE on them, and takes from PUBLIC the rights to
+// create tables in the schema and temporary tables where the connected role
+// may. Inside the caller's transaction. Gives what is left for the server's
+// administrator to do, a line each.
+QStringList createTables(engine::Connection& connection, const QString& role);
 
 // What the connected role may not do that the program needs, as one text;
 // empty when it has every right.

@@ -100,7 +100,11 @@ TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
          {QByteArray("host=db.iroda.local dbname=zendor user=iroda sslmode=verify-full"),
           QByteArray("host=db1,db2 target_session_attrs=read-write dbname=zendor"),
           QByteArray("\"host=db1,db2 target_session_attrs=read-write dbname=zendor\""),
-          QByteArray("service=zendor")}) {
+          QByteArray("service=zendor"),
+          // A ";" starts no comment in an address.
+          QByteArray("host=db.iroda.local dbname=zendor options='-c search_path=zendor;x' "
+                     "user=iroda"),
+          QByteArray("\"host=db1 application_name=a;b user=iroda\"")}) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Connection]\nServer=" + server + "\n");
         ini.close();

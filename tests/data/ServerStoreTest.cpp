@@ -6,13 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -112,6 +120,7 @@ class LibpqFiles {
         QFile(m_dir.file("pgpass")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         write("pg_service.conf", "");
     }
+    QString path(const QString& name) const { return m_dir.file(name); }
     void write(const QString& name, const QString& text) {
         QFile f(m_dir.file(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -190,8 +199,21 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
         {"password in a URI", "postgresql://" + guarded + ":" + secret + "@localhost/x", "",
          data::errc::kAuth, "Az adatbázis-kiszolgáló címében nem állhat jelszó\\..*"},
         {"unreadable address", "host=x password " + secret, "", data::errc::kCantOpen,
-         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető. A cím libpq-kapcsolódási "
-                 "szöveg (például: host=szerver dbname=zendor user=iroda) vagy service=NÉV.")},
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (egy szó után hiányzik az "
+                 "egyenlőségjel). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"mistyped keyword", db.address(guarded) + " passwd=" + secret, "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (ismeretlen kulcsszó: "
+                 "„passwd”). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"missing \"=\"", "host=x dbname zendor", "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (a(z) „dbname” után hiányzik "
+                 "az egyenlőségjel). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
+        {"open quote", "host=x dbname='zendor", "", data::errc::kCantOpen,
+         exactly("Az adatbázis-kiszolgáló címe nem értelmezhető (egy idézőjeles érték nincs "
+                 "lezárva). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                 "dbname=zendor user=iroda) vagy service=NÉV.")},
         {"unknown service", "service=zendor_nincs_ilyen", "", data::errc::kCantOpen,
          "A kapcsolódási beállítások hibásak: .*zendor_nincs_ilyen.*"},
     };
@@ -216,6 +238,94 @@ TEST(ServerStoreTest, ConnectsThroughAServiceWithThePasswordInLibpqsOwnFile) {
                 "[zendor_proba]\n" + server.db.address(role).replace(' ', '\n') + "\n");
     Program program("service=zendor_proba");
     EXPECT_EQ(program.rows("select current_user"), QStringList{role});
+}
+
+// A password file that others may read is passed over by libpq, which
+// says so on standard error only: the program's message says it too.
+TEST(ServerStoreTest, APasswordFileOpenToOthersIsNamedInTheMessage) {
+    ServerDatabase server;
+    const QString role = server.db.createRole("jelszavas", "Jelszo-77");
+    LibpqFiles files("*:*:*:" + role + ":Jelszo-77\n");
+    const QString pgpass = files.path("pgpass");
+    QFile(pgpass).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                 QFile::ReadOther);
+    const DbError e = openError(server.db.address(role));
+    EXPECT_TRUE(e.description().endsWith(" kell írni. A libpq nem olvassa a(z) " + pgpass +
+                                         " jelszófájlt, mert mások is hozzáférnek (jogai: 0644); "
+                                         "csak a tulajdonosa olvashatja: chmod 600 " +
+                                         pgpass))
+        << e.description().toStdString();
+    // Closed to others, the file is read: the login passes (the role has
+    // no right on the tables yet).
+    QFile(pgpass).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(openError(server.db.address(role))
+                    .description()
+                    .startsWith("A(z) '" + role + "' szerepkörnek nincs meg minden joga"));
+}
+
+// A listener on the loopback that answers libpq's request for encryption
+// with yes and then says nothing, as a server would whose certificate libpq
+// is about to check.
+class EncryptingListener {
+  public:
+    EncryptingListener() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size), 0);
+        EXPECT_EQ(::listen(m_socket, 8), 0);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            std::vector<int> clients;
+            while (!m_stop) {
+                pollfd p{m_socket, POLLIN, 0};
+                if (::poll(&p, 1, 50) == 1) {
+                    const int client = ::accept(m_socket, nullptr, nullptr);
+                    char request[8];
+                    if (client >= 0 && ::read(client, request, sizeof request) == 8 &&
+                        ::write(client, "S", 1) == 1) {
+                        clients.push_back(client);
+                    }
+                }
+            }
+            for (const int c : clients) {
+                ::close(c);
+            }
+        });
+    }
+    ~EncryptingListener() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+    int port() const { return m_port; }
+
+  private:
+    int m_socket;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A certificate that cannot be checked is no server that is not running.
+TEST(ServerStoreTest, ACertificateFailureIsNotCalledAServerThatIsNotRunning) {
+    EncryptingListener listener;
+    LibpqFiles files("");
+    const QString port = QString::number(listener.port());
+    const DbError e = openError("host=127.0.0.1 port=" + port +
+                                " dbname=zendor user=iroda sslmode=verify-full "
+                                "sslrootcert=/nincs/ilyen/root.crt connect_timeout=5");
+    EXPECT_EQ(e.number(), data::errc::kCantOpen);
+    EXPECT_TRUE(e.description().startsWith(
+        "Az adatbázis-kiszolgáló tanúsítványa nem fogadható el, vagy az ellenőrzéséhez "
+        "szükséges fájl hiányzik (127.0.0.1, port " +
+        port +
+        "): a kapcsolat nem jött létre. Ellenőrizze a cím sslmode és sslrootcert beállítását "
+        "és a kiszolgáló tanúsítványát. Részletek: "))
+        << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains("fut-e"));
 }
 
 TEST(ServerStoreTest, ValuesGoAsParametersAndComeBackAsOnTheFile) {
@@ -588,14 +698,16 @@ TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
         const QString database = makeDatabaseOn(store, dir);
         data::Workspace ws("ZENDOR", "admin", "");
         auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
+        // The keys scrambled against the order of writing ("Cukor" 7,
+        // "cukor" 8, "CUKOR" 23): names equal but for case come in key order.
         for (int i = 0; i < names.size(); ++i) {
             db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
-                        {i + 1, names[i]});
+                        {(i * 7) % names.size() + 1, names[i]});
         }
         QStringList sorted;
-        for (auto rs = db->openRecordset("select nev from Alapanyag order by nev"); !rs->eof();
-             rs->moveNext()) {
-            sorted << rs->field(0).toString().toLower();  // equal but for case: either order
+        for (auto rs = db->openRecordset("select a_id, nev from Alapanyag order by nev");
+             !rs->eof(); rs->moveNext()) {
+            sorted << rs->field(1).toString();
         }
         orders << sorted;
         EXPECT_EQ(db->openRecordset("select count(*) from Alapanyag where nev = ?", {"cukor"})
@@ -605,9 +717,9 @@ TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
     }
     EXPECT_EQ(orders[0], orders[1]);
     EXPECT_EQ(orders[1],
-              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "áfonya", "akácméz", "ánizs",
-                           "cukor", "cukor", "cukor", "cz",  "cs", "ccs",    "csoki",   "dió",
-                           "olaj",  "ő",     "öntet", "ü",   "ü",  "zab",    "zsálya"}));
+              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "Áfonya", "Akácméz", "Ánizs",
+                           "Cukor", "cukor", "CUKOR", "Cz",  "cs", "ccs",    "Csoki",   "Dió",
+                           "Olaj",  "Ő",     "Öntet", "Ü",   "ü",  "Zab",    "Zsálya"}));
 }
 
 // init --grant gives the workstations' role the four rights the program

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
+#include "data/Database.h"
 #include "data/Schema.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
@@ -76,7 +78,12 @@ TEST(ServerToolTest, CheckNamesWhatIsWrongOnTheServer) {
               "fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db check --repair (a "
               "számlálót a tábla legnagyobb kulcsából állítja vissza).\n"
               "Az 'Alapanyag' tábla 1 kulcsú sorának EGYSEG oszlopa (99) nem létező "
-              "mértékegységre mutat.\n");
+              "mértékegységre mutat.\n"
+              "Figyelmeztetés: A(z) 'postgres' szerepkör, amellyel az ellenőrzés kapcsolódott, "
+              "a kiszolgáló rendszergazdája (superuser): a program vele bármelyik táblát "
+              "törölhetné. A munkaállomások a saját szerepkörükkel kapcsolódjanak, amely csak "
+              "SELECT, INSERT, UPDATE és DELETE jogot kap a táblákon (zendor-db init CÍM "
+              "--grant SZEREPKÖR).\n");
     EXPECT_EQ(check.err, "Hibák száma: 2 (" + db.address() + ")\n");
     const ToolRun refused = zendorDb({"check", db.address(stranger)});
     EXPECT_EQ(refused.exitCode, 1);
@@ -162,6 +169,16 @@ TEST(ServerToolTest, StocktakeSetsTheStockOnTheServerAfterACopyInTheCurrentFolde
     TempDir dir;
     writeFile(dir.file("leltar.csv"), text.toUtf8());
     const QString stock = "select keszlet from alapanyag where a_id = 3";
+    // The database on a server is no file, and no message calls it one.
+    const ToolRun dry = zendorDb({"stocktake", db.address(), dir.file("leltar.csv"), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out().endsWith("Próbafuttatás (--dry-run): az adatbázis nem változott.\n"))
+        << dry.out().toStdString();
+    writeFile(dir.file("hibas.csv"), "nem leltár\r\n");
+    const ToolRun refused = zendorDb({"stocktake", db.address(), dir.file("hibas.csv")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(" Az adatbázis nem változott. ("))
+        << refused.err.toStdString();
     const ToolRun run = zendorDb({"stocktake", db.address(), dir.file("leltar.csv")},
                                  QProcessEnvironment::systemEnvironment(), dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -222,6 +239,220 @@ TEST(ServerToolTest, ACopyThatFailsItsCheckLeavesNothingBehind) {
     EXPECT_EQ(server.scalar("SELECT count(*) FROM pg_class WHERE relnamespace = "
                             "'public'::regnamespace"),
               "0");
+}
+
+// No command prints a password back, a mistyped keyword's one neither; an
+// argument with an "=" that is no file is read as an address, and libpq's
+// complaint about it is named in Hungarian.
+TEST(ServerToolTest, AnAddressIsNeverShownWithItsPassword) {
+    PgDatabase db;
+    TempDir dir;
+    const QString file = makeDatabaseOn(Store::File, dir, true);
+    writeFile(dir.file("leltar.csv"), "x");
+    const QString secret = "Titok-8472";
+    for (const QString& address :
+         {db.address() + " password=" + secret, "passwd=" + secret + " " + db.address(),
+          db.address() + " password='" + secret + " x'",
+          "postgresql://postgres:" + secret + "@localhost/x?sslmode=disable"}) {
+        SCOPED_TRACE(address.toStdString());
+        for (const QStringList& args :
+             {QStringList{"check", "%"}, QStringList{"export", "%", "alapanyagok"},
+              QStringList{"cost", "%"}, QStringList{"backup", "%", dir.file("m.mdb")},
+              QStringList{"copy", file, "%"}, QStringList{"copy", "%", dir.file("m.mdb")},
+              QStringList{"init", "%"}, QStringList{"stocktake", "%", dir.file("leltar.csv")},
+              QStringList{"report", "%", "raktar-alapanyag", "--pdf", dir.file("m.pdf")}}) {
+            SCOPED_TRACE(args.first().toStdString());
+            const ToolRun run = zendorDb(QStringList(args).replaceInStrings("%", address));
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_FALSE((run.out() + run.err).contains(secret)) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("adatbázisfájl")) << run.err.toStdString();
+        }
+    }
+    const ToolRun check = zendorDb({"check", "passwd=" + secret + " " + db.address()});
+    EXPECT_EQ(check.out(),
+              "Az adatbázis-kiszolgáló címe nem értelmezhető (ismeretlen kulcsszó: „passwd”). A "
+              "cím libpq-kapcsolódási szöveg (például: host=szerver dbname=zendor user=iroda) "
+              "vagy service=NÉV.\n");
+    EXPECT_EQ(check.err, "Hibák száma: 1 (passwd=*** " + db.address() + ")\n");
+    EXPECT_EQ(zendorDb({"check", "postgresql://iroda:" + secret +
+                                     "@szerver/zendor?password=" + secret + "&sslmode=require"})
+                  .err,
+              "Hibák száma: 1 (postgresql://iroda:***@szerver/zendor?password=***&sslmode="
+              "require)\n");
+    // A file that exists is a file, whatever its name holds.
+    QFile::copy(file, dir.file("dbname=zendor"));
+    const ToolRun existing =
+        zendorDb({"check", "dbname=zendor"}, QProcessEnvironment::systemEnvironment(), dir.path());
+    EXPECT_EQ(existing.exitCode, 0) << existing.out().toStdString();
+}
+
+// What ROLE may do on the server database ADDRESS beyond the program's
+// tables: each statement's outcome, "ok" or the refusal's number.
+QStringList whatTheRoleMay(const QString& address) {
+    const auto db = data::Database::openServer(address, data::Access::ReadWrite);
+    QStringList outcomes;
+    for (const QString& sql :
+         {QString("CREATE TABLE sajat (i integer)"), QString("CREATE TEMP TABLE ideiglenes (i "
+                                                             "integer)")}) {
+        try {
+            db->execute(sql);
+            outcomes << "ok";
+        } catch (const data::DbError& e) {
+            outcomes << QString::number(e.number());
+        }
+    }
+    return outcomes;
+}
+
+// The user's zendor.ini that init --config writes names the workstations'
+// role, never the role that owns the tables; check warns about an owner or a
+// superuser.
+TEST(ServerToolTest, InitConfigGivesTheProgramTheWorkstationsRoleNeverTheOwner) {
+    PgDatabase db;
+    const QString office = db.createRole("iroda");
+    TempDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.file("beallitasok"));
+    const QString ini = dir.file("beallitasok/zendor/zendor.ini");
+    const ToolRun alone = zendorDb({"init", db.address(), "--config"}, env);
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_EQ(alone.err,
+              "Hiba: A --config a kiszolgálón csak a --grant SZEREPKÖR mellett használható: a "
+              "beállításfájl a munkaállomások szerepkörének címét kapja, nem a táblák "
+              "tulajdonosáét, mert azzal a program bármelyik táblát törölhetné.\n");
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                        "'public'::regnamespace"),
+              "0");
+
+    const ToolRun init = zendorDb({"init", db.address(), "--grant", office, "--config"}, env);
+    EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+    EXPECT_TRUE(init.out().endsWith("A beállításfájl elkészült: " + ini + " (szerepkör: '" +
+                                    office + "')\n"))
+        << init.out().toStdString();
+    const QString written =
+        QSettings(ini, QSettings::IniFormat).value("Connection/Server").toString();
+    EXPECT_EQ(written, db.address(office));
+    const ToolRun asOffice = zendorDb({"check", written});
+    EXPECT_EQ(asOffice.exitCode, 0);
+    EXPECT_EQ(asOffice.out(), "Az adatbázis rendben van: " + written + "\n");
+
+    // A role that owns the tables without being a superuser.
+    const QString owner = db.createRole("tulaj");
+    db.rows("ALTER TABLE alapanyag OWNER TO " + owner);
+    const ToolRun asOwner = zendorDb({"check", db.address(owner)});
+    EXPECT_EQ(asOwner.exitCode, 1);  // its other rights are missing
+    EXPECT_TRUE(asOwner.out().endsWith(
+        "Figyelmeztetés: A(z) '" + owner +
+        "' szerepkör, amellyel az ellenőrzés kapcsolódott, a táblák tulajdonosa: a program "
+        "vele a táblákat törölhetné vagy átalakíthatná. A munkaállomások a saját "
+        "szerepkörükkel kapcsolódjanak, amely csak SELECT, INSERT, UPDATE és DELETE jogot kap "
+        "a táblákon (zendor-db init CÍM --grant SZEREPKÖR).\n"))
+        << asOwner.out().toStdString();
+    // A URI's role is given as its user parameter, which libpq takes over
+    // the user part.
+    EXPECT_EQ(data::addressOfRole("postgresql://tulaj@szerver/zendor", "iroda"),
+              "postgresql://tulaj@szerver/zendor?user=iroda");
+    EXPECT_EQ(data::addressOfRole("host=szerver dbname=zendor", "a b"),
+              "host=szerver dbname=zendor user='a b'");
+}
+
+// Before PostgreSQL 15 every role may create tables in the schema public;
+// and in any version temporary tables: init takes both from PUBLIC where
+// the role running it may, and says who must where it may not.
+TEST(ServerToolTest, InitLeavesTheWorkstationsNoRightToCreateTables) {
+    {
+        PgDatabase db;
+        const QString office = db.createRole("iroda");
+        db.rows("GRANT CREATE ON SCHEMA public TO PUBLIC");  // the older servers' default
+        EXPECT_EQ(whatTheRoleMay(db.address(office)), QStringList({"ok", "ok"}));
+        db.rows("DROP TABLE sajat");
+        const ToolRun init = zendorDb({"init", db.address(), "--grant", office});
+        EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+        EXPECT_EQ(init.err, "");
+        EXPECT_EQ(whatTheRoleMay(db.address(office)), QStringList({"23", "23"}));
+        EXPECT_EQ(zendorDb({"check", db.address(office)}).exitCode, 0);
+    }
+    {
+        // The database's owner, not a superuser, on a schema public of the
+        // older servers (owned by the superuser, open to all).
+        PgDatabase db;
+        const QString office = db.createRole("iroda");
+        const QString owner = db.createRole("tulaj");
+        db.rows("ALTER DATABASE " + db.name() + " OWNER TO " + owner);
+        db.rows("ALTER SCHEMA public OWNER TO postgres");
+        db.rows("GRANT CREATE ON SCHEMA public TO PUBLIC");
+        const ToolRun init = zendorDb({"init", db.address(owner), "--grant", office});
+        EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+        EXPECT_EQ(init.err,
+                  "Figyelmeztetés: A(z) 'public' sémában minden szerepkör, a munkaállomásoké "
+                  "is, létrehozhat táblát (a PostgreSQL 15 előtti változatok alapbeállítása), "
+                  "és ezt a(z) '" +
+                      owner +
+                      "' szerepkör nem vonhatja vissza. A séma tulajdonosa vagy a kiszolgáló "
+                      "rendszergazdája tegye meg a(z) '" +
+                      db.name() +
+                      "' adatbázisban: REVOKE CREATE ON SCHEMA \"public\" FROM PUBLIC;\n");
+        EXPECT_EQ(whatTheRoleMay(db.address(office)), QStringList({"ok", "23"}));
+    }
+}
+
+// A value one store holds and the other cannot is refused by name, in
+// either direction, and the target is left as it was: never a text cut at
+// a NUL, a NaN turned into Null, an integer wrapped.
+TEST(ServerToolTest, CopyRefusesAValueTheTargetCannotHold) {
+    const QString tail =
+        ". Nem készült másolat; javítsa ki az értéket a forrásban, és másolja "
+        "újra.\n";
+    struct Case {
+        QString change, message;
+    };
+    for (const Case& c : QList<Case>{
+             {"UPDATE Alapanyag SET NEV = 'Liszt' || char(0) || 'után' WHERE A_ID = 1",
+              "Az 'Alapanyag' tábla 1 kulcsú sorának NEV oszlopa NUL karaktert tartalmaz, "
+              "amelyet a kiszolgáló szövegként nem tárolhat"},
+             {"UPDATE Beszállítók SET B_CIM = 'Fő utca' || char(0) WHERE B_ID = 2",
+              "A 'Beszállítók' tábla 2 kulcsú sorának B_CIM oszlopa NUL karaktert tartalmaz, "
+              "amelyet a kiszolgáló szövegként nem tárolhat"},
+             {"UPDATE Alapanyag SET KESZLET = -9e999 WHERE A_ID = 3",
+              "Az 'Alapanyag' tábla 3 kulcsú sorának KESZLET oszlopa értéke mínusz végtelen"},
+             {"UPDATE Alapanyag SET AFA_KAT = 'sok' WHERE A_ID = 4",
+              "Az 'Alapanyag' tábla 4 kulcsú sorának AFA_KAT oszlopa szöveget tartalmaz, az "
+              "oszlop számot tárol"},
+             {"UPDATE Alapanyag SET EGYSEG = 4294967297 WHERE A_ID = 5",
+              "Az 'Alapanyag' tábla 5 kulcsú sorának EGYSEG oszlopa értéke (4294967297) kívül "
+              "esik a kiszolgáló egész számainak tartományán"},
+             {"UPDATE Alapanyag SET EGYSEG = 2.5 WHERE A_ID = 6",
+              "Az 'Alapanyag' tábla 6 kulcsú sorának EGYSEG oszlopa értéke (2.5) nem egész "
+              "szám, az oszlop egész számot tárol"},
+         }) {
+        SCOPED_TRACE(c.change.toStdString());
+        TempDir dir;
+        const QString file = makeDatabaseOn(Store::File, dir, true);
+        runSql(file, c.change);
+        PgDatabase server;
+        const ToolRun run = zendorDb({"copy", file, server.address()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Hiba: " + c.message + tail);
+        EXPECT_EQ(run.out(), "");
+        EXPECT_EQ(server.scalar("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                "'public'::regnamespace"),
+                  "0");
+    }
+    // The server's NaN and infinities have no place in the file's numbers.
+    for (const auto& [value, message] :
+         {std::pair{"NaN", "értéke NaN (nem szám)"}, std::pair{"Infinity", "értéke végtelen"}}) {
+        SCOPED_TRACE(value);
+        PgDatabase server;
+        data::createServerDatabase(server.address(), true);
+        server.rows("UPDATE késztermék SET ar3 = $1::float8 WHERE k_id = 2", {value});
+        TempDir dir;
+        const ToolRun run = zendorDb({"copy", server.address(), dir.file("vissza.mdb")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QString("Hiba: A 'Késztermék' tábla 2 kulcsú sorának AR3 oszlopa ") +
+                               message + tail);
+        EXPECT_EQ(filesIn(dir.path()), QStringList());
+    }
 }
 
 }  // namespace
