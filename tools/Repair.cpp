@@ -1,10 +1,13 @@
 #include "tools/Repair.h"
 
+#include <QFile>
+
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "tools/Backup.h"
+#include "tools/TestPause.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -81,26 +84,41 @@ RepairPlan findRepairs(data::Database& db) {
 }
 
 RepairResult repairDatabase(const QString& path) {
+    // Read before the file is opened: once the connection holds it, no other
+    // opening of it may close it again (that would drop the write lock).
+    const int permissions = filePermissions(path);
     // Opening for writing rolls back what an interrupted save left.
     const auto db = openReadWrite(path);
     // The write lock first: the copy and the repairs see the same file, and
     // no other program changes it in between. Readers may go on.
     data::Transaction transaction(*db);
+    pauseForTest("begun");
     const RepairPlan plan = findRepairs(*db);
     RepairResult result;
     if (plan.isEmpty()) {
         return result;
     }
-    result.backup = backupNameBeside(path, "javitas-elott");
-    backupDatabase(path, result.backup);
-    for (const RepairPlan::Index& i : plan.nameIndexes) {
-        db->execute("DROP INDEX " + data::quotedName(i.name));
-        result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
-                           "' index törölve (" + data::article(i.table) + " '" + i.table +
-                           "' tábla '" + i.column + "' oszlopán).";
+    const QString backup = backupNameBeside(path, "javitas-elott");
+    // The copy through the connection that holds the lock.
+    backupOpenDatabase(*db, backup, permissions);
+    pauseForTest("copied");
+    try {
+        for (const RepairPlan::Index& i : plan.nameIndexes) {
+            db->execute("DROP INDEX " + data::quotedName(i.name));
+            result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
+                               "' index törölve (" + data::article(i.table) + " '" + i.table +
+                               "' tábla '" + i.column + "' oszlopán).";
+        }
+        result.done << settleCounters(*db, CounterRule::AddMissing);
+        pauseForTest("written");
+        transaction.commit();
+    } catch (...) {
+        // Nothing was repaired (another program's lock, a full disk): the
+        // copy of the unchanged file would only be left unexplained.
+        QFile::remove(backup);
+        throw;
     }
-    result.done << settleCounters(*db, CounterRule::AddMissing);
-    transaction.commit();
+    result.backup = backup;
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include "tools/Csv.h"
 #include "tools/CsvReader.h"
 #include "tools/Export.h"
+#include "tools/TestPause.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -204,12 +205,21 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
     const QString keyColumn = data::quotedName(table->columns[0].name);
     const QString stockColumn = data::quotedName("KESZLET");
     QString backup;
+    // Read before the file is opened: once a connection holds it, no other
+    // opening of it (only to read) may close it again.
+    const int permissions = filePermissions(path);
     try {
-        const auto db = openReadWrite(path);
+        // A trial only reads, so nothing of the file can change, not even
+        // the rollback of an interrupted save (refused as the other
+        // readers refuse it).
+        const auto db = dryRun ? openReadOnly(path) : openReadWrite(path);
         requireTables(*db, {table->name});
         // The write lock first: what is shown, copied and written is the
-        // file as it is now, and no other program changes it in between.
-        data::Transaction transaction(*db);
+        // file as it is now, and no other program changes it in between
+        // (a trial shows one snapshot).
+        data::Transaction transaction(
+            *db, dryRun ? data::TransactionKind::Read : data::TransactionKind::Write);
+        pauseForTest("begun");
         QHash<qlonglong, Item> items;
         {
             auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
@@ -241,13 +251,19 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
             return {};
         }
         const QString copy = backupNameBeside(path, "leltar-elott");
-        backupDatabase(path, copy);
+        if (db->isServer()) {
+            backupDatabase(path, copy);
+        } else {
+            backupOpenDatabase(*db, copy, permissions);
+        }
         backup = copy;
+        pauseForTest("copied");
         for (const StockChange& c : plan.changes) {
             db->execute("UPDATE " + quotedTable + " SET " + stockColumn + " = ? WHERE " +
                             keyColumn + " = ?",
                         {c.after, c.key}, data::Operation::Update);
         }
+        pauseForTest("written");
         transaction.commit();
     } catch (const data::DbError& e) {
         // The copy is of the file as it still is: nothing to keep it for.
