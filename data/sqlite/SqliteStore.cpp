@@ -41,10 +41,11 @@ struct File {
 
 // A program that stopped during a save left its journal beside the file:
 // only a read-write opening can roll it back, which a read-only one must not
-// do, so the file cannot be read until then.
-QString interruptedSave(const File& file) {
+// do, so the file cannot be read until then. SQLite tells it by the code
+// (CODE, extended); the journal is not looked at beside the connection.
+QString interruptedSave(int code, const File& file) {
     const QString journal = file.path + "-journal";
-    if (file.access != Access::ReadOnly || QFileInfo(journal).size() <= 0) {
+    if (file.access != Access::ReadOnly || code != SQLITE_READONLY_ROLLBACK) {
         return {};
     }
     return "Az adatbázisfájl utolsó mentése félbeszakadt (a napló: " +
@@ -61,7 +62,7 @@ DbError toDbError(int code, const QString& engineText, const File& file, Operati
     }
     const int primary = code & 0xff;
     if (primary == SQLITE_READONLY) {
-        if (const QString text = interruptedSave(file); !text.isEmpty()) {
+        if (const QString text = interruptedSave(code, file); !text.isEmpty()) {
             return DbError(primary, text);
         }
     }

@@ -133,6 +133,23 @@ TEST(LockTest, ARepairBesideAWriterLosesNoRow) {
     }
 }
 
+// A repair that cannot commit, because another program is reading the file
+// for all of the wait, is refused and leaves no copy behind.
+TEST(LockTest, ARefusedRepairLeavesNoCopy) {
+    TempDir dir;
+    const QString path = makeDatabaseOn(Store::File, dir);
+    runSql(path, "CREATE INDEX ix_nev ON Alapanyag (NEV)");
+    const QByteArray before = fileHash(path);
+    OtherProgram reader(path);
+    reader.run("BEGIN; SELECT count(*) FROM Alapanyag;");
+    const ToolRun run = zendorDb({"check", path, "--repair"});
+    reader.run("COMMIT");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Hiba: Az adatbázisfájlt egy másik program zárolja: " + path + "\n");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"ZENDOR.mdb"});
+    EXPECT_EQ(fileHash(path), before);
+}
+
 // The program saving new rows beside a writer: every save of each lands.
 TEST(LockTest, TheProgramsSavesBesideAWriterLoseNoRow) {
     TempDir dir;
