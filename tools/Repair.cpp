@@ -84,8 +84,8 @@ RepairPlan findRepairs(data::Database& db) {
 }
 
 RepairResult repairDatabase(const QString& path) {
-    // Read before the file is opened: once the connection holds it, no other
-    // opening of it may close it again (that would drop the write lock).
+    // Read before the connection opens: while it holds the file, nothing
+    // but the connection reaches it.
     const int permissions = filePermissions(path);
     // Opening for writing rolls back what an interrupted save left.
     const auto db = openReadWrite(path);

@@ -254,8 +254,8 @@ QString takeStock(const QString& path, const QString& countFile, bool dryRun,
     const QString keyColumn = data::quotedName(table->columns[0].name);
     const QString stockColumn = data::quotedName("KESZLET");
     QString backup;
-    // Read before the file is opened: once a connection holds it, no other
-    // opening of it (only to read) may close it again.
+    // Read before the connection opens: while it holds the file, nothing
+    // but the connection reaches it.
     const int permissions = filePermissions(path);
     try {
         // A trial only reads, so nothing of the file can change, not even
