@@ -28,36 +28,50 @@ RowCounts rowCounts(data::Database& db) {
     return counts;
 }
 
-void backupDatabase(const QString& source, const QString& dest, RowCounts* sourceRows) {
+int filePermissions(const QString& path) {
+    struct stat info = {};
+    if (data::isServerAddress(path) || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return int(info.st_mode & 0777);
+}
+
+void backupOpenDatabase(data::Database& db, const QString& dest, int permissions,
+                        RowCounts* sourceRows) {
     refuseExisting(dest);
-    const auto src = openReadOnly(source);
-    // One read transaction for the check and the copy: what is checked is
-    // what is copied, and writers wait until the copy is taken.
-    data::Transaction snapshot(*src, data::TransactionKind::Read);
-    requireTables(*src, allTables());
-    const QString damaged = damage(*src);
+    requireTables(db, allTables());
+    const QString damaged = damage(db);
     if (!damaged.isEmpty()) {
-        throw ToolError(data::fileErrorDescription(data::errc::kCorrupt, src->path()) + " (" +
+        throw ToolError(data::fileErrorDescription(data::errc::kCorrupt, db.path()) + " (" +
                         damaged + ") Nem készült másolat.");
     }
     if (sourceRows) {
-        *sourceRows = rowCounts(*src);
+        *sourceRows = rowCounts(db);
     }
     TempSibling temp(dest);
-    src->copyTo(temp.path(), dest);
+    db.copyTo(temp.path(), dest);
     const QString copyDamage = damage(*openReadWrite(temp.path(), dest));
     if (!copyDamage.isEmpty()) {
         throw ToolError(
             data::fileErrorDescription(data::errc::kCorrupt, QFileInfo(dest).absoluteFilePath()) +
             " (" + copyDamage + ")");
     }
-    snapshot.commit();
     // The copy may be read by whoever may read the source, no one else.
-    struct stat info = {};
-    if (::stat(QFile::encodeName(source).constData(), &info) == 0) {
-        ::chmod(QFile::encodeName(temp.path()).constData(), info.st_mode & 0777);
+    if (permissions >= 0) {
+        ::chmod(QFile::encodeName(temp.path()).constData(), mode_t(permissions));
     }
     temp.moveTo(dest);
+}
+
+void backupDatabase(const QString& source, const QString& dest, RowCounts* sourceRows) {
+    refuseExisting(dest);
+    const int permissions = filePermissions(source);
+    const auto src = openReadOnly(source);
+    // One read transaction for the check and the copy: what is checked is
+    // what is copied, and writers wait until the copy is taken.
+    data::Transaction snapshot(*src, data::TransactionKind::Read);
+    backupOpenDatabase(*src, dest, permissions, sourceRows);
+    snapshot.commit();
 }
 
 QString backupNameBeside(const QString& path, const QString& label) {

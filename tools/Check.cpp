@@ -10,6 +10,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 #include "data/Wording.h"
 
 namespace zendor::tools {
@@ -348,7 +349,11 @@ QStringList checkDatabaseFile(const QString& path) {
         }
     }
     try {
-        problems << checkDatabase(*data::Database::openFile(absolute, data::Access::ReadOnly));
+        const auto db = data::Database::openFile(absolute, data::Access::ReadOnly);
+        // One snapshot: a counter and its table's largest key are read at
+        // the same moment while another program adds rows.
+        data::Transaction snapshot(*db, data::TransactionKind::Read);
+        problems << checkDatabase(*db);
     } catch (const data::DbError& e) {
         problems << e.description();
     }

@@ -40,8 +40,8 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
         RowCounts sourceRows;
         backupDatabase(source, target, &sourceRows);
         try {
-            const auto copy = openReadOnly(target);
-            summary.rows = rowCounts(*copy);
+            // Closed before the check opens the file again.
+            summary.rows = rowCounts(*openReadOnly(target));
             requireSame(sourceRows, summary.rows, {});
             requireSame({}, {}, checkDatabaseFile(target));
         } catch (...) {

@@ -1,11 +1,14 @@
 #include "tools/Repair.h"
 
+#include <QFile>
+
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "tools/Backup.h"
 #include "tools/Check.h"
+#include "tools/TestPause.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -119,27 +122,42 @@ RepairPlan findRepairs(data::Database& db) {
 }
 
 RepairResult repairDatabase(const QString& path) {
+    // Read before the connection opens: while it holds the file, nothing
+    // but the connection reaches it.
+    const int permissions = filePermissions(path);
     // Opening for writing rolls back what an interrupted save left.
     const auto db = openReadWrite(path);
     // The write lock first: the copy and the repairs see the same file, and
     // no other program changes it in between. Readers may go on.
     data::Transaction transaction(*db);
+    pauseForTest("begun");
     const RepairPlan plan = findRepairs(*db);
     RepairResult result;
     if (plan.isEmpty()) {
         return result;
     }
-    result.backup = backupNameBeside(path, "javitas-elott");
-    backupDatabase(path, result.backup);
-    for (const RepairPlan::Index& i : plan.nameIndexes) {
-        db->execute("DROP INDEX " + data::quotedName(i.name));
-        result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
-                           "' index törölve (" + data::article(i.table) + " '" + i.table +
-                           "' tábla '" + i.column + "' oszlopán).";
+    const QString backup = backupNameBeside(path, "javitas-elott");
+    // The copy through the connection that holds the lock.
+    backupOpenDatabase(*db, backup, permissions);
+    pauseForTest("copied");
+    try {
+        for (const RepairPlan::Index& i : plan.nameIndexes) {
+            db->execute("DROP INDEX " + data::quotedName(i.name));
+            result.done << data::capitalized(data::article(i.name)) + " '" + i.name +
+                               "' index törölve (" + data::article(i.table) + " '" + i.table +
+                               "' tábla '" + i.column + "' oszlopán).";
+        }
+        result.done << settleCounters(*db, CounterRule::AddMissing);
+        result.done << deleteOrphanPrices(*db, plan.orphanPrices);
+        pauseForTest("written");
+        transaction.commit();
+    } catch (...) {
+        // Nothing was repaired (another program's lock, a full disk): the
+        // copy of the unchanged file would only be left unexplained.
+        QFile::remove(backup);
+        throw;
     }
-    result.done << settleCounters(*db, CounterRule::AddMissing);
-    result.done << deleteOrphanPrices(*db, plan.orphanPrices);
-    transaction.commit();
+    result.backup = backup;
     return result;
 }
 

@@ -36,7 +36,9 @@ struct RepairResult {
 // Repairs what findRepairs names, and nothing else, in one transaction,
 // after a consistent backup copy beside the file under a new name that
 // carries the date and time ("ZENDOR-javitas-elott-20260105-141502.mdb").
-// Throws ToolError, the file unchanged, when the copy or a repair fails.
+// The copy is taken through the connection that holds the write lock.
+// Throws ToolError or DbError, the file unchanged and no copy left, when the
+// copy, a repair or the commit fails.
 RepairResult repairDatabase(const QString& path);
 
 // How the counters of Seq are brought in line with their tables: rows that

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 #include <optional>
 
@@ -14,6 +16,7 @@
 #include "tools/Csv.h"
 #include "tools/CsvReader.h"
 #include "tools/Export.h"
+#include "tools/TestPause.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -25,12 +28,14 @@ namespace {
 struct Entry {
     int line;
     qlonglong key;
+    QString name;                 // as the count writes it; empty: not given
     std::optional<double> stock;  // nullopt: left empty
 };
 
 struct Count {
     StockExportLayout layout;
     QList<Entry> entries;
+    bool windows1250 = false;  // the file's encoding, which may have lost characters of a name
 };
 
 [[noreturn]] void refuse(const QString& countFile, const QString& problem) {
@@ -99,9 +104,18 @@ Count readCount(const QString& countFile) {
         throw ToolError("A leltárfájl nem olvasható: " + shownPath(countFile) + " (" +
                         f.errorString() + ")");
     }
-    const QString text = csvFileText(f.readAll());
-    const QString firstLine = text.section('\n', 0, 0);
     Count count;
+    QString text;
+    try {
+        text = csvFileText(f.readAll(), &count.windows1250);
+    } catch (const CsvEncodingError& e) {
+        if (e.line == 0) {
+            refuse(countFile, "A leltárfájl " + e.problem + ".");
+        }
+        refuseLine(countFile, e.line, e.problem);
+    }
+    const QString firstLine = text.section('\n', 0, 0);
+    qsizetype headingFields = 0;
     // The headings tell the separator too: the one that splits them into a
     // stock report's.
     std::optional<QChar> separator;
@@ -115,6 +129,7 @@ Count readCount(const QString& countFile) {
         }
         if (const auto layout = layoutOf(fields)) {
             count.layout = *layout;
+            headingFields = fields.size();
             separator = candidate;
             break;
         }
@@ -157,8 +172,13 @@ Count readCount(const QString& countFile) {
         if (r.fields.size() <= stockField) {
             refuseLine(countFile, r.line, "kevesebb mező van benne, mint a fejlécben");
         }
+        // A field beyond the headings (an unquoted separator in a name)
+        // shifts the others: the stock would be read from another column.
+        if (fields.size() > headingFields) {
+            refuseLine(countFile, r.line, "több mező van benne, mint a fejlécben");
+        }
         const QString stockText = r.fields[stockField].trimmed();
-        Entry entry{r.line, key, std::nullopt};
+        Entry entry{r.line, key, fields.value(1), std::nullopt};
         if (!stockText.isEmpty()) {
             QString unstorable;
             entry.stock = readNumber(stockText, &unstorable);
@@ -190,9 +210,39 @@ bool unchanged(const QVariant& stored, double counted) {
 }
 
 struct Item {
-    QString name;
+    QVariant name;
     QVariant stock;
 };
+
+// TEXT as a spreadsheet saves it in Windows-1250: a character the encoding
+// lacks becomes "?".
+QString asWindows1250(const QString& text) {
+    QString saved;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QStringEncoder encode("windows-1250", QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encode(one);
+        QStringDecoder decode("windows-1250", QStringConverter::Flag::Stateless);
+        const QString back = decode(bytes);
+        saved += encode.hasError() || back != one ? QString("?") : one;
+    }
+    return saved;
+}
+
+// Whether a count's name cell NAME names the item stored under the name
+// STORED, as the export wrote it (a text cell's guard against formulas, NUL
+// as U+FFFD) or as it stands, and as a Windows-1250 file can hold it.
+bool sameName(const QString& name, const QVariant& stored, bool windows1250) {
+    QStringList forms{stored.toString(), NumberStyle{','}.cell(stored),
+                      NumberStyle{'.'}.cell(stored)};
+    for (QString& form : forms) {
+        form = form.replace(QChar(0), QChar::ReplacementCharacter).trimmed();
+        if (windows1250) {
+            form = asWindows1250(form);
+        }
+    }
+    return forms.contains(name);
+}
 
 }  // namespace
 
@@ -206,19 +256,28 @@ QString takeStockInto(const QString& path, const QString& countFile, bool dryRun
     const QString keyColumn = data::quotedName(table->columns[0].name);
     const QString stockColumn = data::quotedName("KESZLET");
     QString backup;
+    // Read before the connection opens: while it holds the file, nothing
+    // but the connection reaches it.
+    const int permissions = filePermissions(path);
     try {
-        const auto db = openReadWrite(path);
+        // A trial only reads, so nothing of the file can change, not even
+        // the rollback of an interrupted save (refused as the other
+        // readers refuse it).
+        const auto db = dryRun ? openReadOnly(path) : openReadWrite(path);
         requireTables(*db, {table->name});
         // The write lock first: what is shown, copied and written is the
-        // file as it is now, and no other program changes it in between.
-        data::Transaction transaction(*db);
+        // file as it is now, and no other program changes it in between
+        // (a trial shows one snapshot).
+        data::Transaction transaction(
+            *db, dryRun ? data::TransactionKind::Read : data::TransactionKind::Write);
+        pauseForTest("begun");
         QHash<qlonglong, Item> items;
         {
             auto rs = db->openRecordset("SELECT " + keyColumn + ", " +
                                         data::quotedName(table->columns[1].name) + ", " +
                                         stockColumn + " FROM " + quotedTable);
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                items.insert(rs->field(0).toLongLong(), {rs->field(1).toString(), rs->field(2)});
+                items.insert(rs->field(0).toLongLong(), {rs->field(1), rs->field(2)});
             }
         }
         StocktakePlan plan;
@@ -231,11 +290,19 @@ QString takeStockInto(const QString& path, const QString& countFile, bool dryRun
                            "nincs " + QString::number(e.key) + " azonosítójú " + count.layout.item +
                                " az adatbázisban");
             }
+            // A line under the wrong heading, or a name sorted apart from
+            // its key, would count another item.
+            if (!e.name.isEmpty() && !sameName(e.name, item->name, count.windows1250)) {
+                refuseLine(countFile, e.line,
+                           "a név („" + e.name + "”) eltér az adatbázisban tárolttól (" +
+                               count.layout.item + " " + QString::number(e.key) + ": „" +
+                               item->name.toString() + "”)");
+            }
             ++plan.listed;
             if (!e.stock) {
                 ++plan.blank;
             } else if (!unchanged(item->stock, *e.stock)) {
-                plan.changes << StockChange{e.key, item->name, item->stock, *e.stock};
+                plan.changes << StockChange{e.key, item->name.toString(), item->stock, *e.stock};
             }
         }
         plan.notListed = int(items.size()) - plan.listed;
@@ -244,13 +311,19 @@ QString takeStockInto(const QString& path, const QString& countFile, bool dryRun
             return {};
         }
         const QString copy = backupNameBeside(path, "leltar-elott");
-        backupDatabase(path, copy);
+        if (db->isServer()) {
+            backupDatabase(path, copy);
+        } else {
+            backupOpenDatabase(*db, copy, permissions);
+        }
         backup = copy;
+        pauseForTest("copied");
         for (const StockChange& c : plan.changes) {
             db->execute("UPDATE " + quotedTable + " SET " + stockColumn + " = ? WHERE " +
                             keyColumn + " = ?",
                         {c.after, c.key}, data::Operation::Update);
         }
+        pauseForTest("written");
         transaction.commit();
     } catch (const data::DbError& e) {
         // The copy is of the file as it still is: nothing to keep it for.

@@ -31,12 +31,15 @@ struct StocktakePlan {
 // back (its headings tell the kind of item; ";", "," or a tab between
 // fields; a decimal comma or point), into the database PATH: sets KESZLET
 // of every item it lists. Any line that does not read (an unknown or
-// repeated key, a number that is none) refuses the whole count, naming the
-// line, before anything is written. SHOW gets the plan while the file is
-// locked for writing, so that it is exactly what is then written; unless
-// dryRun or nothing changes, a consistent copy of the file is taken beside
-// it first, then every change is written in one transaction. Gives the
-// copy's path (empty when nothing was written). Throws ToolError.
+// repeated key, a number that is none, a field beyond the headings, a name
+// other than the one stored under its key, a byte that is no UTF-8) refuses
+// the whole count, naming the line, before anything is written; so does a
+// file in UTF-16 or UTF-32. SHOW gets the plan while the file is locked for
+// writing, so that it is exactly what is then written; unless dryRun or
+// nothing changes, a consistent copy of the file is taken beside it first
+// (through the locked connection), then every change is written in one
+// transaction. A dry run opens the file read-only. Gives the copy's path
+// (empty when nothing was written). Throws ToolError.
 QString takeStock(const QString& path, const QString& countFile, bool dryRun,
                   const std::function<void(const StocktakePlan&)>& show);
 

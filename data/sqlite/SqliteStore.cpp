@@ -41,10 +41,11 @@ struct File {
 
 // A program that stopped during a save left its journal beside the file:
 // only a read-write opening can roll it back, which a read-only one must not
-// do, so the file cannot be read until then.
-QString interruptedSave(const File& file) {
+// do, so the file cannot be read until then. SQLite tells it by the code
+// (CODE, extended); the journal is not looked at beside the connection.
+QString interruptedSave(int code, const File& file) {
     const QString journal = file.path + "-journal";
-    if (file.access != Access::ReadOnly || QFileInfo(journal).size() <= 0) {
+    if (file.access != Access::ReadOnly || code != SQLITE_READONLY_ROLLBACK) {
         return {};
     }
     return "Az adatbázisfájl utolsó mentése félbeszakadt (a napló: " +
@@ -61,7 +62,7 @@ DbError toDbError(int code, const QString& engineText, const File& file, Operati
     }
     const int primary = code & 0xff;
     if (primary == SQLITE_READONLY) {
-        if (const QString text = interruptedSave(file); !text.isEmpty()) {
+        if (const QString text = interruptedSave(code, file); !text.isEmpty()) {
             return DbError(primary, text);
         }
     }
@@ -235,12 +236,13 @@ engine::Description describe(sqlite3* handle, sqlite3_stmt* stmt, const ReadLog&
 class SqliteStatement final : public engine::Statement {
   public:
     SqliteStatement(engine::Connection& connection, sqlite3* handle, const File& file,
-                    const QString& sql, Operation op, bool describing)
+                    const QString& sql, Operation op, bool describing, bool& wrote)
         : Statement(connection, sql),
           m_handle(handle),
           m_file(file),
           m_op(op),
-          m_releasesCache(describing) {
+          m_releasesCache(describing),
+          m_wrote(wrote) {
         ReadLog log;
         if (describing) {
             sqlite3_set_authorizer(handle, logReads, &log);
@@ -315,6 +317,9 @@ class SqliteStatement final : public engine::Statement {
         if (m_stmt == nullptr) {
             return 0;
         }
+        if (!sqlite3_stmt_readonly(m_stmt)) {
+            m_wrote = true;
+        }
         const sqlite3_int64 before = sqlite3_total_changes64(m_handle);
         const int n = sqlite3_column_count(m_stmt);
         int rc;
@@ -372,6 +377,7 @@ class SqliteStatement final : public engine::Statement {
     const File& m_file;
     Operation m_op;
     bool m_releasesCache;
+    bool& m_wrote;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -387,7 +393,8 @@ class SqliteConnection final : public engine::Connection {
 
     std::unique_ptr<engine::Statement> prepare(const QString& sql, Operation op,
                                                bool describe) override {
-        return std::make_unique<SqliteStatement>(*this, m_handle, m_file, sql, op, describe);
+        return std::make_unique<SqliteStatement>(*this, m_handle, m_file, sql, op, describe,
+                                                 m_wrote);
     }
 
     bool inTransaction() const override { return sqlite3_get_autocommit(m_handle) == 0; }
@@ -465,21 +472,33 @@ class SqliteConnection final : public engine::Connection {
     void copyTo(const QString& path, const QString& shownAs) override;
 
   protected:
-    void beginTransaction() override { exec("BEGIN IMMEDIATE", Operation::Execute); }
+    void beginTransaction() override {
+        exec("BEGIN IMMEDIATE", Operation::Execute);
+        m_wrote = false;
+    }
     void beginReadTransaction() override { exec("BEGIN", Operation::Read); }
     void commitTransaction() override { exec("COMMIT", Operation::Execute); }
     void rollbackTransaction() override { exec("ROLLBACK", Operation::Execute); }
 
   private:
+    void copyFileTo(const QString& path, const QString& shownAs);
+
     File m_file;
     sqlite3* m_handle;
+    bool m_wrote = false;  // a statement of the write transaction changed the file
 };
 
 std::unique_ptr<SqliteConnection> open(const File& file, int busyTimeoutMs);
 
 // Through SQLite's online backup, page by page from this connection: inside
-// a read transaction the copy is that transaction's snapshot.
+// a read transaction the copy is that transaction's snapshot. Inside a
+// write transaction the backup refuses to read (SQLITE_BUSY), so the file's
+// bytes are read instead (copyFileTo).
 void SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
+    if (sqlite3_txn_state(m_handle, "main") == SQLITE_TXN_WRITE) {
+        copyFileTo(path, shownAs);
+        return;
+    }
     const std::unique_ptr<SqliteConnection> copy = open({path, shownAs, Access::ReadWrite}, 5000);
     sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", m_handle, "main");
     if (backup == nullptr) {
@@ -501,6 +520,53 @@ void SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
             primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_IOERR;
         throw toDbError(rc, QString::fromUtf8(sqlite3_errstr(rc)),
                         copyFailed ? copy->file() : m_file, Operation::Execute);
+    }
+}
+
+// The file's bytes, read through this connection's own file handle: a
+// second opening of the file, once closed, would drop every lock this
+// process holds on it (POSIX locks belong to the process), this write lock
+// too. Before the transaction's first change the file holds its last commit,
+// which the write lock keeps as it is; in WAL mode the file alone is not the
+// database, so that is refused.
+void SqliteConnection::copyFileTo(const QString& path, const QString& shownAs) {
+    const File copy{path, shownAs, Access::ReadWrite};
+    if (m_wrote) {
+        throw DbError(errc::kMisuse,
+                      "Az adatbázisfájl másolata csak a tranzakció első módosítása előtt "
+                      "készülhet el.");
+    }
+    if (engine::rowsOf(*this, "PRAGMA main.journal_mode").value(0).value(0).toString() == "wal") {
+        throw DbError(errc::kGeneric,
+                      "Az adatbázisfájl WAL naplózású (egy másik program állította át), így "
+                      "írás közben nem készíthető róla másolat: " +
+                          QDir::toNativeSeparators(m_file.shown));
+    }
+    sqlite3_file* source = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &source) != SQLITE_OK ||
+        source == nullptr || source->pMethods == nullptr ||
+        source->pMethods->xFileSize(source, &size) != SQLITE_OK) {
+        throw toDbError(SQLITE_IOERR, {}, m_file, Operation::Execute);
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw toDbError(SQLITE_CANTOPEN, {}, copy, Operation::Execute);
+    }
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(qMin<sqlite3_int64>(buffer.size(), size - at));
+        if (source->pMethods->xRead(source, buffer.data(), n, at) != SQLITE_OK) {
+            throw toDbError(SQLITE_IOERR, {}, m_file, Operation::Execute);
+        }
+        if (out.write(buffer.constData(), n) != n) {
+            throw toDbError(out.error() == QFileDevice::ResourceError ? SQLITE_FULL : SQLITE_IOERR,
+                            {}, copy, Operation::Execute);
+        }
+        at += n;
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        throw toDbError(SQLITE_IOERR, {}, copy, Operation::Execute);
     }
 }
 

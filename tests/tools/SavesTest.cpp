@@ -152,9 +152,9 @@ TEST(SavesTest, TwoProgramsAddingAThousandRowsEachAtOnceOnEachStore) {
 }
 
 // A program killed half-way through a save leaves its journal beside the
-// file. The commands that only read say so, and that check (or starting the
-// program) completes the recovery, leaving file and journal as they are;
-// the check rolls it back and finds the file sound, at its last save.
+// file. The commands that only read (a trial count among them) say so, and that check (or starting
+// the program) completes the recovery, leaving file and journal as they are; the check rolls it
+// back and finds the file sound, at its last save.
 TEST(SavesTest, AfterAKilledSaveReadersPointToCheckWhichRollsItBack) {
     TempDir dir;
     const QString path = makeDatabase(dir, true);
@@ -175,9 +175,12 @@ TEST(SavesTest, AfterAKilledSaveReadersPointToCheckWhichRollsItBack) {
         "); a félbehagyott módosítás visszavonásáig a fájl csak olvasásra nem nyitható meg. A "
         "helyreállítást elvégzi: zendor-db check " +
         path + " (vagy a program indítása).\n";
+    const QString count = dir.file("leltar.csv");
+    writeFile(count, "Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n");
     for (const QStringList& args : {QStringList{"export", path, "alapanyagok"},
                                     {"cost", path},
-                                    {"backup", path, dir.file("mentes.mdb")}}) {
+                                    {"backup", path, dir.file("mentes.mdb")},
+                                    {"stocktake", path, count, "--dry-run"}}) {
         const ToolRun run = zendorDb(args);
         EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
         EXPECT_EQ(run.err, interrupted);

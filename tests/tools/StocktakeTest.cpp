@@ -60,6 +60,7 @@ TEST_F(StocktakeTest, TheCountSetsTheStockOfTheItemsItListsAfterACopy) {
     const QStringList before = queryRows(path, kStock);
     const QStringList others = queryRows(path, kOtherColumns);
     const QStringList files = filesIn(dir.path());
+    const QByteArray bytes = fileHash(path);
     const QString changes =
         "Alapanyag 1 (Porcukor): 85,5 → 90,25\n"
         "Alapanyag 3 (Só): üres → 12\n"
@@ -73,6 +74,7 @@ TEST_F(StocktakeTest, TheCountSetsTheStockOfTheItemsItListsAfterACopy) {
                              "Próbafuttatás (--dry-run): az adatbázisfájl nem változott.\n");
     EXPECT_EQ(queryRows(path, kStock), before);
     EXPECT_EQ(filesIn(dir.path()), files);
+    EXPECT_EQ(fileHash(path), bytes);
 
     const ToolRun run = zendorDb({"stocktake", path, file});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -105,9 +107,15 @@ TEST_F(StocktakeTest, TheCountSetsTheStockOfTheItemsItListsAfterACopy) {
 }
 
 // The count as a spreadsheet may save it back: another separator, no
-// byte-order mark or one, the "Kevés" column gone, Windows-1250, a name over
-// two lines, empty lines, an exponent.
+// byte-order mark or one, the "Kevés" column gone, Windows-1250 (a name with
+// a character it lacks written "?"), a name over two lines, a name emptied,
+// a text cell's guard kept, empty fields at the end, empty lines, an
+// exponent.
 TEST_F(StocktakeTest, TheFormsASpreadsheetSavesAreRead) {
+    runSql(path,
+           "UPDATE Alapanyag SET NEV = 'Mák;' || char(10) || 'kék' WHERE A_ID = 4;"
+           "UPDATE Alapanyag SET NEV = 'Vaj ☕' WHERE A_ID = 5;"
+           "UPDATE Alapanyag SET NEV = '+Liszt' WHERE A_ID = 2");
     const struct {
         QByteArray csv;
         QString sql;
@@ -123,14 +131,42 @@ TEST_F(StocktakeTest, TheFormsASpreadsheetSavesAreRead) {
          "Kev\xe9s\r\n1;Porcukor;1701;1,5E+2;kg;120;kg;nem\r\n",
          "SELECT KESZLET FROM Alapanyag WHERE A_ID = 1", "150"},
         {"Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység;Kevés\n"
-         "4;\"Mák;\nkék\";1207; 11 ;kg;5;kg;nem\n;;;;;;;\n\n",
+         "4;\"Mák;\nkék\";1207; 11 ;kg;5;kg;nem;;\n;;;;;;;\n\n",
          "SELECT KESZLET FROM Alapanyag WHERE A_ID = 4", "11"},
+        {"Azonos\xedt\xf3;Alapanyag;VTSZ;K\xe9szlet;Egys\xe9g;Min. k\xe9szlet;Egys\xe9g;"
+         "Kev\xe9s\r\n5;Vaj ?;0405;7;kg;5;kg;nem\r\n",
+         "SELECT KESZLET FROM Alapanyag WHERE A_ID = 5", "7"},
+        {"Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység\n1;;1701;95;kg;120;kg\n"
+         "2;'+Liszt;1101;6;kg;5;kg\n",
+         "SELECT group_concat(KESZLET, ' ') FROM Alapanyag WHERE A_ID < 3", "95.0 6.0"},
     };
     for (const auto& c : cases) {
         const ToolRun run = zendorDb({"stocktake", path, count(c.csv)});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(queryScalar(path, c.sql).toString(), c.stock) << c.csv.toStdString();
     }
+}
+
+// TEXT in UTF-16LE, with its byte-order mark when MARK, and in UTF-32LE.
+QByteArray utf16(const QByteArray& text, bool mark) {
+    const QString s = QString::fromUtf8(text);
+    return QByteArray(mark ? "\xFF\xFE" : "") +
+           QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+QByteArray utf32(const QByteArray& text) {
+    QByteArray bytes;
+    for (const char32_t c : QString::fromUtf8(text).toUcs4()) {
+        for (int i = 0; i < 4; ++i) {
+            bytes += char((c >> (8 * i)) & 0xff);
+        }
+    }
+    return bytes;
+}
+
+QString unsupported(const QString& encoding) {
+    return "A leltárfájl kódolása " + encoding +
+           ", ami nem támogatott: mentse a fájlt UTF-8 kódolású CSV-ként.";
 }
 
 // One line that does not read refuses the whole count, naming the line:
@@ -174,6 +210,29 @@ TEST_F(StocktakeTest, ALineThatDoesNotReadRefusesTheWholeCount) {
          "A leltárfájl 3. sora: egy idézőjeles mező után szöveg áll."},
         {"Azonosító;Csomagoló;Készlet;Egység;Min. készlet;Egység;Kevés\n2;Zsák;5;db;1;db;nem\n",
          "A leltárfájl 2. sora: nincs 2 azonosítójú csomagoló az adatbázisban."},
+        // A ";" typed into a name shifts the stock into another column.
+        {heading + good + "4;Mák; kék;1207;96;kg;5;kg;nem\n",
+         "A leltárfájl 3. sora: több mező van benne, mint a fejlécben."},
+        {"Azonosító;Alapanyag;VTSZ;Készlet;Egység;Min. készlet;Egység\n" + good,
+         "A leltárfájl 2. sora: több mező van benne, mint a fejlécben."},
+        // Names sorted apart from their keys; a product under the raw
+        // materials' heading.
+        {heading + good + "3;Vaj;2501;5;kg;1;kg;nem\n",
+         "A leltárfájl 3. sora: a név („Vaj”) eltér az adatbázisban tárolttól (alapanyag 3: "
+         "„Só”)."},
+        {heading + "1;Keksz;1905;-2;db;;db;nem\n",
+         "A leltárfájl 2. sora: a név („Keksz”) eltér az adatbázisban tárolttól (alapanyag 1: "
+         "„Porcukor”)."},
+        // Encodings: UTF-16 and UTF-32 with a byte-order mark or without,
+        // a byte that is no UTF-8 in a UTF-8 file.
+        {utf16(heading + good, true), unsupported("UTF-16")},
+        {utf16(heading + good, false), unsupported("UTF-16")},
+        {QByteArray("\xFF\xFE\x00\x00", 4) + utf32(heading + good), unsupported("UTF-32")},
+        {utf32(heading + good), unsupported("UTF-32")},
+        {heading + good + "3;Só;2501;5;kg;1;kg;nem\n4;M\xe1k; k\xe9k;1207;5;kg;5;kg;nem\n",
+         "A leltárfájl 4. sora: érvénytelen UTF-8 bájt (0xE1) van benne."},
+        {heading + good + "3;S\xc3;2501;5;kg;1;kg;nem\n",
+         "A leltárfájl 3. sora: érvénytelen UTF-8 bájt (0xC3) van benne."},
     };
     const QByteArray before = fileHash(path);
     for (const auto& c : cases) {
