@@ -129,8 +129,12 @@ TEST(ServerToolTest, PriceAndComponentFaultsAreNamedOnTheServerAsOnTheFile) {
     const ToolRun onFile = zendorDb({"check", file});
     const ToolRun onServer = zendorDb({"check", server});
     EXPECT_EQ(onServer.exitCode, 1);
-    EXPECT_EQ(onServer.out(), onFile.out());
-    const QStringList lines = onServer.out().split('\n');
+    // The server adds its warning about the superuser the check connects as.
+    QStringList lines = onServer.out().split('\n');
+    lines.removeIf([](const QString& line) {
+        return line.startsWith("Figyelmeztetés: A(z) 'postgres' szerepkör");
+    });
+    EXPECT_EQ(lines.join('\n'), onFile.out());
     for (const QString& line : expected) {
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
                                           << onServer.out().toStdString();
