@@ -80,6 +80,20 @@ RepairPlan findRepairs(data::Database& db) {
     return plan;
 }
 
+bool repairCanRun(data::Database& db) {
+    if (db.isServer()) {
+        return false;
+    }
+    try {
+        requireTables(db, allTables());
+        return damage(db).isEmpty();
+    } catch (const ToolError&) {
+        return false;
+    } catch (const data::DbError&) {
+        return false;
+    }
+}
+
 RepairResult repairDatabase(const QString& path) {
     // Opening for writing rolls back what an interrupted save left.
     const auto db = openReadWrite(path);

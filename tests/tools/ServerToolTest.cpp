@@ -73,9 +73,8 @@ TEST(ServerToolTest, CheckNamesWhatIsWrongOnTheServer) {
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out(),
               "A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora: a program addig nem vehet "
-              "fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db check --repair (a "
-              "számlálót a tábla legnagyobb kulcsából állítja vissza).\n"
-              "Az 'Alapanyag' tábla 1 kulcsú sorának EGYSEG oszlopa (99) nem létező "
+              "fel új sort a 'Csomagoló' táblába.\n"
+              "Az 'Alapanyag' tábla Búzaliszt BL 55 (1) sorának EGYSEG oszlopa (99) nem létező "
               "mértékegységre mutat.\n");
     EXPECT_EQ(check.err, "Hibák száma: 2 (" + db.address() + ")\n");
     const ToolRun refused = zendorDb({"check", db.address(stranger)});
