@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <exception>
 
 #include "app/Global.h"
@@ -14,6 +16,17 @@ void errorExit(int number, const QString& description) {
     ui::msgBox(
         "Hiba az alkalmazás futása során!\r" + QString::number(number) + ":   " + description,
         ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString("Alkalmazás hiba"));
+}
+
+// Where a missing database file comes from, and how to make one: an
+// installed program finds its file only through a zendor.ini.
+QString missingFileAdvice(const Settings& settings) {
+    if (!settings.iniFile.isEmpty()) {
+        return "\rA fájlt ez a beállításfájl nevezi meg: " +
+               QDir::toNativeSeparators(settings.iniFile);
+    }
+    return "\rÚj adatbázisfájl, és a programot rá irányító felhasználói zendor.ini: zendor-db "
+           "init FÁJL --config";
 }
 
 }  // namespace
@@ -36,7 +49,10 @@ bool Main(const Settings& settings, const std::function<void()>& showMainWindow)
         return true;
     } catch (const data::DbError& error) {
         Shutdown();
-        errorExit(error.number(), error.description());
+        const bool missing = settings.server.isEmpty() && error.number() == data::errc::kCantOpen &&
+                             !QFileInfo::exists(settings.databaseFile);
+        errorExit(error.number(),
+                  error.description() + (missing ? missingFileAdvice(settings) : QString()));
     } catch (const std::exception& error) {
         Shutdown();
         errorExit(data::errc::kGeneric, QString::fromUtf8(error.what()));

@@ -1,8 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace zendor::app {
+
+// The value of KEY in [GROUP] of the ini file FILE, read whole, as a
+// zendor.ini written by hand means it: a comma or a semicolon is part of the
+// value (QSettings would read a list, or cut a comment off). Double quotes
+// around the value, or a part of it, are taken away, and QSettings' escapes
+// (\\, \", \t, \xHHHH...) read, so that a value QSettings wrote reads back as
+// written. The last of repeated keys counts; nullopt when there is none.
+std::optional<QString> wholeIniValue(const QString& file, const QString& group, const QString& key);
 
 // The program's settings, from zendor.ini: the one beside the program, or
 // when there is none, the user's (userIniFile()). Without either, every

@@ -294,13 +294,14 @@ QString referenceProblem(Database& db) {
 // An index ordered by the collation our connections replace is built by one
 // order and read by the other: to our connections an index that another tool
 // built looks corrupt, and one that we built looks corrupt to other tools.
-QStringList nameIndexProblems(Database& db) {
+QStringList nameIndexProblems(Database& db, bool offerRepair) {
     QStringList problems;
     for (const FoldedIndex& i : db.foldedIndexes()) {
         // One made by a UNIQUE constraint of the table cannot be dropped.
-        const QString repair = i.droppable ? " Helyreállítás: zendor-db check --repair "
-                                             "(törli az indexet)."
-                                           : QString();
+        const QString repair = i.droppable && offerRepair
+                                   ? " Helyreállítás: zendor-db check --repair "
+                                     "(törli az indexet)."
+                                   : QString();
         problems << capitalized(
             QString("%1 '%2' tábla '%3' oszlopán index van (%4). Névoszlopon nem lehet index: "
                     "a program magyar ábécérendben rendez, ezért az index sérültnek "

@@ -63,7 +63,8 @@ std::optional<QStringList> otherColumns(Database& db, const TableDef& table);
 QString tableProblem(Database& db, const TableDef& table);
 // The bill of materials refers to the raw materials and the packaging.
 QString referenceProblem(Database& db);
-// No index is ordered by the collation the program replaces.
-QStringList nameIndexProblems(Database& db);
+// No index is ordered by the collation the program replaces. OFFERREPAIR:
+// a droppable one names zendor-db check --repair.
+QStringList nameIndexProblems(Database& db, bool offerRepair = true);
 
 }  // namespace zendor::data

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the main window's picture (320 x 240, 24-bit) and the icon, on a
 transparent background in the sizes of the hicolor icon theme (16 to 256), as
-PNG files: assets/keret.png and assets/icons/zendor-SIZE.png."""
+PNG files: assets/keret.png and assets/icons/zendor-SIZE.png; and the same
+icon drawn to scale, assets/icons/zendor.svg."""
 import os
 import struct
 import sys
@@ -92,8 +93,43 @@ def icon(size):
     return pixel
 
 
+def icon_svg(path):
+    """The icon of icon_sample as shapes on a 256 x 256 canvas."""
+    def px(t):
+        return f"{t * 256:g}"
+    edge = 0.045
+    left, right, top, bottom = 0.125 + edge, 0.875 - edge, 0.25 + edge, 0.875 - edge
+    hex_ = lambda c: "#%02x%02x%02x" % c
+    darker = tuple(int(c * 0.8) for c in CARDBOARD)
+    shapes = [
+        f'<rect x="{px(0.125)}" y="{px(0.25)}" width="{px(0.75)}" height="{px(0.625)}" '
+        f'fill="{hex_(EDGE)}"/>',
+        f'<rect x="{px(left)}" y="{px(top)}" width="{px(right - left)}" '
+        f'height="{px(bottom - top)}" fill="url(#karton)"/>',
+        f'<rect x="{px(left)}" y="{px(0.42)}" width="{px(right - left)}" '
+        f'height="{px(edge * 0.6)}" fill="{hex_(EDGE)}"/>',
+        f'<rect x="{px(0.44)}" y="{px(top)}" width="{px(0.12)}" height="{px(bottom - top)}" '
+        f'fill="{hex_(TAPE)}"/>',
+    ]
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+                'viewBox="0 0 256 256">\n'
+                '  <defs>\n'
+                f'    <linearGradient id="karton" x1="{px(0.125)}" y1="0" x2="{px(0.875)}" '
+                'y2="0" gradientUnits="userSpaceOnUse">\n'
+                f'      <stop offset="0" stop-color="{hex_(CARDBOARD)}"/>\n'
+                f'      <stop offset="1" stop-color="{hex_(darker)}"/>\n'
+                '    </linearGradient>\n'
+                '  </defs>\n')
+        for shape in shapes:
+            f.write(f"  {shape}\n")
+        f.write("</svg>\n")
+
+
 out = sys.argv[1] if len(sys.argv) > 1 else "assets"
 png(f"{out}/keret.png", 320, 240, picture)
 os.makedirs(f"{out}/icons", exist_ok=True)
 for size in ICON_SIZES:
     png(f"{out}/icons/zendor-{size}.png", size, size, icon(size), alpha=True)
+icon_svg(f"{out}/icons/zendor.svg")

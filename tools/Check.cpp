@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <functional>
 
@@ -12,6 +14,7 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
+#include "tools/Repair.h"
 
 namespace zendor::tools {
 
@@ -24,7 +27,127 @@ using data::quotedName;
 constexpr int kMaxLinesPerKind = 20;
 const QString kMoreProblems = "hasonló hiba.";
 
-void checkSeq(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+// What to do with a file whose pages do not read: the repair and the
+// copies refuse it.
+const QString kDamageAdvice =
+    "A sérült fájlt a --repair nem javítja, és a backup és a copy sem másolja: állítsa vissza a "
+    "legutóbbi biztonsági másolatot; ami még olvasható, azt a zendor-db export kiírja.";
+
+// The name column of the tables whose rows have names.
+QString nameColumn(const QString& table) {
+    if (table == "Alapanyag" || table == "Késztermék") {
+        return "NEV";
+    }
+    if (table == "Csomagoló") {
+        return "DESCRIPTION";
+    }
+    if (table == "Beszállítók" || table == "Megrendelők") {
+        return "B_NEV";
+    }
+    return {};
+}
+
+// "Liszt (3)", or the key alone for a row without a name.
+QString named(const QVariant& key, const QVariant& name) {
+    const QString shownKey = key.isNull() ? "Null" : key.toString();
+    const QString text = name.toString();
+    return text.isEmpty() ? shownKey : text + " (" + shownKey + ")";
+}
+
+// The row KEY of TABLE by its name, "Liszt (3)"; the key alone when the
+// table has no names, the row is not there or cannot be read.
+QString namedRowOf(data::Database& db, const QString& table, const QVariant& key) {
+    const data::TableDef* def = data::schemaTable(table);
+    const QString column = nameColumn(table);
+    if (def == nullptr || column.isEmpty() || key.isNull()) {
+        return named(key, {});
+    }
+    try {
+        const QList<QVariantList> rows =
+            db.rows("SELECT " + quotedName(column) + " FROM " + quotedName(table) + " WHERE " +
+                        quotedName(def->columns[0].name) + " = ?",
+                    {key});
+        return named(key, rows.isEmpty() ? QVariant() : rows.first().value(0));
+    } catch (const data::DbError&) {
+        return named(key, {});
+    }
+}
+
+// SQLite's integrity check, sorted: the entries of an index that do not
+// match its table (the table's rows are whole), and faults of the file's
+// structure (its pages), which only a backup mends.
+struct Damage {
+    QStringList indexes;          // in the order first named
+    QHash<QString, int> entries;  // per index
+    int structural = 0;
+    QString firstPage;  // the page the first structural fault names, if any
+};
+
+Damage sortedDamage(const QStringList& lines) {
+    static const QRegularExpression entry(
+        "^(?:row \\d+ missing from index|wrong # of entries in index|non-unique entry in "
+        "UNIQUE index) (.+)$");
+    static const QRegularExpression page("\\bpage (\\d+)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    Damage d;
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch()) {
+            const QString index = m.captured(1);
+            if (!d.entries.contains(index)) {
+                d.indexes << index;
+            }
+            ++d.entries[index];
+            continue;
+        }
+        ++d.structural;
+        if (const QRegularExpressionMatch m = page.match(line);
+            m.hasMatch() && d.firstPage.isEmpty()) {
+            d.firstPage = m.captured(1);
+        }
+    }
+    return d;
+}
+
+// The damage of a file's structure, named once: how much SQLite's check
+// lists of it varies with what the damaged pages happen to hold.
+QString structureLine(data::Database& db, const Damage& d) {
+    return data::fileErrorDescription(data::errc::kCorrupt, db.path()) +
+           (d.firstPage.isEmpty() ? QString() : " (sérült lap: " + d.firstPage + ")") + ". " +
+           kDamageAdvice;
+}
+
+// One line for each index whose entries do not match its table; those on
+// name columns are named as repairable already.
+QStringList indexLines(data::Database& db, const Damage& d) {
+    QSet<QString> nameIndexes;
+    for (const data::FoldedIndex& i : db.foldedIndexes()) {
+        nameIndexes << i.index;
+    }
+    QStringList lines;
+    for (const QString& index : d.indexes) {
+        if (nameIndexes.contains(index)) {
+            continue;
+        }
+        const QList<QVariantList> rows = db.rows(
+            "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?", {index});
+        const QString table = rows.isEmpty() ? QString() : rows.first().value(0).toString();
+        const QString which =
+            index.startsWith("sqlite_autoindex_") && !table.isEmpty()
+                ? capitalized(QString("%1 '%2' tábla kulcsának indexe").arg(article(table), table))
+                : capitalized(QString("%1 '%2' index").arg(article(index), index)) +
+                      (table.isEmpty() ? QString()
+                                       : QString(" (%1 '%2' táblán)").arg(article(table), table));
+        lines << which + QString(
+                             " sérült: bejegyzései nem egyeznek a tábla soraival (%1 eltérés). A "
+                             "--repair ezt nem javítja: állítsa vissza a legutóbbi biztonsági "
+                             "másolatot.")
+                             .arg(d.entries.value(index));
+    }
+    return lines;
+}
+
+void checkSeq(data::Database& db, const QSet<QString>& sound, bool repairRuns,
+              QStringList& problems) {
     if (!sound.contains("Seq")) {
         return;
     }
@@ -35,10 +158,11 @@ void checkSeq(data::Database& db, const QSet<QString>& sound, QStringList& probl
         if (rows.isEmpty()) {
             problems << QString(
                             "A 'Seq' táblából hiányzik %1 '%2' számláló sora: a program addig "
-                            "nem vehet fel új sort %3 '%4' táblába. Helyreállítás: zendor-db "
-                            "check --repair (a számlálót a tábla legnagyobb kulcsából állítja "
-                            "vissza).")
-                            .arg(article(key), key, article(table), table);
+                            "nem vehet fel új sort %3 '%4' táblába.")
+                                .arg(article(key), key, article(table), table) +
+                            (repairRuns ? " Helyreállítás: zendor-db check --repair (a számlálót "
+                                          "a tábla legnagyobb kulcsából állítja vissza)."
+                                        : QString());
             continue;
         }
         const data::TableDef* def = data::schemaTable(table);
@@ -85,44 +209,52 @@ void checkUnits(data::Database& db, const QSet<QString>& sound, QStringList& pro
             continue;
         }
         const QString t = quotedName(u.table), k = quotedName(u.key), c = quotedName(u.column);
+        const QString n = quotedName(nameColumn(u.table));
         const auto rows =
-            db.rows("SELECT " + k + ", " + c + " FROM " + t + " WHERE " + c + " IS NULL OR " + c +
-                    " NOT IN (SELECT E_ID FROM Alapegységek) ORDER BY " + k);
+            db.rows("SELECT " + k + ", " + c + ", " + n + " FROM " + t + " WHERE " + c +
+                    " IS NULL OR " + c + " NOT IN (SELECT E_ID FROM Alapegységek) ORDER BY " + k);
         for (const QVariantList& row : rows) {
-            lines << capitalized(QString("%1 '%2' tábla %3 kulcsú sorának %4 oszlopa (%5) nem "
+            lines << capitalized(QString("%1 '%2' tábla %3 sorának %4 oszlopa (%5) nem "
                                          "létező mértékegységre mutat.")
-                                     .arg(article(u.table), u.table, row[0].toString(), u.column,
-                                          row[1].isNull() ? "Null" : row[1].toString()));
+                                     .arg(article(u.table), u.table, rowByName(row[0], row[2]),
+                                          u.column, row[1].isNull() ? "Null" : row[1].toString()));
         }
     }
     appendCapped(problems, lines, kMoreProblems);
 }
 
-void checkIntegrity(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+// The bill of materials' rows that refer to a row that is not there, named
+// by the product and the component they join.
+void checkReferences(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
     QStringList lines;
-    for (const QString& line : db.damage(data::StructureCheck::Full)) {
-        lines << "Az adatbázis sérült: " + line;
-    }
-    appendCapped(problems, lines, kMoreProblems);
-    lines.clear();
     // A missing parent table is reported already.
     for (const data::BrokenReference& r : db.brokenReferences()) {
         if (!sound.contains(r.target)) {
             continue;
         }
+        QString joins;
+        const QString component = r.table == "KésztermékAlapanyag"   ? "Alapanyag"
+                                  : r.table == "KésztermékCsomagoló" ? "Csomagoló"
+                                                                     : QString();
+        const data::TableDef* def = data::schemaTable(r.table);
+        if (!component.isEmpty() && def != nullptr) {
+            const QString componentKey = def->columns[2].name;
+            const QList<QVariantList> rows = db.rows(
+                "SELECT K_ID, " + quotedName(componentKey) + " FROM " + quotedName(r.table) +
+                    " WHERE " + quotedName(def->columns[0].name) + " = ?",
+                {r.row});
+            if (!rows.isEmpty()) {
+                joins = QString(" (késztermék: %1, %2: %3)")
+                            .arg(namedRowOf(db, "Késztermék", rows.first().value(0)),
+                                 component == "Alapanyag" ? "alapanyag" : "csomagoló",
+                                 namedRowOf(db, component, rows.first().value(1)));
+            }
+        }
         lines << capitalized(
-            QString("%1 '%2' tábla %3 kulcsú sora nem létező '%4' rekordra hivatkozik.")
-                .arg(article(r.table), r.table, r.row, r.target));
+            QString("%1 '%2' tábla %3 kulcsú sora%4 nem létező '%5' rekordra hivatkozik.")
+                .arg(article(r.table), r.table, r.row, joins, r.target));
     }
     appendCapped(problems, lines, kMoreProblems);
-}
-
-// A price or component row's item or partner: its name and key, as the
-// windows show the name ("Liszt (3)"); the key alone when it names nothing.
-QString nameAndKey(const QVariant& name, const QVariant& key) {
-    const QString k = key.isNull() ? QString("Null") : key.toString();
-    return name.isNull() || name.toString().isEmpty() ? "(" + k + ")"
-                                                      : name.toString() + " (" + k + ")";
 }
 
 // Rows that the look-up "one row per pair" or "already among the
@@ -165,8 +297,8 @@ void checkPricePairs(data::Database& db, const QSet<QString>& sound, QStringList
                        "Az 'AlapanyagÁrak' táblában %1 alapanyagnak %2 beszállítótól %3 ára van "
                        "(%4 kulcsú sorok), pedig egy párnak egy ára lehet: az \"Alapanyag árak "
                        "megadása\" ablak csak az egyiket mutatja és módosítja.")
-                .arg(nameAndKey(row[2], row[0]), nameAndKey(row[3], row[1]),
-                     QString::number(keys.size()), keys.join(", "));
+                .arg(named(row[0], row[2]), named(row[1], row[3]), QString::number(keys.size()),
+                     keys.join(", "));
         });
 }
 
@@ -205,16 +337,16 @@ void checkComponentPairs(data::Database& db, const QSet<QString>& sound, QString
                             "szerepel (%7 kulcsú sorok), pedig egy tétel egyszer lehet "
                             "összetevő. A fölösleges sort az összetevők ablakában lehet "
                             "törölni.")
-                        .arg(article(table), table, nameAndKey(row[2], row[0]),
-                             nameAndKey(row[3], row[1]), what, QString::number(keys.size()),
-                             keys.join(", ")));
+                        .arg(article(table), table, named(row[0], row[2]), named(row[1], row[3]),
+                             what, QString::number(keys.size()), keys.join(", ")));
             });
     }
 }
 
 // Prices left behind by a supplier or raw material deleted without them:
 // they price nothing, and check --repair deletes them.
-void checkOrphanPrices(data::Database& db, const QSet<QString>& sound, QStringList& problems) {
+void checkOrphanPrices(data::Database& db, const QSet<QString>& sound, bool repairRuns,
+                       QStringList& problems) {
     if (!sound.contains("AlapanyagÁrak") || !sound.contains("Alapanyag") ||
         !sound.contains("Beszállítók")) {
         return;
@@ -231,11 +363,12 @@ void checkOrphanPrices(data::Database& db, const QSet<QString>& sound, QStringLi
         if (noItem && noSupplier) {
             text += item + " és nem létező " + supplier + " mutat.";
         } else if (noItem) {
-            text += item + " mutat; beszállítója " + nameAndKey(r[4], r[2]) + ".";
+            text += item + " mutat; beszállítója " + named(r[2], r[4]) + ".";
         } else {
-            text += supplier + " mutat; alapanyaga " + nameAndKey(r[3], r[1]) + ".";
+            text += supplier + " mutat; alapanyaga " + named(r[1], r[3]) + ".";
         }
-        lines << text + " Helyreállítás: zendor-db check --repair (törli a sort).";
+        lines << (repairRuns ? text + " Helyreállítás: zendor-db check --repair (törli a sort)."
+                             : text);
     }
     appendCapped(problems, lines, kMoreProblems);
 }
@@ -250,6 +383,40 @@ QList<QVariantList> orphanPriceRows(data::Database& db) {
         "ORDER BY p.AR_ID");
 }
 
+QString rowByName(const QVariant& key, const QVariant& name) {
+    return name.toString().isEmpty() ? (key.isNull() ? "Null" : key.toString()) + " kulcsú"
+                                     : named(key, name);
+}
+
+QString withControlsEscaped(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // C0 and C1 controls, DEL, the line and paragraph separators, and
+        // the bidirectional embeddings, overrides and isolates.
+        const bool control = u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 ||
+                             (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) ||
+                             u == 0x200e || u == 0x200f || u == 0x061c;
+        if (!control) {
+            shown += c;
+        } else if (u == 0) {
+            shown += "\\0";
+        } else if (u == '\n') {
+            shown += "\\n";
+        } else if (u == '\r') {
+            shown += "\\r";
+        } else if (u == '\t') {
+            shown += "\\t";
+        } else {
+            const int digits = u < 0x100 ? 2 : 4;
+            shown += (u < 0x100 ? "\\x" : "\\u") +
+                     QString::number(uint(u), 16).toUpper().rightJustified(digits, '0');
+        }
+    }
+    return shown;
+}
+
 void appendCapped(QStringList& out, const QStringList& lines, const QString& more) {
     out << lines.mid(0, kMaxLinesPerKind);
     if (lines.size() > kMaxLinesPerKind) {
@@ -262,6 +429,20 @@ QStringList checkDatabase(data::Database& db) {
     // on: without them, the tables would look missing or unreadable.
     if (const QString rights = db.rightsProblem(); !rights.isEmpty()) {
         return {rights};
+    }
+    // The structure first: what damaged pages hold reads as anything, or
+    // stops the reading, so no other check can be trusted on them.
+    Damage damage;
+    try {
+        damage = sortedDamage(db.damage(data::StructureCheck::Full));
+    } catch (const data::DbError& e) {
+        if ((e.number() & 0xff) != data::errc::kCorrupt) {
+            throw;
+        }
+        damage.structural = 1;
+    }
+    if (damage.structural > 0) {
+        return {withControlsEscaped(structureLine(db, damage))};
     }
     QStringList problems;
     QSet<QString> sound;
@@ -279,15 +460,21 @@ QStringList checkDatabase(data::Database& db) {
             problems << problem;
         }
     }
-    checkSeq(db, sound, problems);
+    // Only what the repair will run on is offered to it.
+    const bool repairRuns = repairCanRun(db);
+    checkSeq(db, sound, repairRuns, problems);
     checkUnits(db, sound, problems);
     checkPricePairs(db, sound, problems);
-    checkOrphanPrices(db, sound, problems);
+    checkOrphanPrices(db, sound, repairRuns, problems);
     checkComponentPairs(db, sound, problems);
-    problems << data::nameIndexProblems(db);
-    checkIntegrity(db, sound, problems);
+    problems << data::nameIndexProblems(db, repairRuns);
+    appendCapped(problems, indexLines(db, damage), kMoreProblems);
+    checkReferences(db, sound, problems);
     if (const QString order = db.orderProblem(); !order.isEmpty()) {
         problems << order;
+    }
+    for (QString& line : problems) {
+        line = withControlsEscaped(line);
     }
     return problems;
 }
@@ -355,7 +542,9 @@ QStringList checkDatabaseFile(const QString& path) {
         data::Transaction snapshot(*db, data::TransactionKind::Read);
         problems << checkDatabase(*db);
     } catch (const data::DbError& e) {
-        problems << e.description();
+        problems << e.description() + ((e.number() & 0xff) == data::errc::kCorrupt
+                                           ? ". " + kDamageAdvice
+                                           : QString());
     }
     return problems;
 }

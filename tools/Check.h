@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 namespace zendor::data {
@@ -38,6 +39,16 @@ QList<QVariantList> orphanPriceRows(data::Database& db);
 // the program's tables: the program running as it could drop or alter
 // every table. Empty on a file and for a workstations' role.
 QStringList roleWarnings(data::Database& db);
+
+// A row of a table with names as check's lines name it: by its name and its
+// key, "Édes Kristály Cukorkereskedés Kft. (2)", as the windows show no key;
+// a row without a name by its key alone, "2 kulcsú".
+QString rowByName(const QVariant& key, const QVariant& name);
+
+// TEXT with its control characters (NUL, line breaks, escape...) and the
+// characters that reorder a line on a terminal written out as \0, \n, \x1B,
+// \u202E..., so that nothing a database holds acts on the terminal.
+QString withControlsEscaped(const QString& text);
 
 // Appends LINES, lines of one kind, to OUT: the first 20 of them, then
 // "... és még N " and MORE ("hasonló hiba.") for the rest.

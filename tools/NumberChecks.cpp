@@ -43,8 +43,8 @@ const Table kCustomers{"Megrendelők", "A 'Megrendelők' tábla"};
 const Table kRawMaterials{"Alapanyag", "Az 'Alapanyag' tábla"};
 const Table kProducts{"Késztermék", "A 'Késztermék' tábla"};
 
-QString rowOf(const Table& t, const QVariant& key) {
-    return t.phrase + " " + key.toString() + " kulcsú sorának ";
+QString rowOf(const Table& t, const QVariant& key, const QVariant& name) {
+    return t.phrase + " " + rowByName(key, name) + " sorának ";
 }
 
 QString shownValue(const QVariant& v) {
@@ -106,21 +106,30 @@ bool vtszIsDigitsAndBlanks(const QString& text) {
 
 NumberFindings checkNumbers(data::Database& db) {
     NumberFindings found;
+    // What damaged pages hold reads as anything: check names the damage.
+    try {
+        if (!db.damage(data::StructureCheck::Quick).isEmpty()) {
+            return found;
+        }
+    } catch (const data::DbError&) {
+        return found;
+    }
     QStringList partners;
     for (const auto& [table, key] :
          {std::pair{kSuppliers, "B_ID"}, std::pair{kCustomers, "M_ID"}}) {
         const QString sql = QString(
-                                "SELECT %1, B_ADOSZAM, B_BANKSZAMLASZAM FROM %2 "
+                                "SELECT %1, B_ADOSZAM, B_BANKSZAMLASZAM, B_NEV FROM %2 "
                                 "ORDER BY 1")
                                 .arg(key, table.name);
         for (const QVariantList& r : readable(db, sql)) {
             const QString tax = r.value(1).toString();
             const QString account = r.value(2).toString();
             if (const QString why = taxNumberProblem(tax); !why.isEmpty()) {
-                partners << rowOf(table, r.value(0)) + "adószáma (" + tax + ") hibás: " + why + ".";
+                partners << rowOf(table, r.value(0), r.value(3)) + "adószáma (" + tax +
+                                ") hibás: " + why + ".";
             }
             if (const QString why = bankAccountProblem(account); !why.isEmpty()) {
-                partners << rowOf(table, r.value(0)) + "bankszámlaszáma (" + account +
+                partners << rowOf(table, r.value(0), r.value(3)) + "bankszámlaszáma (" + account +
                                 ") hibás: " + why + ".";
             }
         }
@@ -131,14 +140,15 @@ NumberFindings checkNumbers(data::Database& db) {
     for (const auto& [table, key] :
          {std::pair{kRawMaterials, "A_ID"}, std::pair{kProducts, "K_ID"}}) {
         const QString sql =
-            QString("SELECT %1, VTSZ, AFA_KAT FROM %2 ORDER BY 1").arg(key, table.name);
+            QString("SELECT %1, VTSZ, AFA_KAT, NEV FROM %2 ORDER BY 1").arg(key, table.name);
         for (const QVariantList& r : readable(db, sql)) {
             if (!vtszIsDigitsAndBlanks(r.value(1).toString())) {
-                codes << rowOf(table, r.value(0)) + "VTSZ-száma (" + r.value(1).toString() +
-                             ") nem csak számjegyekből és szóközökből áll.";
+                codes << rowOf(table, r.value(0), r.value(3)) + "VTSZ-száma (" +
+                             r.value(1).toString() + ") nem csak számjegyekből és szóközökből áll.";
             }
             if (app::vatCategoryIndex(r.value(2)) < 0) {
-                rates << rowOf(table, r.value(0)) + "AFA_KAT oszlopa (" + shownValue(r.value(2)) +
+                rates << rowOf(table, r.value(0), r.value(3)) + "AFA_KAT oszlopa (" +
+                             shownValue(r.value(2)) +
                              ") nem 0.25 és nem 0.12: a szerkesztő ezt a sort „A rekordhoz "
                              "tartozó áfa kategória nem szerepel a nyílvántartásban!!” "
                              "üzenettel mutatja.";
@@ -147,6 +157,11 @@ NumberFindings checkNumbers(data::Database& db) {
     }
     appendCapped(found.warnings, codes, "hasonló figyelmeztetés a VTSZ-számokról.");
     appendCapped(found.errors, rates, "hasonló hiba az áfa kategóriákról.");
+    for (QStringList* lines : {&found.warnings, &found.errors}) {
+        for (QString& line : *lines) {
+            line = withControlsEscaped(line);
+        }
+    }
     return found;
 }
 

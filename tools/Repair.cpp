@@ -121,6 +121,20 @@ RepairPlan findRepairs(data::Database& db) {
     return plan;
 }
 
+bool repairCanRun(data::Database& db) {
+    if (db.isServer()) {
+        return false;
+    }
+    try {
+        requireTables(db, allTables());
+        return damage(db).isEmpty();
+    } catch (const ToolError&) {
+        return false;
+    } catch (const data::DbError&) {
+        return false;
+    }
+}
+
 RepairResult repairDatabase(const QString& path) {
     // Read before the connection opens: while it holds the file, nothing
     // but the connection reaches it.

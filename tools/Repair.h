@@ -28,6 +28,11 @@ struct RepairPlan {
 
 RepairPlan findRepairs(data::Database& db);
 
+// True when repairDatabase can run on DB: a file (not a server) that holds
+// every table of the program and whose pages read; the copy it takes first
+// refuses any other.
+bool repairCanRun(data::Database& db);
+
 struct RepairResult {
     QString backup;    // the copy of the file as it was; empty when nothing was repaired
     QStringList done;  // one line per repair

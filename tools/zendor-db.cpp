@@ -185,9 +185,13 @@ auto whenReadable(const QString& file, Read read)
 }
 
 // How many of the problems `check --repair` repairs; 0 when the file cannot
-// be read for it.
+// be read for it, or the repair would refuse it (a damaged file, tables
+// missing).
 int repairable(const QString& file) {
     return whenReadable(file, [](zendor::data::Database& db) {
+        if (!zendor::tools::repairCanRun(db)) {
+            return 0;
+        }
         const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
         return int(plan.missingCounters.size() + plan.nameIndexes.size() +
                    plan.orphanPrices.size());
@@ -218,7 +222,7 @@ int check(const QString& file, bool repair) {
                       "visszavonta, a fájl az utolsó teljes mentés állapotában van.");
             }
         }
-        if (repair && !problems.isEmpty()) {
+        if (repair && !problems.isEmpty() && repairable(file) > 0) {
             const zendor::tools::RepairResult result = zendor::tools::repairDatabase(file);
             if (!result.backup.isEmpty()) {
                 print(stdout, "A javítás előtti állapot másolata: " + shown(result.backup));

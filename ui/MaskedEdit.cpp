@@ -189,17 +189,56 @@ void MaskedEdit::insertPasted(const QString& text) {
     }
 }
 
+void MaskedEdit::caretToFirstPlace() {
+    if (!m_mask.isEmpty()) {
+        setCursorPosition(qMax(0, m_mask.indexOf(kDigitPlace)));
+    }
+}
+
+void MaskedEdit::takeFocus() {
+    if (hasFocus()) {
+        caretToFirstPlace();
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 // A box keeps its focus, in the sense of gotFocus/lostFocus, while a pop-up
-// (its context menu) or another window (a message box) is in front.
+// (its context menu) or another window (a message box) is in front; the
+// caret stays where it was then.
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            caretToFirstPlace();
+            break;
+        case Qt::MouseFocusReason:
+            // The press that follows would put the caret where it landed.
+            m_clickFocus = true;
+            caretToFirstPlace();
+            break;
+        default:
+            break;
+    }
     if (!m_hasFocus) {
         m_hasFocus = true;
         emit gotFocus();
     }
 }
 
+void MaskedEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (m_clickFocus) {
+        m_clickFocus = false;
+        caretToFirstPlace();
+    }
+}
+
 void MaskedEdit::focusOutEvent(QFocusEvent* event) {
+    m_clickFocus = false;
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
         return;

@@ -14,7 +14,10 @@ namespace zendor::ui {
 // text() is the text with the literals, and not what a window stores: the
 // box offers value() and displayText() instead.
 // changed() is raised on every change of the text, typed or set in code;
-// gotFocus()/lostFocus() on focus changes. Pastes as every one-line box does, except
+// gotFocus()/lostFocus() on focus changes. A box with a mask that gets the
+// focus, however it arrives (Tab, Shift+Tab, a click, a shortcut, code),
+// has its caret on its first place and nothing selected; coming back from
+// another window leaves the caret where it was. Pastes as every one-line box does, except
 // that without a mask (the number boxes) a paste that does not fit whole is
 // refused with a message: the beginning of a number is another number.
 //
@@ -59,6 +62,10 @@ class MaskedEdit : public OneLineBox {
     void setSelStart(int pos);  // caret there, nothing selected
     int selLength() const;
     void setSelLength(int length);  // from selStart
+    // Puts the focus into the box as a window's check does: a box with a
+    // mask gets its caret on its first place, also when the focus was in
+    // the box already (the user pressed OK by its key from there).
+    void takeFocus();
 
   signals:
     void changed();
@@ -78,14 +85,19 @@ class MaskedEdit : public OneLineBox {
     void insertPasted(const QString& text) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    // A box with a mask: the caret on the first place, nothing selected.
+    void caretToFirstPlace();
+
     QString m_mask;
     int m_maxLength;
     int m_codeLength = 0;  // of the last text set in code
     QChar m_prompt;
     QString m_tag;
-    bool m_hasFocus = false;  // between gotFocus() and lostFocus()
+    bool m_hasFocus = false;    // between gotFocus() and lostFocus()
+    bool m_clickFocus = false;  // the focus came with a press not yet handled
     std::optional<QVariant> m_stored;
     bool m_edited = false;
     bool m_rejected = false;  // the key, paste or drop being handled found no place

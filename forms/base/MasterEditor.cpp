@@ -461,7 +461,11 @@ void MasterEditor::resyncAfterFailedDelete() {
 
 bool MasterEditor::fail(const QString& message, QWidget* control) {
     ui::msgBox(message);
-    control->setFocus();
+    if (auto* masked = qobject_cast<ui::MaskedEdit*>(control)) {
+        masked->takeFocus();
+    } else {
+        control->setFocus();
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "app/Global.h"
 #include "app/Main.h"
@@ -112,6 +113,54 @@ TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
     }
 }
 
+// A path written by hand with a comma or a semicolon in it (a folder named
+// "Könyvelés, 2026") is the file's whole name, quoted or not; so is a path
+// QSettings wrote (zendor-db init --config), whatever it holds. The program
+// starts on that file, and a missing one is named as written.
+TEST_F(MainTest, ADatabasePathWithACommaIsReadWholeAndOpened) {
+    ZENDOR_FILE_ONLY("the path names a file");
+    ASSERT_TRUE(QDir().mkpath(dir.file("Könyvelés, 2026")));
+    const QString path = test::makeDatabase(dir, false, "Könyvelés, 2026/ZENDOR; régi.mdb");
+    const auto writeIni = [this](const QByteArray& text) {
+        QFile ini(dir.file("zendor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    };
+    const QByteArray asWritten = path.toUtf8();
+    for (const QByteArray& line : QList<QByteArray>{
+             "Database=" + asWritten, "Database=\"" + asWritten + "\"",
+             "Database = " + asWritten + "  ",
+             "Database=" + dir.file("Könyvelés, 2026").toUtf8() + "/./ZENDOR; régi.mdb",
+             "Database=Könyvelés, 2026/ZENDOR; régi.mdb"}) {
+        SCOPED_TRACE(line.toStdString());
+        writeIni("[Connection]\nWorkspace=ZENDOR\n" + line + "\n[Keret]\nPartnerek=igen\n");
+        const app::Settings s = app::Settings::load(dir.path());
+        EXPECT_EQ(s.databaseFile, path);
+        EXPECT_TRUE(s.partners);
+        ui::setScreenWidthForTesting(1024);
+        ASSERT_TRUE(start(s));
+        EXPECT_EQ(app::AppDatabase->path(), path);
+        app::Shutdown();
+    }
+    for (const QString& odd : {path, dir.file("a\\b \"c\"\t=d,e;f ")}) {
+        QFile::remove(dir.file("zendor.ini"));
+        {
+            QSettings ini(dir.file("zendor.ini"), QSettings::IniFormat);
+            ini.setValue("Connection/Database", odd);
+        }
+        EXPECT_EQ(app::Settings::load(dir.path()).databaseFile, QDir::cleanPath(odd));
+    }
+
+    const QString missing = dir.file("Könyvelés, 2026/ZENDOR 2.mdb");
+    writeIni("[Connection]\nDatabase=" + missing.toUtf8() + "\n");
+    EXPECT_FALSE(start(app::Settings::load(dir.path())));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Hiba az alkalmazás futása során!\r14:   Az adatbázisfájl nem található: " + missing +
+                  "\rA fájlt ez a beállításfájl nevezi meg: " + dir.file("zendor.ini"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 // Beside the program first, else the user's; a relative database is taken
 // from the folder of the zendor.ini naming it.
 TEST_F(MainTest, TheUsersZendorIniIsReadWhenThereIsNoneBesideTheProgram) {
@@ -186,6 +235,11 @@ TEST_F(MainTest, TheUsersZendorIniIsInTheConfigurationFolder) {
     qunsetenv("XDG_CONFIG_HOME");
     qputenv("HOME", dir.path().toUtf8());
     EXPECT_EQ(app::Settings::userIniFile(), dir.file(".config/zendor/zendor.ini"));
+    // A relative one is ignored, as the XDG rules say.
+    for (const char* relative : {"beall", "./beall", ""}) {
+        qputenv("XDG_CONFIG_HOME", relative);
+        EXPECT_EQ(app::Settings::userIniFile(), dir.file(".config/zendor/zendor.ini")) << relative;
+    }
     qputenv("HOME", savedHome);
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
@@ -200,8 +254,18 @@ TEST_F(MainTest, MissingDatabaseEndsInTheErrorExitAlone) {
     EXPECT_FALSE(QFileInfo::exists(missing));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ui::ShownMessage& box = boxes.shown()[0];
-    EXPECT_TRUE(box.text.startsWith("Hiba az alkalmazás futása során!\r14:   "))
-        << box.text.toStdString();
+    if (test::isServerAddress(missing)) {
+        EXPECT_TRUE(box.text.startsWith("Hiba az alkalmazás futása során!\r14:   "))
+            << box.text.toStdString();
+    } else {
+        // Without a zendor.ini: how to make a file the program then opens.
+        EXPECT_EQ(box.text,
+                  "Hiba az alkalmazás futása során!\r14:   Az adatbázisfájl nem "
+                  "található: " +
+                      missing +
+                      "\rÚj adatbázisfájl, és a programot rá irányító felhasználói "
+                      "zendor.ini: zendor-db init FÁJL --config");
+    }
     EXPECT_EQ(box.title, "Alkalmazás hiba");
     EXPECT_EQ(box.icon, ui::MsgIcon::Critical);
     EXPECT_EQ(box.buttons, ui::MsgButtons::Ok);

@@ -209,11 +209,12 @@ TEST(SchemaTest, CheckReportsEachKindOfProblemOnALineOfItsOwn) {
                           "tábla legnagyobb kulcsától (18)."});
     EXPECT_EQ(problemsAfter("INSERT INTO KésztermékAlapanyag VALUES (43, 1, 999, 1.0); "
                             "UPDATE Seq SET LAST_ID = 43 WHERE \"table\" = 'KésztermékAlapanyag'"),
-              QStringList{"A 'KésztermékAlapanyag' tábla 43 kulcsú sora nem létező 'Alapanyag' "
-                          "rekordra hivatkozik."});
+              QStringList{"A 'KésztermékAlapanyag' tábla 43 kulcsú sora (késztermék: Mézes-diós "
+                          "keksz 200 g (1), alapanyag: 999) nem létező 'Alapanyag' rekordra "
+                          "hivatkozik."});
     EXPECT_EQ(problemsAfter("UPDATE Csomagoló SET T_EGYSEG = 77 WHERE CS_ID = 2"),
-              QStringList{"A 'Csomagoló' tábla 2 kulcsú sorának T_EGYSEG oszlopa (77) nem "
-                          "létező mértékegységre mutat."});
+              QStringList{"A 'Csomagoló' tábla Hajtogatott doboz, 400 g-os (2) sorának T_EGYSEG "
+                          "oszlopa (77) nem létező mértékegységre mutat."});
     // Built by another program's NOCASE, the index is out of order for ours.
     EXPECT_EQ(problemsAfter("CREATE INDEX nevek ON Alapanyag (NEV)").value(0),
               "Az 'Alapanyag' tábla 'NEV' oszlopán index van (nevek). Névoszlopon nem lehet "

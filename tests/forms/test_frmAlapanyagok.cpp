@@ -596,7 +596,7 @@ TEST_F(AlapanyagokTest, CheckNamesExactlyTheRowsTheEditorCannotShow) {
         ASSERT_TRUE(check.waitForFinished(30000));
         const QString out = QString::fromUtf8(check.readAllStandardOutput());
         EXPECT_EQ(editorRefused, c.refused) << c.set.toStdString();
-        EXPECT_EQ(out.contains("'Alapanyag' tábla 11 kulcsú sorának"), c.refused)
+        EXPECT_EQ(out.contains("'Alapanyag' tábla ábécé (11) sorának"), c.refused)
             << c.set.toStdString() << ": " << out.toStdString();
         EXPECT_EQ(check.exitCode(), c.refused ? 1 : 0) << c.set.toStdString();
     }

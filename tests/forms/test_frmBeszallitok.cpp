@@ -391,6 +391,44 @@ TEST_P(PartnerTest, EngineFailuresOnSaveAndDeleteAreShownAndTheWindowStaysConsis
               QStringList({"5|Malom Kft.|", "7|Méhes és Társa Bt.|52 555"}));
 }
 
+// A refused check puts the focus into the postal code with its caret on the
+// first place, also when OK was pressed by its access key from that very box
+// (the supplier editor's "&OK"): the digits typed next replace the wrong ones
+// instead of going after them.
+TEST_P(PartnerTest, ARefusedPostalCodeGetsTheCaretOnItsFirstPlace) {
+    withEditor(ed, [&] {
+        click(ed.cmdUj);
+        typeValidPartner();
+        ed.mebB_IRSZAM->setValue(QString());
+        type(ed.mebB_IRSZAM, "123");
+        ASSERT_EQ(ed.mebB_IRSZAM->displayText(), "123_");
+        ASSERT_EQ(ed.mebB_IRSZAM->cursorPosition(), 3);
+        if (ed.cmdOK->text() == "&OK") {
+            QTest::keyClick(ed.mebB_IRSZAM, Qt::Key_O, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().isEmpty(); }));
+        } else {
+            click(ed.cmdOK);
+        }
+        EXPECT_EQ(messages(), QStringList({"A postacím nincs kitöltve helyesen!"}));
+        EXPECT_EQ(QApplication::focusWidget(), ed.mebB_IRSZAM.data());
+        EXPECT_EQ(ed.mebB_IRSZAM->selStart(), 0);
+        EXPECT_EQ(ed.mebB_IRSZAM->selLength(), 0);
+        type(ed.mebB_IRSZAM, "1097");
+        EXPECT_EQ(ed.mebB_IRSZAM->value(), "1097");
+        // A click into the box from another one: the first place too.
+        ed.mebB_IRSZAM->setValue("12");
+        ed.txtB_CIM->setFocus();
+        QTest::mouseClick(ed.mebB_IRSZAM, Qt::LeftButton, {}, ed.mebB_IRSZAM->rect().center());
+        EXPECT_EQ(QApplication::focusWidget(), ed.mebB_IRSZAM.data());
+        EXPECT_EQ(ed.mebB_IRSZAM->selStart(), 0);
+        type(ed.mebB_IRSZAM, "6000");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+    });
+    EXPECT_EQ(scalar(QString("select B_IRSZAM from %1 where %2 = 8").arg(table, p.key)).toString(),
+              "6000");
+}
+
 INSTANTIATE_TEST_SUITE_P(Partners, PartnerTest, ::testing::Values(kSuppliers, kCustomers),
                          [](const auto& info) {
                              return std::string(info.param.key) == "B_ID" ? "Beszallitok"

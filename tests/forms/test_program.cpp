@@ -93,7 +93,9 @@ TEST_F(ProgramTest, WithoutTheDatabaseOnlyTheErrorExitIsShown) {
     EXPECT_EQ(boxes.shown()[0].text,
               "Hiba az alkalmazás futása során!\r14:   "
               "Az adatbázisfájl nem található: " +
-                  missing);
+                  missing +
+                  "\rÚj adatbázisfájl, és a programot rá irányító felhasználói zendor.ini: "
+                  "zendor-db init FÁJL --config");
     EXPECT_EQ(boxes.shown()[0].title, "Alkalmazás hiba");
     EXPECT_EQ(test::findWindow("frmKeret"), nullptr);
     EXPECT_FALSE(QFileInfo::exists(missing));

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 
 #include "tests/support/TestSupport.h"
 
@@ -62,7 +64,9 @@ class InstallTest : public testing::Test {
     }
 
     TempDir dir;
-    const QString prefix = dir.file("elotag");
+    // A blank and an accented letter, as in a user's folder: the menu entry
+    // must quote the path.
+    const QString prefix = dir.file("elő tag");
     const QString home = dir.file("otthon");
 };
 
@@ -70,14 +74,17 @@ TEST_F(InstallTest, InstallsBothProgramsTheMenuEntryTheIconsAndTheReadme) {
     for (const char* program : {"bin/zendor", "bin/zendor-db"}) {
         EXPECT_TRUE(QFileInfo(prefix + "/" + program).isExecutable()) << program;
     }
+    // The menu entry names the installed program by its path: it shows also
+    // where the prefix's bin is not on PATH.
     const QString desktop = prefix + "/share/applications/zendor.desktop";
     const QStringList lines = QString::fromUtf8(bytes(desktop)).split('\n');
     EXPECT_EQ(lines.value(0), "[Desktop Entry]");
-    for (const QString line :
-         {"Type=Application", "Name=ZENDOR", "GenericName=Gyártási törzsadatok",
-          "Comment=Alapanyagok, csomagolóanyagok, késztermékek, partnerek, árak, anyagjegyzékek "
-          "és raktárkészlet nyilvántartása",
-          "Exec=zendor", "Icon=zendor", "Categories=Office;"}) {
+    for (const QString& line : QStringList{
+             "Type=Application", "Name=ZENDOR", "GenericName=Gyártási törzsadatok",
+             "Comment=Alapanyagok, csomagolóanyagok, késztermékek, partnerek, árak, anyagjegyzékek "
+             "és raktárkészlet nyilvántartása",
+             "Exec=\"" + prefix + "/bin/zendor\"", "TryExec=" + prefix + "/bin/zendor",
+             "Icon=zendor", "Categories=Office;"}) {
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
     }
     const Ran validate = run("desktop-file-validate", {desktop},
@@ -95,15 +102,95 @@ TEST_F(InstallTest, InstallsBothProgramsTheMenuEntryTheIconsAndTheReadme) {
         EXPECT_EQ(qAlpha(icon.pixel(size - 1, size - 1)), 0);
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size * 2 / 3)), 255);
     }
+    QXmlStreamReader svg(bytes(prefix + "/share/icons/hicolor/scalable/apps/zendor.svg"));
+    ASSERT_TRUE(svg.readNextStartElement());
+    EXPECT_EQ(svg.name(), QStringLiteral("svg"));
+    EXPECT_EQ(svg.attributes().value("viewBox"), QStringLiteral("0 0 256 256"));
+    while (!svg.atEnd()) {
+        svg.readNext();
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+
+    const QString metainfo = prefix + "/share/metainfo/hu.zendor.zendor.metainfo.xml";
+    const Ran appstream = run("appstreamcli", {"validate", "--no-net", metainfo},
+                              QProcessEnvironment::systemEnvironment(), dir.path());
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(bytes(metainfo))
+                    .contains("<launchable type=\"desktop-id\">zendor.desktop</launchable>"));
+
     EXPECT_EQ(bytes(prefix + "/share/doc/zendor/README.md"),
               bytes(QString(ZENDOR_SOURCE_DIR) + "/README.md"));
+}
+
+// The installed programs carry no debug information: that stays in the
+// build, and makes them some thirty times larger.
+TEST_F(InstallTest, TheInstalledProgramsAreStripped) {
+    for (const QString program : {"zendor", "zendor-db"}) {
+        SCOPED_TRACE(program.toStdString());
+        const Ran sections = run("readelf", {"-S", "-W", prefix + "/bin/" + program},
+                                 QProcessEnvironment::systemEnvironment(), dir.path());
+        ASSERT_EQ(sections.exitCode, 0) << sections.err.toStdString();
+        EXPECT_TRUE(sections.out.contains(".text"));
+        EXPECT_FALSE(sections.out.contains(".debug_")) << sections.out.toStdString();
+        EXPECT_FALSE(sections.out.contains(".symtab")) << sections.out.toStdString();
+        EXPECT_LT(QFileInfo(prefix + "/bin/" + program).size(),
+                  QFileInfo(QString(ZENDOR_BUILD_DIR) + "/" + program).size());
+    }
+}
+
+// man zendor-db: the manual page renders without a warning, and lists each
+// command as zendor-db --help does.
+TEST_F(InstallTest, TheManualPageListsTheCommandsOfTheHelp) {
+    const QString page = prefix + "/share/man/man1/zendor-db.1";
+    ASSERT_TRUE(QFileInfo(page).isFile());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", "C.UTF-8");
+    env.insert("MANWIDTH", "200");
+    env.insert("MANPAGER", "cat");
+    const Ran help = run(prefix + "/bin/zendor-db", {"--help"}, env, dir.path());
+    ASSERT_EQ(help.exitCode, 0);
+    QStringList commands;
+    for (const QString& line : help.out.split('\n')) {
+        if (line.startsWith("  zendor-db ")) {
+            commands << line.trimmed();
+        }
+    }
+    ASSERT_EQ(commands.size(), 12);
+    if (QStandardPaths::findExecutable("groff").isEmpty()) {
+        GTEST_SKIP() << "groff is missing: the page is installed, not rendered";
+    }
+    // Run beside the page: groff names the file it reads in a line of its
+    // own input, and a name with the prefix's accented letter draws a warning.
+    const QString folder = QFileInfo(page).absolutePath();
+    const Ran warnings =
+        run("groff", {"-man", "-Tutf8", "-K", "utf8", "-ww", "-z", "zendor-db.1"}, env, folder);
+    EXPECT_EQ(warnings.exitCode, 0);
+    EXPECT_EQ(warnings.err, "");
+    const bool man = !QStandardPaths::findExecutable("man").isEmpty();
+    const Ran shown =
+        man ? run("man", {"-l", "zendor-db.1"}, env, folder)
+            : run("groff", {"-man", "-Tutf8", "-K", "utf8", "-P", "-cbou", "zendor-db.1"}, env,
+                  folder);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    QStringList rendered;
+    for (const QString& line : shown.out.split('\n')) {
+        rendered << line.trimmed();
+    }
+    EXPECT_TRUE(rendered.contains("NÉV"));
+    for (const QString& command : commands) {
+        // Once in the synopsis, once heading its description.
+        EXPECT_EQ(rendered.count(command), 2) << command.toStdString();
+    }
+    EXPECT_TRUE(shown.out.contains(prefix + "/share/doc/zendor/README.md"));
 }
 
 // zendor-db init --config writes the user's zendor.ini (~/.config/zendor),
 // the installed program opens the file it names; without it, the program
 // finds no database beside itself and ends in the error exit.
 TEST_F(InstallTest, TheInstalledProgramStartsOnTheFileTheUsersZendorIniNames) {
-    const QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment env = userEnvironment();
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
+    env.insert("XDG_CONFIG_HOME", "beallitasok");
     ASSERT_TRUE(QDir().mkpath(home + "/adat"));
     const Ran init = run(prefix + "/bin/zendor-db",
                          {"init", "adat/ZENDOR.mdb", "--demo", "--config"}, env, home);
@@ -115,6 +202,8 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheFileTheUsersZendorIniNames) {
     const Ran started = run(prefix + "/bin/zendor", {}, env, dir.path());
     EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
     EXPECT_EQ(started.out, "frmKeret\n");
+    EXPECT_FALSE(QFileInfo::exists(home + "/beallitasok"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("beallitasok")));
 
     ASSERT_TRUE(QFile::remove(ini));
     const Ran without = run(prefix + "/bin/zendor", {}, env, dir.path());

@@ -80,15 +80,15 @@ TEST(NumberChecksTest, CheckWarnsOfNumbersAndFailsOnCategoriesTheEditorsCannotSh
            "4, 5);"
            "UPDATE Seq SET LAST_ID = 9;");
     const QString warnings =
-        "Figyelmeztetés: A 'Beszállítók' tábla 1 kulcsú sorának adószáma (2458913506) hibás: a 8. "
+        "Figyelmeztetés: A 'Beszállítók' tábla Malom (1) sorának adószáma (2458913506) hibás: a 8. "
         "számjegye nem az első hét számjegy ellenőrző számjegye.\n"
-        "Figyelmeztetés: A 'Beszállítók' tábla 2 kulcsú sorának bankszámlaszáma "
+        "Figyelmeztetés: A 'Beszállítók' tábla Cukor (2) sorának bankszámlaszáma "
         "(12010635-01715725-00100004) hibás: a 9–24. számjegy ellenőrző számjegye nem egyezik.\n"
-        "Figyelmeztetés: A 'Megrendelők' tábla 1 kulcsú sorának adószáma (245891) hibás: 8 "
+        "Figyelmeztetés: A 'Megrendelők' tábla Bolt (1) sorának adószáma (245891) hibás: 8 "
         "számjegynél rövidebb, nincs ellenőrző számjegye.\n"
-        "Figyelmeztetés: Az 'Alapanyag' tábla 1 kulcsú sorának VTSZ-száma (1101.00) nem csak "
+        "Figyelmeztetés: Az 'Alapanyag' tábla Liszt (1) sorának VTSZ-száma (1101.00) nem csak "
         "számjegyekből és szóközökből áll.\n"
-        "Figyelmeztetés: A 'Késztermék' tábla 1 kulcsú sorának VTSZ-száma (VTSZ 1905) nem csak "
+        "Figyelmeztetés: A 'Késztermék' tábla Keksz (1) sorának VTSZ-száma (VTSZ 1905) nem csak "
         "számjegyekből és szóközökből áll.\n";
     const ToolRun warned = zendorDb({"check", path});
     EXPECT_EQ(warned.exitCode, 0) << warned.err.toStdString();
@@ -105,14 +105,14 @@ TEST(NumberChecksTest, CheckWarnsOfNumbersAndFailsOnCategoriesTheEditorsCannotSh
     const ToolRun failed = zendorDb({"check", path});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out(),
-              "A 'Késztermék' tábla 1 kulcsú sorának EGYSEG oszlopa (99) nem létező "
+              "A 'Késztermék' tábla Keksz (1) sorának EGYSEG oszlopa (99) nem létező "
               "mértékegységre mutat.\n"
-              "Az 'Alapanyag' tábla 1 kulcsú sorának AFA_KAT oszlopa (0.27) nem 0.25 és nem 0.12" +
+              "Az 'Alapanyag' tábla Liszt (1) sorának AFA_KAT oszlopa (0.27) nem 0.25 és nem 0.12" +
                   editorRefuses +
-                  "Az 'Alapanyag' tábla 2 kulcsú sorának AFA_KAT oszlopa (12 %) nem 0.25 és nem "
+                  "Az 'Alapanyag' tábla Só (2) sorának AFA_KAT oszlopa (12 %) nem 0.25 és nem "
                   "0.12" +
                   editorRefuses +
-                  "A 'Késztermék' tábla 1 kulcsú sorának AFA_KAT oszlopa (Null) nem 0.25 és nem "
+                  "A 'Késztermék' tábla Keksz (1) sorának AFA_KAT oszlopa (Null) nem 0.25 és nem "
                   "0.12" +
                   editorRefuses + warnings);
     EXPECT_EQ(failed.err, "Hibák száma: 4 (" + path + ")\n");

@@ -75,9 +75,8 @@ TEST(ServerToolTest, CheckNamesWhatIsWrongOnTheServer) {
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out(),
               "A 'Seq' táblából hiányzik a 'Csomagoló' számláló sora: a program addig nem vehet "
-              "fel új sort a 'Csomagoló' táblába. Helyreállítás: zendor-db check --repair (a "
-              "számlálót a tábla legnagyobb kulcsából állítja vissza).\n"
-              "Az 'Alapanyag' tábla 1 kulcsú sorának EGYSEG oszlopa (99) nem létező "
+              "fel új sort a 'Csomagoló' táblába.\n"
+              "Az 'Alapanyag' tábla Búzaliszt BL 55 (1) sorának EGYSEG oszlopa (99) nem létező "
               "mértékegységre mutat.\n"
               "Figyelmeztetés: A(z) 'postgres' szerepkör, amellyel az ellenőrzés kapcsolódott, "
               "a kiszolgáló rendszergazdája (superuser): a program vele bármelyik táblát "

@@ -48,13 +48,13 @@ TEST(ZendorDbTest, CheckPrintsEveryProblemAndFails) {
     runSql(path, "DELETE FROM Seq WHERE \"table\" = 'Megrendelők'; DROP TABLE AlapanyagÁrak");
     const ToolRun check = zendorDb({"check", path});
     EXPECT_EQ(check.exitCode, 1);
+    // The repair's copy refuses a file without the program's tables: the
+    // counter is not offered to it.
     EXPECT_EQ(check.out(),
               "A fájl nem ZENDOR adatbázis: hiányzik az 'AlapanyagÁrak' tábla.\n"
               "A 'Seq' táblából hiányzik a 'Megrendelők' számláló sora: a program addig nem vehet "
-              "fel új sort a 'Megrendelők' táblába. Helyreállítás: zendor-db check --repair (a "
-              "számlálót a tábla legnagyobb kulcsából állítja vissza).\n");
-    EXPECT_EQ(check.err, "Hibák száma: 2 (" + path + ")\nJavítható közülük 1: zendor-db check " +
-                             "--repair " + path + "\n");
+              "fel új sort a 'Megrendelők' táblába.\n");
+    EXPECT_EQ(check.err, "Hibák száma: 2 (" + path + ")\n");
 
     const QString missing = dir.file("nincs.mdb");
     EXPECT_EQ(zendorDb({"check", missing}).exitCode, 1);
@@ -152,20 +152,110 @@ TEST(ZendorDbTest, RepairTouchesNothingItCannotRepairOrCopy) {
     const ToolRun unrepairable = zendorDb({"check", orphan, "--repair"});
     EXPECT_EQ(unrepairable.exitCode, 1);
     EXPECT_EQ(unrepairable.out(),
-              "A 'KésztermékAlapanyag' tábla 3 kulcsú sora nem létező 'Alapanyag' rekordra "
-              "hivatkozik.\n");
+              "A 'KésztermékAlapanyag' tábla 3 kulcsú sora (késztermék: Mézes-diós keksz 200 g "
+              "(1), alapanyag: 999) nem létező 'Alapanyag' rekordra hivatkozik.\n");
     EXPECT_EQ(unrepairable.err,
               "Hibák száma: 1 (" + orphan + ")\nEzeket a --repair nem javítja.\n");
-    // The copy refuses a file without the program's tables: no repair either.
+    // The copy refuses a file without the program's tables: the repair is
+    // not tried, its missing counter is left alone.
     const ToolRun uncopyable = zendorDb({"check", foreign, "--repair"});
     EXPECT_EQ(uncopyable.exitCode, 1);
-    EXPECT_EQ(uncopyable.err,
-              "Hiba: A fájl nem ZENDOR adatbázis: hiányzik a 'Megrendelők' "
-              "tábla. (" +
-                  foreign + ")\n");
+    EXPECT_EQ(uncopyable.err, "Hibák száma: 2 (" + foreign + ")\nEzeket a --repair nem javítja.\n");
     EXPECT_EQ(fileHash(orphan), orphanHash);
     EXPECT_EQ(fileHash(foreign), foreignHash);
     EXPECT_EQ(filesIn(dir.path()), files);
+}
+
+// A file whose pages do not read: check says what to do instead of the
+// repair, which its copy would refuse, and no English word of SQLite's;
+// --repair is not tried, and the file and its folder stay as they were.
+TEST(ZendorDbTest, CheckOnADamagedFileAdvisesABackupNotTheRepair) {
+    TempDir dir;
+    const QString path = makeDatabase(dir, true);
+    runSql(path, "DELETE FROM Seq WHERE \"table\" = 'Csomagoló'");
+    const int page =
+        queryScalar(path, "SELECT rootpage FROM sqlite_master WHERE name = 'Megrendelők'").toInt();
+    const int pageSize = queryScalar(path, "PRAGMA page_size").toInt();
+    QByteArray bytes = fileBytes(path);
+    bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+    writeFile(path, bytes);
+    const QStringList files = filesIn(dir.path());
+    const QByteArray hash = fileHash(path);
+    for (const QStringList& args : {QStringList{"check", path}, {"check", path, "--repair"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun run = zendorDb(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out(), "Az adatbázisfájl sérült: " + path +
+                                 ". A sérült fájlt a --repair nem javítja, és a backup és a copy "
+                                 "sem másolja: állítsa vissza a legutóbbi biztonsági másolatot; "
+                                 "ami még olvasható, azt a zendor-db export kiírja.\n");
+        EXPECT_EQ(run.err, "Hibák száma: 1 (" + path + ")\n" +
+                               (args.size() == 3 ? "Ezeket a --repair nem javítja.\n" : ""));
+    }
+    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_EQ(filesIn(dir.path()), files);
+}
+
+// The rows SQLite's check finds missing from an index on a name column are
+// that index's fault, repaired by dropping it: one line for the index. An
+// index of another column out of step with its table is named in Hungarian,
+// and not offered to the repair, which does not mend it.
+TEST(ZendorDbTest, AnIndexIsOneLineWhateverItsEntries) {
+    TempDir dir;
+    const QString path = makeDatabase(dir, true);
+    runSql(path, "CREATE INDEX ix_nev ON Alapanyag (NEV)");
+    const QString nameIndex =
+        "Az 'Alapanyag' tábla 'NEV' oszlopán index van (ix_nev). Névoszlopon nem lehet index: a "
+        "program magyar ábécérendben rendez, ezért az index sérültnek látszik. Helyreállítás: "
+        "zendor-db check --repair (törli az indexet).\n";
+    const ToolRun check = zendorDb({"check", path});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out(), nameIndex);
+    EXPECT_EQ(check.err, "Hibák száma: 1 (" + path +
+                             ")\nJavítható közülük 1: zendor-db check --repair " + path + "\n");
+
+    // The index's stored definition names another column than it was built on.
+    runSql(path,
+           "CREATE INDEX ix_ar ON AlapanyagÁrak (AR); PRAGMA writable_schema = ON; "
+           "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ar ON AlapanyagÁrak (B_ID)' "
+           "WHERE name = 'ix_ar'");
+    const ToolRun both = zendorDb({"check", path});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_EQ(both.out(), nameIndex +
+                              "Az 'ix_ar' index (az 'AlapanyagÁrak' táblán) sérült: bejegyzései "
+                              "nem egyeznek a tábla soraival (" +
+                              queryScalar(path, "SELECT count(*) FROM AlapanyagÁrak").toString() +
+                              " eltérés). A --repair ezt nem javítja: állítsa vissza a legutóbbi "
+                              "biztonsági másolatot.\n");
+    EXPECT_EQ(both.err, "Hibák száma: 2 (" + path +
+                            ")\nJavítható közülük 1: zendor-db check --repair " + path + "\n");
+}
+
+// A row is named as the windows show it, by its name beside its key; control
+// characters and NUL in what the file holds are shown escaped, never sent
+// to the terminal.
+TEST(ZendorDbTest, CheckNamesRowsByNameAndEscapesControlCharacters) {
+    TempDir dir;
+    const QString path = makeDatabase(dir, true);
+    runSql(path,
+           "UPDATE Beszállítók SET B_ADOSZAM = '2398765743' WHERE B_ID = 2;"
+           "UPDATE Alapanyag SET NEV = 'Liszt' || char(10) || char(0) || char(27) || '[2J' || "
+           "char(8238) || char(127), EGYSEG = 99 WHERE A_ID = 1;"
+           "UPDATE Késztermék SET VTSZ = '1905' || char(13) || char(9) || 'x' WHERE K_ID = 1");
+    const ToolRun check = zendorDb({"check", path});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out(),
+              "Az 'Alapanyag' tábla Liszt\\n\\0\\x1B[2J\\u202E\\x7F (1) sorának EGYSEG oszlopa "
+              "(99) nem létező mértékegységre mutat.\n"
+              "Figyelmeztetés: A 'Beszállítók' tábla Édes Kristály Cukorkereskedés Kft. (2) "
+              "sorának adószáma (2398765743) hibás: a 8. számjegye nem az első hét számjegy "
+              "ellenőrző számjegye.\n"
+              "Figyelmeztetés: A 'Késztermék' tábla Mézes-diós keksz 200 g (1) sorának "
+              "VTSZ-száma (1905\\r\\tx) nem csak számjegyekből és szóközökből áll.\n");
+    EXPECT_EQ(check.err, "Hibák száma: 1 (" + path + ")\n");
+    for (const char byte : check.outBytes) {
+        EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << int(byte);
+    }
 }
 
 TEST(ZendorDbTest, BadArgumentsShowTheUsage) {

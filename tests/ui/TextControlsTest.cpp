@@ -260,6 +260,71 @@ TEST_F(MaskedEditTest, FocusEventsPairUpAndIgnoreOtherWindows) {
     EXPECT_EQ(events, (QStringList{"lost meb2", "got meb1"}));
 }
 
+// However the focus arrives, a box with a mask shows its caret on the first
+// place with nothing selected, "123_" as well as an empty one; the same box
+// coming back from another window keeps its caret. A box without a mask
+// keeps the caret where a click puts it.
+TEST_F(MaskedEditTest, TheFocusArrivingPutsTheCaretOnTheFirstPlace) {
+    MaskedEdit* before = box(QString(), 8);
+    MaskedEdit* postal = box(QStringLiteral("9999"), 4);
+    MaskedEdit* after = box(QString(), 8);
+    postal->setValue(QStringLiteral("123"));
+    const auto placed = [postal] {
+        return postal->hasFocus() && postal->selStart() == 0 && postal->selLength() == 0;
+    };
+    const auto moveAway = [postal] {
+        postal->setCursorPosition(3);
+        postal->setSelection(1, 2);
+    };
+    ASSERT_TRUE(host.showActive());
+    const struct {
+        const char* way;
+        std::function<void()> arrive;
+    } ways[] = {
+        {"Tab", [&] { QTest::keyClick(before, Qt::Key_Tab); }},
+        {"Shift+Tab", [&] { QTest::keyClick(after, Qt::Key_Backtab); }},
+        {"click", [&] { test::mouseClick(postal, postal->rect().center()); }},
+        {"code", [&] { postal->setFocus(); }},
+        {"a check, the focus elsewhere", [&] { postal->takeFocus(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        postal->setFocus();
+        moveAway();
+        (std::string(w.way) == "Shift+Tab" ? after : before)->setFocus();
+        ASSERT_FALSE(postal->hasFocus());
+        w.arrive();
+        EXPECT_TRUE(placed());
+        QTest::keyClicks(postal, QStringLiteral("9"));
+        EXPECT_EQ(postal->displayText(), QStringLiteral("923_"));
+        postal->setValue(QStringLiteral("123"));
+    }
+    // A check's focus while the box has it already (OK pressed by its key).
+    moveAway();
+    postal->takeFocus();
+    EXPECT_TRUE(placed());
+
+    moveAway();
+    QWidget other;
+    other.setGeometry(300, 300, 100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    ASSERT_TRUE(host.showActive());
+    ASSERT_TRUE(QTest::qWaitFor([postal] { return postal->hasFocus(); }));
+    EXPECT_EQ(postal->selectionStart(), 1);
+    EXPECT_EQ(postal->selLength(), 2);
+
+    // Clicked into where it already has the focus: the caret goes there.
+    test::mouseClick(postal, QPoint(postal->width() - 4, postal->height() / 2));
+    EXPECT_EQ(postal->cursorPosition(), 4);
+
+    after->setValue(QStringLiteral("12345"));
+    test::mouseClick(after, QPoint(after->width() - 4, after->height() / 2));
+    EXPECT_EQ(after->cursorPosition(), 5);
+}
+
 TEST(MemoBox, TypingAndPastingStopAtTheMaximumLength) {
     HostWindow host;
     auto* memo = new MemoBox(host.get(), QStringLiteral("txtMEMO"), 5);
