@@ -29,6 +29,11 @@ Settings Settings::load(const QString& programDir, const QString& userIni) {
         s.server = (server.typeId() == QMetaType::QStringList ? server.toStringList().join(',')
                                                               : server.toString())
                        .trimmed();
+        bool whole = false;
+        const int timeout = ini.value("ServerTimeout").toString().trimmed().toInt(&whole);
+        if (whole && timeout > 0 && timeout <= 86400) {
+            s.serverTimeoutSeconds = timeout;
+        }
         ini.endGroup();
         s.partners = ini.value("Keret/Partnerek")
                          .toString()
