@@ -81,7 +81,7 @@ DbError commitNotStored() {
                    "mentés megismételhető.");
 }
 
-DbError commitOutcomeUnknown(const QString& reason) {
+OutcomeUnknown commitOutcomeUnknown(const QString& reason) {
     return OutcomeUnknown(
         errc::kConnectionLost,
         "A kapcsolat a mentés közben megszakadt az adatbázis-kiszolgálóval, és nem állapítható "

@@ -50,7 +50,7 @@ DbError noAnswer(int seconds, Interrupted what);
 // server told after the program connected again.
 DbError commitNotStored();
 // The server could not tell (REASON, when given: why it could not be asked).
-DbError commitOutcomeUnknown(const QString& reason = QString());
+OutcomeUnknown commitOutcomeUnknown(const QString& reason = QString());
 // The note for the user when it told that the commit was stored.
 QString commitStoredNotice();
 

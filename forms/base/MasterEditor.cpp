@@ -298,9 +298,11 @@ bool MasterEditor::InsertRecord() {
             writeRow(rs, true);
             rs.update();
         });
-    } catch (const data::OutcomeUnknown&) {
+    } catch (const data::OutcomeUnknown& unknown) {
+        // Said first, then the rows are read again as the message says.
+        app::showError(unknown);
         leaveUnknownSave();
-        throw;
+        return false;
     } catch (const data::DbError&) {
         // The commit failed after the row had joined the record set: the set
         // is read again without it, and the row current before is again.
@@ -337,8 +339,8 @@ void MasterEditor::leaveUnknownSave() {
     try {
         rereadRows();
         m_rereadBeforeEditing = false;
-    } catch (const data::DbError&) {
-        // the save's message says the connection is lost; read again later
+    } catch (const data::DbError& error) {
+        app::showError(error);  // read again before the next new row or edit
     }
 }
 

@@ -40,15 +40,18 @@ struct WaitWatch {
 class FormsTest : public ::testing::Test {
   protected:
     // On a fresh database of the run's store, or on DATABASE when given.
-    explicit FormsTest(const QString& database = {})
-        : path(database.isEmpty() ? makeDatabase(dir) : database) {
+    // INIFOLDER: the program starts with the zendor.ini there, as it reads
+    // one beside it.
+    explicit FormsTest(const QString& database = {}, const QString& ini = {})
+        : path(database.isEmpty() ? makeDatabase(dir) : database), iniFolder(ini) {
         db.exec("delete from Alapegységek");
         db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
     }
 
     TempDir dir;
     QString path;
-    AppDb db{path};
+    QString iniFolder;
+    AppDb db{path, iniFolder};
     ui::MessageScript boxes;
     std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
 
