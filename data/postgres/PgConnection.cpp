@@ -117,7 +117,7 @@ class BlockingWait {
   public:
     BlockingWait() { m_clock.start(); }
     ~BlockingWait() {
-        if (inGuiThread() && m_clock.elapsed() >= 100) {
+        if (inGuiThread() && m_clock.elapsed() >= kRepaintAfterMs) {
             InputDropped dropped;
             dropped.finish();
         }
