@@ -13,13 +13,30 @@ std::unique_ptr<data::Workspace> AppWorkspace;
 std::unique_ptr<data::Database> AppDatabase;
 QVariant NullValue;
 
+namespace {
+
+// What the database has to say about the commit just made (on a server: a
+// save whose answer was lost, told stored after the program connected again).
+void showCommitNotice() {
+    const QString notice = AppDatabase->takeNotice();
+    if (!notice.isEmpty()) {
+        ui::msgBox(notice, ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+    }
+}
+
+}  // namespace
+
 qint32 NextId(const QString& tableKey) {
     if (AppDatabase->inTransaction()) {
         return AppDatabase->takeNextKey(tableKey);
     }
-    data::Transaction transaction(*AppDatabase);
-    const qint32 key = AppDatabase->takeNextKey(tableKey);
-    transaction.commit();
+    qint32 key = 0;
+    {
+        data::Transaction transaction(*AppDatabase);
+        key = AppDatabase->takeNextKey(tableKey);
+        transaction.commit();
+    }
+    showCommitNotice();
     return key;
 }
 
@@ -43,6 +60,7 @@ qint32 InsertWithNewKey(const QString& tableKey, const std::function<bool()>& lo
         }
     }
     // Told once the transaction has ended: the file is not held while the box is open.
+    showCommitNotice();
     if (key == 0) {
         ui::msgBox(QString("Az új sor nem menthető: a 'Seq' táblából hiányzik %1 '%2' számláló "
                            "sora.\rHelyreállítás: zendor-db check --repair")

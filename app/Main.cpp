@@ -41,6 +41,7 @@ bool Main(const Settings& settings, const std::function<void()>& showMainWindow)
         }
         AppWorkspace = std::make_unique<data::Workspace>(settings.workspaceName, settings.userName,
                                                          settings.password);
+        AppWorkspace->setServerTimeoutMs(settings.serverTimeoutSeconds * 1000);
         // With a server set, the program works on the server alone.
         AppDatabase = settings.server.isEmpty() ? AppWorkspace->openDatabase(settings.databaseFile)
                                                 : AppWorkspace->openServer(settings.server);

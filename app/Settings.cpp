@@ -112,6 +112,11 @@ Settings Settings::load(const QString& programDir, const QString& userIni) {
         // a ";" (a comment for QSettings) and comma-separated hosts.
         database = wholeIniValue(candidate, "Connection", "Database").value_or(database);
         s.server = wholeIniValue(candidate, "Connection", "Server").value_or(QString()).trimmed();
+        bool whole = false;
+        const int timeout = ini.value("ServerTimeout").toString().trimmed().toInt(&whole);
+        if (whole && timeout > 0 && timeout <= 86400) {
+            s.serverTimeoutSeconds = timeout;
+        }
         ini.endGroup();
         s.partners = ini.value("Keret/Partnerek")
                          .toString()

@@ -21,6 +21,7 @@ std::optional<QString> wholeIniValue(const QString& file, const QString& group, 
 //     Database=ZENDOR.mdb     and the database file, absolute or relative
 //                             to the folder of the zendor.ini naming it;
 //     Server=service=zendor   or a PostgreSQL server instead of the file
+//     ServerTimeout=30        seconds a statement waits for a silent server
 //     [Keret]
 //     Partnerek=igen          the main window's partner editors enabled
 struct Settings {
@@ -32,6 +33,10 @@ struct Settings {
     // string or service=NAME, without a password (libpq finds that in
     // ~/.pgpass, PGPASSFILE, the service file or PGPASSWORD). Empty: the file.
     QString server;
+    // How long a statement waits for a server that sends nothing before it
+    // is given up, in seconds; a value that is not a positive whole number
+    // keeps the default.
+    int serverTimeoutSeconds = 30;
     bool partners = false;
     QString iniFile;  // the zendor.ini read; empty when none was
 

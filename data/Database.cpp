@@ -193,6 +193,23 @@ QString Database::path() const {
     return m_session->path();
 }
 
+QString Database::takeNotice() {
+    return m_session->isOpen() ? m_session->engine().takeNotice() : QString();
+}
+
+CutCommit::CutCommit(Database& db, Watch watch) : m_db(db) {
+    m_db.m_session->engine().setCommitWatch(
+        [watch = std::move(watch)](bool sent, qint64 pid, const QString& xid) {
+            return watch(sent ? Step::Sent : Step::BeforeSend, pid, xid);
+        });
+}
+
+CutCommit::~CutCommit() {
+    if (m_db.isOpen()) {
+        m_db.m_session->engine().setCommitWatch(nullptr);
+    }
+}
+
 FailAfterNext::FailAfterNext(Database& db, QString prefix) : m_db(db), m_prefix(std::move(prefix)) {
     m_db.m_session->engine().setFault([this](const QString& sql) {
         if (m_passed) {

@@ -147,12 +147,18 @@ class Database {
     bool isOpen() const;
     // True between a BEGIN and its COMMIT or ROLLBACK (Transaction).
     bool inTransaction() const;
+    // A note for the user about the last commit, to be shown once it has
+    // ended: on a server, that its answer was lost with the connection and
+    // the server, asked afterwards, told it was stored. Empty otherwise;
+    // cleared by the reading.
+    QString takeNotice();
     QString path() const;
 
   private:
     friend class Workspace;
     friend class Transaction;
     friend class FailAfterNext;
+    friend class CutCommit;
     explicit Database(std::shared_ptr<Session> session);
     std::shared_ptr<Session> m_session;
 };

@@ -24,6 +24,15 @@ class DbError : public std::runtime_error {
     QString m_description;
 };
 
+// A save whose commit lost its answer with the connection to a server, and
+// whose outcome the server could not tell afterwards: what it wrote may or
+// may not be stored, so a window reads its rows again before anything more
+// is typed, and the save is never simply repeated.
+class OutcomeUnknown : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // What a failing statement was doing, so that a refusal is worded for it. The
 // caller names it; a statement's text is never parsed for it.
 enum class Operation { Open, Read, Insert, Update, Delete, Execute };

@@ -75,8 +75,10 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
 
 std::unique_ptr<Database> Workspace::openServer(const QString& address) {
     requireOpen(m_open);
-    std::unique_ptr<Database> db(new Database(std::make_shared<Session>(
-        postgres::openServer(address, engine::Access::ReadWrite, m_busyTimeoutMs), address, true)));
+    std::unique_ptr<Database> db(new Database(
+        std::make_shared<Session>(postgres::openServer(address, engine::Access::ReadWrite,
+                                                       m_busyTimeoutMs, m_serverTimeoutMs),
+                                  address, true)));
     // The role's rights first: without them the tables would look missing.
     QString problem = db->rightsProblem();
     if (problem.isEmpty()) {
@@ -113,6 +115,14 @@ void Workspace::setBusyTimeoutMs(int ms) {
 
 int Workspace::busyTimeoutMs() const {
     return m_busyTimeoutMs;
+}
+
+void Workspace::setServerTimeoutMs(int ms) {
+    m_serverTimeoutMs = ms > 0 ? ms : 30000;
+}
+
+int Workspace::serverTimeoutMs() const {
+    return m_serverTimeoutMs;
 }
 
 }  // namespace zendor::data

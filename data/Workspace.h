@@ -44,12 +44,19 @@ class Workspace {
     // at once and may try again.
     void setBusyTimeoutMs(int ms);
     int busyTimeoutMs() const;
+    // How long a statement on a server waits for an answer while the server
+    // sends nothing (a stuck server, a dead network); then it is given up
+    // and refused as a lost connection, the typing kept. For databases
+    // opened from now on.
+    void setServerTimeoutMs(int ms);
+    int serverTimeoutMs() const;
 
   private:
     QString m_name;
     QString m_user;
     bool m_open = true;
     int m_busyTimeoutMs = 750;
+    int m_serverTimeoutMs = 30000;
 };
 
 }  // namespace zendor::data

@@ -130,6 +130,17 @@ class Connection {
     // ("BEGIN", "COMMIT" and "ROLLBACK" for the transaction's steps); when
     // it answers true the statement fails as an interrupted one does.
     void setFault(std::function<bool(const QString&)> fail) { m_fault = std::move(fail); }
+    // On a server: WATCH is called at each COMMIT just before it is sent
+    // (SENT false) and just after (SENT true), with the server process of the
+    // connection and the transaction's id; true after the sending loses the
+    // answer, as a network cut at that moment does. A file has no such step.
+    using CommitWatch = std::function<bool(bool sent, qint64 pid, const QString& xid)>;
+    virtual void setCommitWatch(CommitWatch) {}
+
+    // A note for the user about the last commit (on a server: its answer was
+    // lost with the connection, and the server told it was stored); empty
+    // otherwise. Cleared by the reading.
+    virtual QString takeNotice() { return {}; }
     // The connections open in this process.
     static int openCount();
 

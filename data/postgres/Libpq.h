@@ -10,6 +10,8 @@
 namespace zendor::data::postgres {
 
 #define ZENDOR_LIBPQ_FUNCTIONS(X) \
+    X(PQbackendPID)               \
+    X(PQcancel)                   \
     X(PQclear)                    \
     X(PQcmdStatus)                \
     X(PQcmdTuples)                \
@@ -26,10 +28,12 @@ namespace zendor::data::postgres {
     X(PQescapeIdentifier)         \
     X(PQfinish)                   \
     X(PQfname)                    \
+    X(PQfreeCancel)               \
     X(PQfreemem)                  \
     X(PQftable)                   \
     X(PQftablecol)                \
     X(PQftype)                    \
+    X(PQgetCancel)                \
     X(PQgetResult)                \
     X(PQgetisnull)                \
     X(PQgetlength)                \
@@ -70,6 +74,8 @@ const Libpq& libpq();
 
 // Every call goes through the loaded library (a function-like macro: the
 // declarations of libpq-fe.h above stay as they are).
+#define PQbackendPID(...) ::zendor::data::postgres::libpq().PQbackendPID(__VA_ARGS__)
+#define PQcancel(...) ::zendor::data::postgres::libpq().PQcancel(__VA_ARGS__)
 #define PQclear(...) ::zendor::data::postgres::libpq().PQclear(__VA_ARGS__)
 #define PQcmdStatus(...) ::zendor::data::postgres::libpq().PQcmdStatus(__VA_ARGS__)
 #define PQcmdTuples(...) ::zendor::data::postgres::libpq().PQcmdTuples(__VA_ARGS__)
@@ -88,10 +94,12 @@ const Libpq& libpq();
 #define PQescapeIdentifier(...) ::zendor::data::postgres::libpq().PQescapeIdentifier(__VA_ARGS__)
 #define PQfinish(...) ::zendor::data::postgres::libpq().PQfinish(__VA_ARGS__)
 #define PQfname(...) ::zendor::data::postgres::libpq().PQfname(__VA_ARGS__)
+#define PQfreeCancel(...) ::zendor::data::postgres::libpq().PQfreeCancel(__VA_ARGS__)
 #define PQfreemem(...) ::zendor::data::postgres::libpq().PQfreemem(__VA_ARGS__)
 #define PQftable(...) ::zendor::data::postgres::libpq().PQftable(__VA_ARGS__)
 #define PQftablecol(...) ::zendor::data::postgres::libpq().PQftablecol(__VA_ARGS__)
 #define PQftype(...) ::zendor::data::postgres::libpq().PQftype(__VA_ARGS__)
+#define PQgetCancel(...) ::zendor::data::postgres::libpq().PQgetCancel(__VA_ARGS__)
 #define PQgetResult(...) ::zendor::data::postgres::libpq().PQgetResult(__VA_ARGS__)
 #define PQgetisnull(...) ::zendor::data::postgres::libpq().PQgetisnull(__VA_ARGS__)
 #define PQgetlength(...) ::zendor::data::postgres::libpq().PQgetlength(__VA_ARGS__)

@@ -1,6 +1,7 @@
 #include "data/postgres/PgConnection.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include "data/postgres/Libpq.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,10 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 #include "data/engine/Engine.h"
 #include "data/postgres/PgAddress.h"
@@ -50,6 +53,105 @@ constexpr qint64 kRepaintAfterMs = 100;
 // How many statements a connection keeps prepared; beyond that they are
 // all released, and prepared again as they come.
 constexpr int kMaxPrepared = 256;
+
+// How long the program waits, after a commit lost its answer, for a server
+// that still runs the old session to settle the transaction one way or the
+// other.
+constexpr qint64 kSettleMs = 3000;
+// How long a cancel request may hold the program up before it is left to
+// finish by itself.
+constexpr int kCancelWaitMs = 1000;
+
+// True in the program's main thread, where a wait lets the windows repaint.
+bool inGuiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// While it lives, every input event (keys, clicks, the wheel, shortcuts) is
+// dropped wherever it is sent: what the user gives while the program waits
+// for the server would otherwise be applied once the answer came (an extra
+// OK starting a new row, a "Mégsem" undoing the save just made). finish()
+// drops what the window system queued meanwhile too.
+class InputDropped final : public QObject {
+  public:
+    InputDropped() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDropped() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputDropped(const InputDropped&) = delete;
+    InputDropped& operator=(const InputDropped&) = delete;
+
+    void finish() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+            case QEvent::TabletMove:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// A wait that blocks in libpq (a new connection): input given meanwhile is
+// dropped once it is over, when it took long enough to be noticed.
+class BlockingWait {
+  public:
+    BlockingWait() { m_clock.start(); }
+    ~BlockingWait() {
+        if (inGuiThread() && m_clock.elapsed() >= kRepaintAfterMs) {
+            InputDropped dropped;
+            dropped.finish();
+        }
+    }
+    BlockingWait(const BlockingWait&) = delete;
+    BlockingWait& operator=(const BlockingWait&) = delete;
+
+  private:
+    QElapsedTimer m_clock;
+};
+
+// Asks the server to cancel what CONN's session runs. The request goes on a
+// connection of its own, which a dead network may hold up as long: it is
+// given a moment and then left to finish by itself.
+void cancelRunning(PGconn* conn) {
+    PGcancel* cancel = PQgetCancel(conn);
+    if (cancel == nullptr) {
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([cancel, done] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+        done->store(true);
+    }).detach();
+    QElapsedTimer waited;
+    waited.start();
+    while (!done->load() && waited.elapsed() < kCancelWaitMs) {
+        QThread::msleep(5);
+    }
+}
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text == nullptr ? "" : text).trimmed();
@@ -463,11 +565,18 @@ QByteArray PgResult::commandTag() const {
 
 // ---- PgConnection -----------------------------------------------------------
 
-PgConnection::PgConnection(const QString& address) {
+PgConnection::PgConnection(const QString& address, int answerTimeoutMs)
+    : m_answerTimeoutMs(qMax(0, answerTimeoutMs)) {
     requireAddress(address);
     for (const auto& d : kDefaults) {
         m_params.keywords << d[0];
         m_params.values << d[1];
+    }
+    // Data the network does not deliver ends the connection in the same time
+    // as a server that does not answer.
+    if (m_answerTimeoutMs > 0) {
+        m_params.keywords << "tcp_user_timeout";
+        m_params.values << QByteArray::number(m_answerTimeoutMs);
     }
     // The address is expanded in place of dbname, over the defaults above;
     // the encoding after it is the program's own.
@@ -514,7 +623,8 @@ void PgConnection::prepareSession() {
         "set_config('default_transaction_read_only', $2, false)";
     const QByteArray timeout = QByteArray::number(m_lockTimeoutMs) + "ms";
     const char* values[] = {timeout.constData(), m_readOnly ? "on" : "off"};
-    check(await(PQsendQueryParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0)),
+    check(await(PQsendQueryParams(m_conn, sql, 2, nullptr, values, nullptr, nullptr, 0),
+                Operation::Open),
           Operation::Open);
 }
 
@@ -548,48 +658,116 @@ QString PgConnection::quotedIdentifier(const QString& name) const {
     return result;
 }
 
-void PgConnection::requireUsable() {
+// What a statement doing OP interrupts when the server is lost: a deletion,
+// a reading outside a save, and otherwise a save (any statement inside a
+// write transaction, from its BEGIN on; a data-changing one outside).
+Interrupted PgConnection::interruptedBy(Operation op) const {
+    if (op == Operation::Delete) {
+        return Interrupted::Deleting;
+    }
+    if ((op == Operation::Read || op == Operation::Open) &&
+        !((m_inTransaction || m_beginning) && !m_snapshot)) {
+        return Interrupted::Reading;
+    }
+    return Interrupted::Saving;
+}
+
+void PgConnection::requireUsable(Operation op) {
     if (m_transactionLost) {
-        throw connectionLost();
+        throw connectionLost(QString(), interruptedBy(op));
     }
     if (m_lost || PQstatus(m_conn) != CONNECTION_OK) {
-        reconnect();
+        reconnect(interruptedBy(op));
     }
 }
 
-void PgConnection::reconnect() {
-    PQreset(m_conn);
+void PgConnection::reconnect(Interrupted what) {
+    const QString failure = connectAgain();
+    if (!failure.isEmpty()) {
+        throw connectionLost(failure, what);
+    }
+}
+
+// A new connection in place of the lost one; empty when it was made, else
+// why it could not be.
+QString PgConnection::connectAgain() {
     m_prepared.clear();
+    {
+        const BlockingWait wait;
+        if (m_conn != nullptr) {
+            PQreset(m_conn);
+        } else {
+            const ParamArrays params(m_params.keywords, m_params.values);
+            m_conn = PQconnectdbParams(params.k.data(), params.v.data(), 1);
+            if (m_conn == nullptr) {
+                return "Elfogyott a memória.";
+            }
+        }
+    }
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const ParamArrays params(m_params.keywords, m_params.values);
-        throw connectionLost(connectFailure(m_conn, params));
+        return connectFailure(m_conn, params);
     }
     prepareSession();
     m_lost = false;
+    return {};
+}
+
+// The server did not answer in time: the statement is cancelled there and
+// the connection dropped, so that a session stuck on the server holds
+// nothing once it goes on; the next action connects again.
+void PgConnection::abandon() {
+    cancelRunning(m_conn);
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_lost = true;
+    m_prepared.clear();
+    if (m_inTransaction) {
+        m_transactionLost = true;
+    }
 }
 
 // The result of the command just sent (SENT: whether libpq could send it).
 // A statement that keeps the program waiting (a row another workstation
 // holds, a slow network) lets the windows repaint meanwhile, as a locked
-// file does; input waits, so nothing the user does runs in the middle of a
-// statement. An answer that comes at once runs nothing else.
-pg_result* PgConnection::await(int sent) {
+// file does; input given meanwhile is dropped, so nothing the user does runs
+// in the middle of a statement or after it. An answer that comes at once
+// runs nothing else. A server that sends nothing for the answer's deadline
+// is given up (abandon()).
+pg_result* PgConnection::await(int sent, Operation op) {
     if (sent == 0) {
         return nullptr;  // check() reads the connection's own message
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool gui = app != nullptr && QThread::currentThread() == app->thread();
+    const bool gui = inGuiThread();
     QElapsedTimer waiting;
     waiting.start();
+    QElapsedTimer silent;  // since the server last sent anything
+    silent.start();
+    std::optional<InputDropped> dropped;
     while (PQisBusy(m_conn) != 0) {
         pollfd p{PQsocket(m_conn), POLLIN, 0};
-        poll(&p, 1, gui ? 10 : 1000);
+        if (poll(&p, 1, gui ? 10 : 1000) > 0) {
+            silent.restart();
+        }
         if (PQconsumeInput(m_conn) == 0) {
             break;  // the connection is gone: PQgetResult says so
         }
+        if (m_answerTimeoutMs > 0 && silent.elapsed() >= m_answerTimeoutMs && PQisBusy(m_conn)) {
+            abandon();
+            if (dropped) {
+                dropped->finish();
+            }
+            throw noAnswer(qMax(1, (m_answerTimeoutMs + 500) / 1000), interruptedBy(op));
+        }
         if (gui && waiting.elapsed() >= kRepaintAfterMs) {
+            if (!dropped) {
+                dropped.emplace();
+            }
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         }
+    }
+    if (dropped) {
+        dropped->finish();
     }
     // One command, one result; an error wins over what follows it.
     PGresult* kept = nullptr;
@@ -626,7 +804,7 @@ PgResult PgConnection::check(pg_result* result, Operation op) {
         if (m_inTransaction) {
             m_transactionLost = true;
         }
-        throw connectionLost();
+        throw connectionLost(QString(), interruptedBy(op));
     }
     if (error.sqlstate.isEmpty()) {
         // libpq's own refusal with the connection still sound.
@@ -638,26 +816,27 @@ PgResult PgConnection::check(pg_result* result, Operation op) {
 // The statement SQL prepared on the server under a name of its own, for
 // as long as the connection lasts.
 const PgConnection::Prepared& PgConnection::prepared(const QString& sql, Operation op) {
-    requireUsable();
+    requireUsable(op);
     auto found = m_prepared.find(sql);
     if (found != m_prepared.end()) {
         return *found;
     }
     if (m_prepared.size() >= kMaxPrepared) {
-        check(await(PQsendQuery(m_conn, "DEALLOCATE ALL")), op);
+        check(await(PQsendQuery(m_conn, "DEALLOCATE ALL"), op), op);
         m_prepared.clear();
     }
     Prepared p;
     p.name = "zendor_" + QByteArray::number(++m_nextStatement);
     const QByteArray text = numberedPlaceholders(sql, &p.parameters).toUtf8();
-    check(await(PQsendPrepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr)),
+    check(await(PQsendPrepare(m_conn, p.name.constData(), text.constData(), p.parameters, nullptr),
+                op),
           op);
     return *m_prepared.insert(sql, p);
 }
 
 PgResult PgConnection::run(const QString& sql, const QVariantList& params, Operation op,
                            bool keep) {
-    requireUsable();
+    requireUsable(op);
     int count = 0;
     const QByteArray text = keep ? QByteArray() : numberedPlaceholders(sql, &count).toUtf8();
     const Prepared* p = keep ? &prepared(sql, op) : nullptr;
@@ -670,18 +849,20 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
     const Bound bound(params);
     if (p == nullptr) {
         return check(await(PQsendQueryParams(m_conn, text.constData(), bound.count(), nullptr,
-                                             bound.values(), bound.lengths(), bound.formats(), 0)),
+                                             bound.values(), bound.lengths(), bound.formats(), 0),
+                           op),
                      op);
     }
     return check(await(PQsendQueryPrepared(m_conn, p->name.constData(), bound.count(),
-                                           bound.values(), bound.lengths(), bound.formats(), 0)),
+                                           bound.values(), bound.lengths(), bound.formats(), 0),
+                       op),
                  op);
 }
 
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {
     const Prepared& p = prepared(sql, op);
     if (!p.shape) {
-        const PgResult d = check(await(PQsendDescribePrepared(m_conn, p.name.constData())), op);
+        const PgResult d = check(await(PQsendDescribePrepared(m_conn, p.name.constData()), op), op);
         Shape shape;
         shape.parameters = p.parameters;
         for (int i = 0; i < d.columnCount(); ++i) {
@@ -718,7 +899,7 @@ QJsonDocument PgConnection::genericPlan(const QString& sql, Operation op) {
     };
     PgResult result;
     try {
-        result = check(await(PQsendQuery(m_conn, explain.constData())), op);
+        result = check(await(PQsendQuery(m_conn, explain.constData()), op), op);
     } catch (const DbError&) {
         try {
             restore();
@@ -748,10 +929,19 @@ void PgConnection::begin(bool snapshot) {
     if (m_inTransaction) {
         throw DbError(data::errc::kMisuse, "Már folyamatban van egy tranzakció az adatbázison.");
     }
-    requireUsable();
-    check(await(PQsendQuery(
-              m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN")),
-          Operation::Execute);
+    m_snapshot = snapshot;
+    m_beginning = true;
+    try {
+        requireUsable(Operation::Execute);
+        check(await(PQsendQuery(m_conn, snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                                 : "BEGIN"),
+                    Operation::Execute),
+              Operation::Execute);
+    } catch (...) {
+        m_beginning = false;
+        throw;
+    }
+    m_beginning = false;
     m_inTransaction = true;
 }
 
@@ -760,18 +950,111 @@ void PgConnection::commit() {
         throw DbError(data::errc::kMisuse, "Nincs folyamatban tranzakció az adatbázison.");
     }
     if (m_transactionLost) {
+        const Interrupted what = interruptedBy(Operation::Execute);
         rollback();
-        throw connectionLost();
+        throw connectionLost(QString(), what);
     }
+    // The transaction's id, to ask the server what became of it should the
+    // answer to COMMIT be lost; none when it wrote nothing. A transaction
+    // spoiled by a failed statement answers with an error here, and COMMIT
+    // then says what the server did with it.
+    QString xid;
+    if (!m_snapshot) {
+        try {
+            xid = check(await(PQsendQuery(m_conn, PQserverVersion(m_conn) >= 130000
+                                                      ? "SELECT pg_current_xact_id_if_assigned()"
+                                                      : "SELECT txid_current_if_assigned()"),
+                              Operation::Execute),
+                        Operation::Execute)
+                      .value(0, 0)
+                      .toString();
+        } catch (const DbError&) {
+            if (m_lost) {
+                throw;  // the transaction went with the connection
+            }
+        }
+    }
+    const qint64 pid = PQbackendPID(m_conn);
     // Whatever COMMIT answers, the transaction is over on the server.
     m_inTransaction = false;
-    const PgResult result = check(await(PQsendQuery(m_conn, "COMMIT")), Operation::Execute);
+    if (m_commitWatch) {
+        m_commitWatch(false, pid, xid);
+    }
+    PgResult result;
+    try {
+        const int sent = PQsendQuery(m_conn, "COMMIT");
+        if (sent != 0 && m_commitWatch && m_commitWatch(true, pid, xid)) {
+            // The answer is lost: nothing more comes in, and what came is dropped.
+            const int socket = PQsocket(m_conn);
+            ::shutdown(socket, SHUT_RDWR);
+            char dropped[4096];
+            while (::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT) > 0) {
+            }
+        }
+        result = check(await(sent, Operation::Execute), Operation::Execute);
+    } catch (const DbError&) {
+        if (!m_lost) {
+            throw;
+        }
+        if (!xid.isEmpty()) {
+            settleCommit(xid, pid);
+        }
+        return;  // stored, or nothing was written
+    }
     // The server ends a transaction that a failed statement spoiled with a
     // rollback, and says so only in the command tag.
     if (result.commandTag() != "COMMIT") {
         throw DbError(data::errc::kGeneric,
                       "A tranzakciót az adatbázis-kiszolgáló visszavonta egy korábbi hiba "
                       "miatt; semmi sem került mentésre.");
+    }
+}
+
+// The answer to the COMMIT of the transaction XID (whose session was the
+// server process PID) was lost with the connection: it may have been stored
+// or not. A new connection asks the server. A session the server still runs
+// is ended, so that the transaction settles; while it stays unsettled, or
+// the server cannot be asked, the outcome is unknown.
+void PgConnection::settleCommit(const QString& xid, qint64 pid) {
+    const QString failure = connectAgain();
+    if (!failure.isEmpty()) {
+        throw commitOutcomeUnknown(failure);
+    }
+    const QString status = PQserverVersion(m_conn) >= 130000 ? "SELECT pg_xact_status(?::xid8)"
+                                                             : "SELECT txid_status(?::bigint)";
+    const BlockingWait wait;
+    QElapsedTimer asked;
+    asked.start();
+    bool ended = false;
+    for (;;) {
+        QString outcome;
+        try {
+            outcome = executeOnce(status, {xid}, Operation::Read).value(0, 0).toString();
+        } catch (const DbError&) {
+            throw commitOutcomeUnknown();
+        }
+        if (outcome == "committed") {
+            m_notice = commitStoredNotice();
+            return;
+        }
+        if (outcome == "aborted") {
+            throw commitNotStored();
+        }
+        if (outcome != "in progress" || asked.elapsed() >= kSettleMs) {
+            throw commitOutcomeUnknown();
+        }
+        if (!ended) {
+            ended = true;
+            try {
+                executeOnce(
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND "
+                    "backend_xid::text::bigint = ?::bigint % 4294967296",
+                    {pid, xid}, Operation::Read);
+            } catch (const DbError&) {
+                // not allowed, or the session is gone already: asked again below
+            }
+        }
+        QThread::msleep(50);
     }
 }
 
@@ -782,11 +1065,16 @@ void PgConnection::rollback() noexcept {
     if (lost || PQstatus(m_conn) != CONNECTION_OK) {
         return;  // the server has rolled it back when the connection went
     }
-    PGresult* result = await(PQsendQuery(m_conn, "ROLLBACK"));
-    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-        m_lost = PQstatus(m_conn) != CONNECTION_OK;
+    try {
+        PGresult* result = await(PQsendQuery(m_conn, "ROLLBACK"), Operation::Execute);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            m_lost = PQstatus(m_conn) != CONNECTION_OK;
+        }
+        PQclear(result);
+    } catch (const DbError&) {
+        // the server did not answer: the connection is dropped, and the
+        // transaction with it
     }
-    PQclear(result);
 }
 
 }  // namespace zendor::data::postgres

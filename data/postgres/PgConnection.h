@@ -14,8 +14,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "data/DbError.h"
 
@@ -23,6 +25,8 @@ struct pg_conn;
 struct pg_result;
 
 namespace zendor::data::postgres {
+
+enum class Interrupted;  // PgErrors.h
 
 // True when TEXT is a postgresql:// URI, or starts with a keyword and "="
 // as a libpq connection string does (perhaps mistyped) and is no existing
@@ -77,7 +81,13 @@ class PgConnection {
     // PGPASSWORD, and an address that holds one is refused. Throws DbError
     // whose description names what is missing (the server, a password, the
     // database, the role's login) and never a password.
-    explicit PgConnection(const QString& address);
+    // A statement whose server sends nothing for ANSWERTIMEOUTMS is given up:
+    // cancelled on the server, the connection dropped, and refused as a lost
+    // connection (errc::kConnectionLost); the same time bounds TCP's wait for
+    // an acknowledgement (tcp_user_timeout). The connecting itself is
+    // bounded by connect_timeout.
+    explicit PgConnection(const QString& address, int answerTimeoutMs = kAnswerTimeoutMs);
+    static constexpr int kAnswerTimeoutMs = 30000;
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -114,6 +124,10 @@ class PgConnection {
     // SNAPSHOT: a read-only transaction that sees the database as it was at
     // its first statement, whatever other workstations commit meanwhile.
     void begin(bool snapshot = false);
+    // When the answer to COMMIT is lost with the connection, the server is
+    // asked, on a new connection, what became of the transaction: stored,
+    // commit() returns and takeNotice() says so; not stored, it throws the
+    // lost connection's error; unknown, it throws OutcomeUnknown.
     void commit();
     void rollback() noexcept;  // never throws; a lost transaction ends here
     bool inTransaction() const { return m_inTransaction; }
@@ -123,6 +137,17 @@ class PgConnection {
     void setLockTimeoutMs(int ms);
     // Every transaction read-only from now on, also after a reconnection.
     void setReadOnly();
+
+    // The note of a commit told stored after its answer was lost; empty
+    // otherwise. Cleared by the reading.
+    QString takeNotice() { return std::exchange(m_notice, QString()); }
+
+    // For tests: WATCH is called at each COMMIT just before it is sent (SENT
+    // false) and just after (SENT true), with the server process of the
+    // connection and the transaction's id; when it answers true after the
+    // sending, the answer is never read, as when the network is cut then.
+    using CommitWatch = std::function<bool(bool sent, qint64 pid, const QString& xid)>;
+    void setCommitWatch(CommitWatch watch) { m_commitWatch = std::move(watch); }
 
     QString user() const;
     QString database() const;
@@ -139,11 +164,15 @@ class PgConnection {
     };
     const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
-    pg_result* await(int sent);
+    pg_result* await(int sent, Operation op);
     PgResult check(pg_result* result, Operation op);
-    void requireUsable();
-    void reconnect();
+    void requireUsable(Operation op);
+    void reconnect(Interrupted what);
+    QString connectAgain();
     void prepareSession();
+    void abandon();
+    void settleCommit(const QString& xid, qint64 pid);
+    Interrupted interruptedBy(Operation op) const;
 
     struct Params {
         QVector<QByteArray> keywords, values;
@@ -152,8 +181,13 @@ class PgConnection {
     QHash<QString, Prepared> m_prepared;  // by statement text
     int m_nextStatement = 0;
     int m_lockTimeoutMs = 750;
+    int m_answerTimeoutMs = kAnswerTimeoutMs;
     bool m_readOnly = false;
     bool m_inTransaction = false;
+    bool m_snapshot = false;   // the transaction is a read-only snapshot
+    bool m_beginning = false;  // BEGIN of a write transaction under way
+    QString m_notice;
+    CommitWatch m_commitWatch;
     bool m_transactionLost = false;
     bool m_lost = false;
 };

@@ -17,19 +17,84 @@ bool meansLostConnection(const QByteArray& sqlstate) {
            sqlstate.startsWith("08");
 }
 
-DbError connectionLost(const QString& reason) {
+namespace {
+
+// What the program does next, after the interrupted action.
+QString afterwards(Interrupted what) {
+    switch (what) {
+        case Interrupted::Saving:
+            return " A beírt adatok az ablakban maradtak; a program a következő műveletnél újra "
+                   "kapcsolódik, a mentés akkor megismételhető.";
+        case Interrupted::Deleting:
+            return " A program a következő műveletnél újra kapcsolódik, a törlés akkor "
+                   "megismételhető.";
+        case Interrupted::Reading:
+            break;
+    }
+    return " A program a következő műveletnél újra kapcsolódik.";
+}
+
+}  // namespace
+
+DbError connectionLost(const QString& reason, Interrupted what) {
     if (reason.isEmpty()) {
+        QString action = "a művelet nem fejeződött be.";
+        if (what == Interrupted::Reading) {
+            action = "az adatok olvasása nem fejeződött be.";
+        } else if (what == Interrupted::Deleting) {
+            action = "a törlés nem fejeződött be.";
+        }
         return DbError(errc::kConnectionLost,
-                       "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért a művelet nem "
-                       "fejeződött be. A beírt adatok az ablakban maradtak; a program a "
-                       "következő műveletnél újra kapcsolódik, a mentés akkor megismételhető.");
+                       "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért " + action +
+                           afterwards(what));
     }
     return DbError(errc::kConnectionLost,
                    "A kapcsolat megszakadt az adatbázis-kiszolgálóval, és újra kapcsolódni sem "
                    "sikerült: " +
                        reason +
-                       " A beírt adatok az ablakban maradtak; a program a következő "
-                       "műveletnél ismét megpróbál kapcsolódni.");
+                       (what == Interrupted::Saving ? " A beírt adatok az ablakban maradtak; a "
+                                                      "program a következő műveletnél ismét "
+                                                      "megpróbál kapcsolódni."
+                                                    : " A program a következő műveletnél ismét "
+                                                      "megpróbál kapcsolódni."));
+}
+
+DbError noAnswer(int seconds, Interrupted what) {
+    QString action = "a műveletet.";
+    if (what == Interrupted::Reading) {
+        action = "az adatok olvasását.";
+    } else if (what == Interrupted::Deleting) {
+        action = "a törlést.";
+    }
+    return DbError(errc::kConnectionLost,
+                   QString("Az adatbázis-kiszolgáló %1 másodperc alatt sem válaszolt, ezért a "
+                           "program megszakította ")
+                           .arg(seconds) +
+                       action + afterwards(what));
+}
+
+DbError commitNotStored() {
+    return DbError(errc::kConnectionLost,
+                   "A kapcsolat a mentés közben megszakadt az adatbázis-kiszolgálóval. Az "
+                   "újrakapcsolódás után a kiszolgáló azt jelezte, hogy a mentés nem történt "
+                   "meg, semmi sem került tárolásra. A beírt adatok az ablakban maradtak, a "
+                   "mentés megismételhető.");
+}
+
+OutcomeUnknown commitOutcomeUnknown(const QString& reason) {
+    return OutcomeUnknown(
+        errc::kConnectionLost,
+        "A kapcsolat a mentés közben megszakadt az adatbázis-kiszolgálóval, és nem állapítható "
+        "meg, hogy a mentés megtörtént-e." +
+            (reason.isEmpty() ? QString() : " " + reason) +
+            " Az ablak újra beolvassa a sorokat: mielőtt az adatokat újra felvinné, ellenőrizze "
+            "a listában, hogy szerepelnek-e.");
+}
+
+QString commitStoredNotice() {
+    return "A kapcsolat a mentés közben megszakadt az adatbázis-kiszolgálóval. Az "
+           "újrakapcsolódás után a kiszolgáló azt jelezte, hogy a mentés megtörtént: az adatok "
+           "tárolva vannak.";
 }
 
 DbError statementError(const ServerError& error, Operation op, const QString& user) {

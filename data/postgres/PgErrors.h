@@ -31,8 +31,27 @@ bool meansLostConnection(const QByteArray& sqlstate);
 // The DbError for a statement that failed while doing OP, as USER.
 DbError statementError(const ServerError& error, Operation op, const QString& user);
 
+// What a lost connection or a server that stopped answering interrupted,
+// so that the message says what became of it.
+enum class Interrupted {
+    Saving,    // a save: the typing stays, the save may be repeated
+    Deleting,  // a deletion, which may be repeated
+    Reading,   // reading rows: nothing was written
+};
+
 // The lost connection; REASON, when given, says why a new one could not be
 // made either.
-DbError connectionLost(const QString& reason = QString());
+DbError connectionLost(const QString& reason = QString(), Interrupted what = Interrupted::Saving);
+// The server gave no answer for SECONDS, so the statement was given up (and
+// cancelled) and the connection dropped.
+DbError noAnswer(int seconds, Interrupted what);
+
+// What became of a commit whose answer was lost with the connection, as the
+// server told after the program connected again.
+DbError commitNotStored();
+// The server could not tell (REASON, when given: why it could not be asked).
+OutcomeUnknown commitOutcomeUnknown(const QString& reason = QString());
+// The note for the user when it told that the commit was stored.
+QString commitStoredNotice();
 
 }  // namespace zendor::data::postgres

@@ -140,6 +140,8 @@ class ServerConnection final : public engine::Connection {
     }
 
     bool inTransaction() const override { return m_pg->inTransaction(); }
+    QString takeNotice() override { return m_pg->takeNotice(); }
+    void setCommitWatch(CommitWatch watch) override { m_pg->setCommitWatch(std::move(watch)); }
 
     // A text compares byte by byte, past the case-blind collation of the
     // name columns; a column of another type as its type compares.
@@ -385,8 +387,8 @@ QString collationProblem(engine::Connection& connection) {
 }
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
-                                               int lockTimeoutMs) {
-    auto pg = std::make_unique<PgConnection>(address);
+                                               int lockTimeoutMs, int answerTimeoutMs) {
+    auto pg = std::make_unique<PgConnection>(address, answerTimeoutMs);
     pg->setLockTimeoutMs(lockTimeoutMs);
     if (access == engine::Access::ReadOnly) {
         pg->setReadOnly();

@@ -10,14 +10,21 @@
 
 namespace zendor::data::postgres {
 
+// How long a statement waits for a server that sends nothing, unless the
+// program's settings say otherwise.
+inline constexpr int kServerAnswerTimeoutMs = 30000;
+
 // Connects to the server at ADDRESS (a libpq connection string or
 // service=NAME, never with a password in it). ReadOnly connections run
 // every transaction read-only. A row another workstation holds locked is
-// waited for up to LOCK_TIMEOUT_MS. Throws DbError with a Hungarian
+// waited for up to LOCK_TIMEOUT_MS; a server that sends nothing for
+// ANSWER_TIMEOUT_MS is given up (the statement cancelled, the connection
+// dropped, errc::kConnectionLost). Throws DbError with a Hungarian
 // description of what is missing (the server, a password, the database, the
 // role's login), leaving nothing open.
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
-                                               int lockTimeoutMs);
+                                               int lockTimeoutMs,
+                                               int answerTimeoutMs = kServerAnswerTimeoutMs);
 
 // Refuses (DbError) a database that holds any table, view or sequence, and
 // a ROLE (when given) that the server does not know; then creates the

@@ -28,6 +28,7 @@ void MasterEditor::build(ui::Window* w) {
     m_ids.clear();
     m_rowShown = false;
     m_rereadOnCancel = false;
+    m_rereadBeforeEditing = false;
 
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, c.editPanel.x(), c.editPanel.y(), c.editPanel.width(),
@@ -190,7 +191,7 @@ void MasterEditor::EnableEditing(bool flag) {
 }
 
 void MasterEditor::listDblClick() {
-    if (list->listIndex() < 0 || !requireShownRow()) {
+    if (rereadBeforeEditing() || list->listIndex() < 0 || !requireShownRow()) {
         return;
     }
     cmdKilep->setEnabled(false);
@@ -201,6 +202,7 @@ void MasterEditor::listDblClick() {
 }
 
 void MasterEditor::newClick() {
+    rereadBeforeEditing();
     cmdOK->setTag("U");
     cmdKilep->setEnabled(false);
     list->setEnabled(false);
@@ -297,6 +299,11 @@ bool MasterEditor::InsertRecord() {
             writeRow(rs, true);
             rs.update();
         });
+    } catch (const data::OutcomeUnknown& unknown) {
+        // Said first, then the rows are read again as the message says.
+        app::showError(unknown);
+        leaveUnknownSave();
+        return false;
     } catch (const data::DbError&) {
         // The commit failed after the row had joined the record set: the set
         // is read again without it, and the row current before is again.
@@ -315,6 +322,38 @@ bool MasterEditor::InsertRecord() {
     const int index = list->addItem(nameText());
     list->setItemData(index, key);
     list->setListIndex(index);
+    return true;
+}
+
+// The server could not tell whether the save was stored: the row may be
+// there, so the window leaves editing (a second OK could store it twice) and
+// lists the rows as they are now, for the user to see which it was. Should
+// they not read, they are read before the next new row or edit.
+void MasterEditor::leaveUnknownSave() {
+    m_rs->cancelUpdate();
+    EnableEditing(false);
+    cmdOK->setTag(QString());
+    cmdKilep->setEnabled(true);
+    list->setEnabled(true);
+    list->setFocus();
+    m_rereadBeforeEditing = true;
+    try {
+        rereadRows();
+        m_rereadBeforeEditing = false;
+    } catch (const data::DbError& error) {
+        app::showError(error);  // read again before the next new row or edit
+    }
+}
+
+// Reads the rows again when an unknown save left them unread; true when it
+// did, so that a double click on a list that changed under it does nothing
+// more. Throws DbError when they still cannot be read.
+bool MasterEditor::rereadBeforeEditing() {
+    if (!m_rereadBeforeEditing) {
+        return false;
+    }
+    rereadRows();
+    m_rereadBeforeEditing = false;
     return true;
 }
 

@@ -138,6 +138,8 @@ class MasterEditor : public Form {
     bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();
+    void leaveUnknownSave();
+    bool rereadBeforeEditing();
     void writeRow(data::Recordset& rs, bool inserting);
     QString nameText() const;
 
@@ -149,6 +151,9 @@ class MasterEditor : public Form {
     QVector<ui::SavedControl> FieldBuffer;
     bool m_rowShown = false;
     bool m_rereadOnCancel = false;  // a save was refused over a row changed meanwhile
+    // A save whose outcome the server could not tell left rows that are still
+    // to be read again before a new row or an edit starts.
+    bool m_rereadBeforeEditing = false;
 };
 
 }  // namespace zendor::forms

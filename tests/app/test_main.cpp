@@ -161,6 +161,30 @@ TEST_F(MainTest, ADatabasePathWithACommaIsReadWholeAndOpened) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// How long a statement waits for a silent server: whole seconds, anything
+// else keeping the default.
+TEST_F(MainTest, ServerTimeoutIsReadInWholeSeconds) {
+    const struct {
+        QByteArray line;
+        int seconds;
+    } cases[] = {{"", 30},
+                 {"ServerTimeout=5\n", 5},
+                 {"ServerTimeout= 120 \n", 120},
+                 {"ServerTimeout=0\n", 30},
+                 {"ServerTimeout=-3\n", 30},
+                 {"ServerTimeout=2.5\n", 30},
+                 {"ServerTimeout=sok\n", 30},
+                 {"ServerTimeout=999999999\n", 30}};
+    for (const auto& c : cases) {
+        QFile ini(dir.file("zendor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Connection]\nServer=service=zendor\n" + c.line);
+        ini.close();
+        EXPECT_EQ(app::Settings::load(dir.path()).serverTimeoutSeconds, c.seconds)
+            << c.line.toStdString();
+    }
+}
+
 // Beside the program first, else the user's; a relative database is taken
 // from the folder of the zendor.ini naming it.
 TEST_F(MainTest, TheUsersZendorIniIsReadWhenThereIsNoneBesideTheProgram) {

@@ -565,6 +565,48 @@ TEST(ServerStoreTest, AnEndedSessionIsReportedOnceAndTheNextActionReconnects) {
               (QStringList{"100|egy", "101|kettő"}));
 }
 
+// The message says what the lost connection interrupted: a reading leaves
+// nothing to repeat and no typing to speak of, a deletion may be repeated.
+TEST(ServerStoreTest, ALostConnectionIsWordedForTheActionItInterrupted) {
+    ServerDatabase server;
+    Program program(server.db.address());
+    program.db->execute("INSERT INTO Alapegységek VALUES (?, ?)", {100, "egy"});
+    const struct {
+        const char* action;
+        std::function<void()> run;
+        QString said;
+    } cases[] = {
+        {"a reading",
+         [&] {
+             endSession(program.backendPid());
+             program.rows("SELECT egyseg FROM Alapegységek WHERE e_id = ?", {100});
+         },
+         "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért az adatok olvasása nem "
+         "fejeződött be. A program a következő műveletnél újra kapcsolódik."},
+        {"a deletion",
+         [&] {
+             endSession(program.backendPid());
+             program.db->execute("DELETE FROM Alapegységek WHERE e_id = ?", {100},
+                                 Operation::Delete);
+         },
+         "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért a törlés nem fejeződött be. "
+         "A program a következő műveletnél újra kapcsolódik, a törlés akkor megismételhető."},
+        {"a reading inside a save",
+         [&] {
+             data::Transaction t(*program.db);
+             endSession(program.backendPid());
+             program.rows("SELECT egyseg FROM Alapegységek WHERE e_id = ?", {100});
+         },
+         kLost},
+    };
+    for (const auto& c : cases) {
+        const DbError e = failureOf(c.run);
+        EXPECT_EQ(e.number(), 10) << c.action;
+        EXPECT_EQ(e.description(), c.said) << c.action;
+    }
+    EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id = 100"), "1");
+}
+
 TEST(ServerStoreTest, ATransactionCutOffWritesNothingAndNothingRunsUntilItIsRolledBack) {
     ServerDatabase server;
     Program program(server.db.address());

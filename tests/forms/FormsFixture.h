@@ -40,9 +40,10 @@ struct WaitWatch {
 class FormsTest : public ::testing::Test {
   protected:
     // On a fresh database of the run's store, or on DATABASE when given;
-    // DEMO: a fresh one with the demo data and its own units.
-    explicit FormsTest(const QString& database = {}, bool demo = false)
-        : path(database.isEmpty() ? makeDatabase(dir, demo) : database) {
+    // DEMO: a fresh one with the demo data and its own units. INIFOLDER: the
+    // program starts with the zendor.ini there, as it reads one beside it.
+    explicit FormsTest(const QString& database = {}, bool demo = false, const QString& ini = {})
+        : path(database.isEmpty() ? makeDatabase(dir, demo) : database), iniFolder(ini) {
         if (!demo) {
             db.exec("delete from Alapegységek");
             db.exec("insert into Alapegységek values (1, 'kg'), (2, 'db'), (3, 'l')");
@@ -51,7 +52,8 @@ class FormsTest : public ::testing::Test {
 
     TempDir dir;
     QString path;
-    AppDb db{path};
+    QString iniFolder;
+    AppDb db{path, iniFolder};
     ui::MessageScript boxes;
     std::unique_ptr<forms::ProgramWindows> windows = std::make_unique<forms::ProgramWindows>();
 

@@ -11,9 +11,13 @@
 
 namespace zendor::test {
 
-AppDb::AppDb(const QString& path) : m_path(path) {
+AppDb::AppDb(const QString& path, const QString& iniFolder) : m_path(path) {
     app::Settings settings;
-    (isServerAddress(path) ? settings.server : settings.databaseFile) = path;
+    if (iniFolder.isEmpty()) {
+        (isServerAddress(path) ? settings.server : settings.databaseFile) = path;
+    } else {
+        settings = app::Settings::load(iniFolder, QString());
+    }
     // On a screen wide enough for the program's windows, so that start-up
     // shows no box: any box it shows is the error exit.
     ui::setScreenWidthForTesting(1024);

@@ -14,7 +14,9 @@ namespace zendor::test {
 // (app::Shutdown). A start-up that ends in the error exit fails the test.
 class AppDb {
   public:
-    explicit AppDb(const QString& path);
+    // INIFOLDER, when given, holds the zendor.ini the program starts with
+    // (naming PATH), as a program beside it reads it.
+    explicit AppDb(const QString& path, const QString& iniFolder = {});
     ~AppDb();
     AppDb(const AppDb&) = delete;
     AppDb& operator=(const AppDb&) = delete;
