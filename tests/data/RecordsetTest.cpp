@@ -1,13 +1,17 @@
-// Record sets and statements on a real file: navigation, find, edit, add,
-// delete with the referential refusal, requery, get-rows, Null, read-only sets.
+// Record sets and statements on a fresh database of the run's store (a file,
+// or on the server run a database of the test cluster): navigation, find,
+// edit, add, delete with the referential refusal, requery, get-rows, Null,
+// read-only sets. Another program's writes come through a connection of its
+// own (runSql).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "data/Database.h"
-#include "tests/data/SqliteFile.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendor::test {
@@ -41,13 +45,21 @@ class RecordsetTest : public testing::Test {
                "INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (3, 'Doboz');"
                "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 17, 22.5);"
                "INSERT INTO KésztermékCsomagoló VALUES (1, 1, 3, 1000);");
-        db = ws.openDatabase(path);
+        db = openDatabase(ws, path);
     }
 
     std::unique_ptr<data::Recordset> byKey() {
         return db->openRecordset("select * from Alapanyag order by A_ID");
     }
     QVariant stored(const QString& sql) { return queryScalar(path, sql); }
+    // COLUMN of the Alapanyag row KEY as the store keeps it: its kind of
+    // value (storedType) and the value, "|" between.
+    QString storedAs(const QString& column, int key) {
+        return queryRows(path, QString("SELECT %1, %2 FROM Alapanyag WHERE A_ID = %3")
+                                   .arg(storedType(path, column), column)
+                                   .arg(key))
+            .value(0);
+    }
 
     TempDir dir;
     QString path;
@@ -142,16 +154,9 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheFieldsSetSinceEdit) {
     rs->setField(3, 2);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);  // the buffer while editing
     rs->update();
-    EXPECT_EQ(stored("SELECT typeof(MIN_KESZLET) || ' ' || MIN_KESZLET FROM Alapanyag "
-                     "WHERE A_ID = 17")
-                  .toString(),
-              "real 95.5");
-    EXPECT_EQ(
-        stored("SELECT typeof(EGYSEG) || ' ' || EGYSEG FROM Alapanyag WHERE A_ID = 17").toString(),
-        "integer 2");
-    EXPECT_EQ(stored("SELECT typeof(KESZLET) || ' ' || KESZLET FROM Alapanyag WHERE A_ID = 17")
-                  .toString(),
-              "real 118.0");
+    EXPECT_EQ(storedAs("MIN_KESZLET", 17), "real|95.5");
+    EXPECT_EQ(storedAs("EGYSEG", 17), "integer|2");
+    EXPECT_EQ(storedAs("KESZLET", 17), "real|118");
     EXPECT_EQ(rs->field(0).toInt(), 17);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);
     EXPECT_EQ(rs->field(6).toString(), "0409 00 00");
@@ -251,12 +256,15 @@ TEST_F(RecordsetTest, NullIsANullVariantBothWays) {
     rs->setField(2, QString());   // a blank text stays text
     rs->update();
     EXPECT_EQ(stored("SELECT MEMO IS NULL FROM Alapanyag WHERE A_ID = 5").toInt(), 1);
-    EXPECT_EQ(stored("SELECT typeof(EXTRA_ATTR) FROM Alapanyag WHERE A_ID = 5").toString(), "text");
+    EXPECT_EQ(storedAs("EXTRA_ATTR", 5), "text|");
     EXPECT_FALSE(rs->field(8).isValid());
 }
 
 // Rows are packed in as few bytes as hold each value; every value comes back
-// exactly, with its type, and so do the fields after it.
+// exactly, with its type, and so do the fields after it. A bare placeholder
+// gives the value back as bound on the file; the server types it from where
+// it stands, as a literal, which in a select list is text, so there each
+// placeholder names its value's type.
 TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
     const QString text255(255, QChar(0x61));
     const QString text256 = QString(127, QChar(0x151)) + "xy";  // 256 bytes in UTF-8
@@ -286,8 +294,13 @@ TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
                                  QByteArray(300, '\x7f'),
                                  QVariant()};
     QStringList placeholders;
-    for (int i = 0; i < values.size(); ++i) {
-        placeholders << "?";
+    for (const QVariant& v : values) {
+        const int type = v.typeId();
+        placeholders << (!onServer()                     ? "?"
+                         : type == QMetaType::Double     ? "CAST(? AS double precision)"
+                         : type == QMetaType::QByteArray ? "CAST(? AS bytea)"
+                         : type == QMetaType::QString || !v.isValid() ? "CAST(? AS text)"
+                                                                      : "CAST(? AS bigint)");
     }
     const auto rs = db->openRecordset("select " + placeholders.join(", "), values);
     ASSERT_EQ(rs->fieldCount(), values.size());
@@ -310,15 +323,17 @@ TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
         }
     }
 
-    // A row written and read back is packed the same way.
+    // A row written and read back is packed the same way. An integer column
+    // holds 64 bits on the file, 32 on the server.
+    const qint64 large = onServer() ? qint64(2147483647) : qint64(2147483648);
     auto set = byKey();
     set->edit();
-    set->setField(3, qint64(2147483648));
+    set->setField(3, large);
     set->setField(4, 0.1);
     set->setField(5, -1e39);
     set->setField(8, text256);
     set->update();
-    EXPECT_EQ(set->field(3).toLongLong(), qint64(2147483648));
+    EXPECT_EQ(set->field(3).toLongLong(), large);
     EXPECT_EQ(set->field(4).toDouble(), 0.1);
     EXPECT_EQ(set->field(5).toDouble(), -1e39);
     EXPECT_EQ(set->field(6).toString(), "1701 99 10");
@@ -354,9 +369,8 @@ TEST_F(RecordsetTest, AddNewAppendsTheRowAndKeepsTheCurrentRow) {
     EXPECT_EQ(rs->field(0).toInt(), 100);
     EXPECT_EQ(rs->field(1).toString(), "Ánizs");
     EXPECT_FALSE(rs->field(8).isValid());
-    EXPECT_EQ(
-        stored("SELECT NEV || '|' || typeof(MEMO) FROM Alapanyag WHERE A_ID = 100").toString(),
-        "Ánizs|null");
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 100").toString(), "Ánizs");
+    EXPECT_EQ(storedAs("MEMO", 100), "null|NULL");
 
     rs->moveNext();  // at EOF an added row leaves the position at EOF
     rs->addNew();
@@ -523,15 +537,15 @@ TEST_F(RecordsetTest, ExecuteBindsParametersInOrder) {
     db->execute("UPDATE Alapanyag SET MEMO = ?, MIN_KESZLET = ? WHERE A_ID = ?",
                 {QVariant(), 12, 5});
     EXPECT_EQ(stored("SELECT AR FROM AlapanyagÁrak WHERE AR_ID = 1").toDouble(), 2450.5);
-    EXPECT_EQ(
-        stored("SELECT quote(MEMO) || ' ' || MIN_KESZLET FROM Alapanyag WHERE A_ID = 5").toString(),
-        "NULL 12.0");
+    EXPECT_EQ(storedAs("MEMO", 5), "null|NULL");
+    EXPECT_EQ(storedAs("MIN_KESZLET", 5), "real|12");
     EXPECT_DB_ERROR(db->execute("INSERT INTO Nincs VALUES (1)"), errc::kGeneric);
     EXPECT_DB_ERROR(db->execute("INSERT INTO KésztermékAlapanyag VALUES (?, 1, 999, 1)", {9}),
                     errc::kReferenced);
 }
 
 TEST_F(RecordsetTest, DiskFullIsReportedInHungarian) {
+    ZENDOR_FILE_ONLY("the file's page limit (max_page_count) stands for a full disk");
     const int pages = stored("PRAGMA page_count").toInt();
     db->execute(QString("PRAGMA max_page_count = %1").arg(pages + 1));
     try {
@@ -605,15 +619,19 @@ TEST_F(RecordsetTest, AppendOnlySetReadsNoRowsAndWritesTheOneAdded) {
                     errc::kMisuse);
 }
 
-// The table comes from SQLite's column metadata, whatever the statement's
-// spelling; a set that mixes tables or computes a column is read-only.
+// The table comes from the store's column metadata, whatever the statement's
+// spelling; a set that mixes tables or computes a column is read-only. A
+// quoted name as the program quotes one (folded) names the table on both
+// stores; quoted as the schema spells it only on the file, the server taking
+// it as written.
 TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
-    const struct {
+    struct Case {
         const char* sql;
         const char* table;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"select * from Alapanyag", "Alapanyag"},
-        {"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
+        {"SELECT * FROM \"alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
         {"select a.* from Alapanyag as a order by a.nev", "Alapanyag"},
         {"select A_ID as kulcs, NEV as nev from Alapanyag", "Alapanyag"},
         {"select * from Seq where \"table\" = 'Alapanyag'", "Seq"},
@@ -632,6 +650,9 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
         {"select NEV, A_ID from Alapanyag", ""},
         {"select A_ID, NEV, NEV from Alapanyag", ""},
     };
+    if (!onServer()) {
+        cases.push_back({"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"});
+    }
     for (const auto& c : cases) {
         auto rs = db->openRecordset(c.sql);
         EXPECT_EQ(rs->tableName(), QString(c.table)) << c.sql;
@@ -639,7 +660,7 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
     }
     // An aliased set writes through the table's own column names.
     auto rs = db->openRecordset(
-        "select A_ID as kulcs, NEV as nev from \"Alapanyag\" a "
+        "select A_ID as kulcs, NEV as nev from \"alapanyag\" a "
         "where a.A_ID = ?",
         {17});
     EXPECT_EQ(rs->fieldName(0), "kulcs");
