@@ -679,5 +679,197 @@ TEST_F(RecordsetTest, StatementWithoutRowsIsNotRunAsARecordset) {
     EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag").toInt(), 3);
 }
 
+// Values go as parameters, never as statement text, and come back typed as
+// they went: the extremes of a 64-bit integer, doubles exactly (a denormal,
+// infinity), text with quotes, placeholders and a backslash, bytes with a
+// zero, empty text and bytes, Null. A null QString is text, not Null; true is
+// 1; a text that reads as a number stays text in a text column.
+TEST_F(RecordsetTest, ValuesGoAsParametersAndComeBackAsTheyWent) {
+    runSql(path,
+           "CREATE TABLE v (id integer PRIMARY KEY, n bigint, d double precision, t text, b "
+           "bytea)");
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    const QByteArray bytes("\0\x01\xff'\"\\x", 7);
+    const QString hostile = "O'Brien \"x\" ?; DROP TABLE v; -- \\ Árvíztűrő tükörfúrógép";
+    const QList<QVariantList> written = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, QString(""), QByteArray()},
+        {3, QVariant(), denormal, QString(), QVariant()},
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, true, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    for (const QVariantList& row : written) {
+        EXPECT_EQ(db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, data::Operation::Insert),
+                  1);
+    }
+    const QList<QVariantList> expected = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, "", QByteArray()},
+        {3, QVariant(), denormal, "", QVariant()},  // a null QString is text, not Null
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, 1, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    const QMetaType::Type types[] = {QMetaType::LongLong, QMetaType::LongLong, QMetaType::Double,
+                                     QMetaType::QString, QMetaType::QByteArray};
+    auto rs = db->openRecordset("SELECT * FROM v ORDER BY id");
+    ASSERT_EQ(rs->recordCount(), 5);
+    for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
+        for (int j = 0; j < 5; ++j) {
+            SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
+            const QVariant got = rs->field(j);
+            const QVariant want = expected[i][j];
+            ASSERT_EQ(got.isNull(), want.isNull());
+            if (!want.isNull()) {
+                EXPECT_EQ(got.typeId(), types[j]);
+                EXPECT_EQ(got, want);  // doubles exactly
+            }
+        }
+    }
+    // A whole sum is an integer.
+    EXPECT_EQ(db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
+              QMetaType::LongLong);
+    // A "?" in a literal is no parameter; a count that does not match is refused.
+    auto literal = db->openRecordset("SELECT '?' || ?", {"!"});
+    EXPECT_EQ(literal->field(0).toString(), "?!");
+    try {
+        db->execute("SELECT ?, ?", {1});
+        ADD_FAILURE() << "no DbError";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), errc::kGeneric);
+        EXPECT_EQ(e.description(), "Az utasítás 2 paramétert vár, 1 érkezett.");
+    }
+    EXPECT_EQ(stored("SELECT count(*) FROM v").toInt(), 5);
+    // Not a number, as a double column holds it on the server; the file has
+    // no such value (SQLite stores it as Null).
+    if (onServer()) {
+        EXPECT_TRUE(
+            std::isnan(db->openRecordset("SELECT ?::float8", {std::nan("")})->field(0).toDouble()));
+    }
+}
+
+// One table's rows, its key first, are updatable, anything else is
+// read-only; a table's rows without an order of their own come in key order,
+// wherever the store keeps a rewritten row.
+TEST_F(RecordsetTest, RecordSetsAreUpdatableAndInKeyOrderWithoutAnOrderOfTheirOwn) {
+    const struct {
+        QString sql;
+        bool updatable;
+    } cases[] = {
+        {"select * from Alapanyag where A_ID > ? order by nev", true},
+        {"select A_ID, NEV from Alapanyag", true},
+        {"select NEV, A_ID from Alapanyag", false},  // the key is not first
+        {"select Alapanyag.A_ID, Alapegységek.EGYSEG from Alapanyag, Alapegységek", false},
+        {"select Alapanyag.* from Alapanyag, Alapegységek where Alapanyag.EGYSEG = "
+         "Alapegységek.E_ID",
+         false},
+        {"select count(*) from Alapanyag", false},
+        {"select * from Alapanyag where A_ID in (select A_ID from KésztermékAlapanyag)", false},
+        {"select * from Alapanyag where A_ID = (select max(A_ID) from Alapanyag)", false},
+        {"select A_ID, NEV as Megnevezes from Alapanyag", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto rs = db->openRecordset(c.sql, c.sql.contains('?') ? QVariantList{0} : QVariantList{});
+        EXPECT_EQ(rs->isUpdatable(), c.updatable);
+    }
+    // Field names as the schema spells them, an alias as written; the server
+    // folds an unquoted alias (the windows match field names whatever their
+    // case).
+    auto named = db->openRecordset("select A_ID, NEV as Megnevezes from Alapanyag");
+    EXPECT_EQ(named->fieldName(0), "A_ID");
+    EXPECT_EQ(named->fieldName(1), onServer() ? "megnevezes" : "Megnevezes");
+
+    for (int key : {1, 2, 4, 5}) {
+        db->execute("INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (?, ?)",
+                    {key, QString("Doboz %1").arg(key)});
+    }
+    const auto keys = [&](const QString& sql) {
+        QStringList out;
+        for (auto rs = db->openRecordset(sql); !rs->eof(); rs->moveNext()) {
+            out << rs->field(0).toString();
+        }
+        return out;
+    };
+    const QStringList before = keys("select CS_ID from Csomagoló order by CS_ID");
+    ASSERT_EQ(before, (QStringList{"1", "2", "3", "4", "5"}));
+    db->execute("update Csomagoló set MEMO = 'x' where CS_ID = ?", {before.first()});
+    EXPECT_EQ(keys("select * from Csomagoló"), before);
+    // An ORDER BY in a literal or a comment is not the set's own.
+    EXPECT_EQ(keys("select CS_ID from Csomagoló where DESCRIPTION <> 'order by "
+                   "DESCRIPTION' -- order by DESCRIPTION"),
+              before);
+    EXPECT_EQ(keys("select CS_ID from Csomagoló order by CS_ID desc").first(), before.last());
+}
+
+// The store's refusals of a write that breaks a reference or repeats a key
+// come with the program's numbers and Hungarian descriptions.
+TEST_F(RecordsetTest, RefusedWritesCarryTheProgramsNumbersAndHungarianDescriptions) {
+    const struct {
+        QString sql;
+        QVariantList params;
+        data::Operation op;
+        int number;
+        QString description;
+    } cases[] = {
+        {"DELETE FROM Alapanyag WHERE A_ID = ?",
+         {17},
+         data::Operation::Delete,
+         errc::kReferenced,
+         "A rekord nem törölhető, mert más rekordok hivatkoznak rá."},
+        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)",
+         {9999, 1, 9999},
+         data::Operation::Insert,
+         errc::kReferenced,
+         "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik."},
+        {"UPDATE KésztermékAlapanyag SET A_ID = ?",
+         {9999},
+         data::Operation::Update,
+         errc::kReferenced,
+         "A módosítás nem menthető, mert megszakítaná a rekordok közötti hivatkozást."},
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {1, "kg"},
+         data::Operation::Insert,
+         errc::kConstraint,
+         "Már létezik rekord ezzel az azonosítóval."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            db->execute(c.sql, c.params, c.op);
+            ADD_FAILURE() << "no DbError";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), c.description);
+        }
+    }
+    EXPECT_EQ(queryRows(path, "SELECT KA_ID, K_ID, A_ID FROM KésztermékAlapanyag"),
+              QStringList{"1|1|17"});
+}
+
+// The next key passes the table's largest key; without a usable counter
+// there is none.
+TEST_F(RecordsetTest, TheNextKeyPassesTheTablesLargestKeyAndTheCounter) {
+    const auto take = [&](const QString& key) {
+        try {
+            db->takeNextKey(key);
+        } catch (const DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    db->execute("INSERT INTO Csomagoló (CS_ID) VALUES (?)", {41});
+    db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {7, "Csomagoló"});
+    EXPECT_EQ(db->takeNextKey("Csomagoló"), 42);  // the table's largest key, plus one
+    EXPECT_EQ(db->takeNextKey("Csomagoló"), 43);  // then the counter's
+    EXPECT_EQ(db->takeNextKey("Nincs ilyen"), 0);
+    db->execute("UPDATE Seq SET LAST_ID = NULL WHERE \"table\" = ?", {"Csomagoló"});
+    EXPECT_EQ(take("Csomagoló"), "A(z) 'Csomagoló' azonosítószámláló üres.");
+    db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {2147483647, "Csomagoló"});
+    EXPECT_EQ(take("Csomagoló"),
+              "A(z) 'Csomagoló' azonosítószámláló elérte a legnagyobb kiadható értéket.");
+    EXPECT_EQ(stored("select LAST_ID from Seq where \"table\" = 'Csomagoló'").toLongLong(),
+              2147483647);
+}
+
 }  // namespace
 }  // namespace zendor::test
