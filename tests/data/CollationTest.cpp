@@ -1,5 +1,6 @@
 // "order by" a name column gives Hungarian alphabetical order on the layer's
-// connections, while the file stays readable and sound for plain SQLite.
+// connections, on the file and on the server alike, while the file stays
+// readable and sound for plain SQLite.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <algorithm>
 
 #include "data/Database.h"
-#include "tests/data/SqliteFile.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendor::test {
@@ -35,7 +36,7 @@ TEST(CollationTest, EveryNameColumnSortsInHungarianOrder) {
     std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
 
     data::Workspace ws("ZENDOR", "admin", "");
-    auto db = ws.openDatabase(path);
+    auto db = openDatabase(ws, path);
     for (const auto& c : columns) {
         int key = 0;
         for (const QString& name : shuffled) {
@@ -52,6 +53,9 @@ TEST(CollationTest, EveryNameColumnSortsInHungarianOrder) {
         EXPECT_EQ(names, kHungarianOrder) << c.table;
     }
     db->close();
+    if (onServer()) {
+        return;  // the rest is the file's own: plain SQLite's NOCASE in place of ours
+    }
 
     // Another SQLite program reads and sorts the file with its own NOCASE.
     EXPECT_EQ(queryRows(path, "SELECT NEV FROM Alapanyag ORDER BY NEV").size(),
@@ -72,7 +76,7 @@ TEST(CollationTest, SortMatchesTheCollatorForCharactersOfEveryLength) {
     TempDir dir;
     const QString path = makeDatabase(dir);
     data::Workspace ws("ZENDOR", "admin", "");
-    auto db = ws.openDatabase(path);
+    auto db = openDatabase(ws, path);
     for (int i = 0; i < names.size(); ++i) {
         db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (?, ?)", {i + 1, names[i]});
     }
@@ -94,12 +98,44 @@ TEST(CollationTest, EqualityOnANameColumnIgnoresCase) {
     TempDir dir;
     const QString path = makeDatabase(dir);
     data::Workspace ws("ZENDOR", "admin", "");
-    auto db = ws.openDatabase(path);
+    auto db = openDatabase(ws, path);
     db->execute("INSERT INTO Alapanyag (A_ID, NEV) VALUES (1, 'Őrölt Fahéj')");
     EXPECT_EQ(db->openRecordset("select * from Alapanyag where NEV = 'őrölt fahéj'")->recordCount(),
               1);
     EXPECT_EQ(db->openRecordset("select * from Alapanyag where NEV = 'orolt fahej'")->recordCount(),
               0);
+}
+
+// "order by nev" in Hungarian alphabetical order, case ignored: digraphs,
+// long and short accented letters, blanks, dashes and digits.
+TEST(CollationTest, NamesSortInHungarianOrderWithCaseIgnored) {
+    const QStringList names = {"Zsálya", "cukor", "Öntet", "ccs",   "Cukor", "Olaj",
+                               "Ánizs",  "cs",    "Zab",   "Csoki", "Dió",   "Akácméz",
+                               "Áfonya", "CUKOR", "Cz",    "a b",   "ab",    "a-c",
+                               "10",     "9",     "Ő",     "Ü",     "ü"};
+    TempDir dir;
+    const QString path = makeDatabase(dir);
+    data::Workspace ws("ZENDOR", "admin", "");
+    auto db = openDatabase(ws, path);
+    // The keys scrambled against the order of writing ("Cukor" 7, "cukor" 8,
+    // "CUKOR" 23): names equal but for case come in key order.
+    for (int i = 0; i < names.size(); ++i) {
+        db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
+                    {(i * 7) % names.size() + 1, names[i]});
+    }
+    QStringList sorted;
+    for (auto rs = db->openRecordset("select a_id, nev from Alapanyag order by nev"); !rs->eof();
+         rs->moveNext()) {
+        sorted << rs->field(1).toString();
+    }
+    EXPECT_EQ(sorted,
+              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "Áfonya", "Akácméz", "Ánizs",
+                           "Cukor", "cukor", "CUKOR", "Cz",  "cs", "ccs",    "Csoki",   "Dió",
+                           "Olaj",  "Ő",     "Öntet", "Ü",   "ü",  "Zab",    "Zsálya"}));
+    EXPECT_EQ(db->openRecordset("select count(*) from Alapanyag where nev = ?", {"cukor"})
+                  ->field(0)
+                  .toInt(),
+              3);
 }
 
 }  // namespace

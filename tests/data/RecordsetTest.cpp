@@ -1,13 +1,17 @@
-// Record sets and statements on a real file: navigation, find, edit, add,
-// delete with the referential refusal, requery, get-rows, Null, read-only sets.
+// Record sets and statements on a fresh database of the run's store (a file,
+// or on the server run a database of the test cluster): navigation, find,
+// edit, add, delete with the referential refusal, requery, get-rows, Null,
+// read-only sets. Another program's writes come through a connection of its
+// own (runSql).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "data/Database.h"
-#include "tests/data/SqliteFile.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendor::test {
@@ -41,13 +45,21 @@ class RecordsetTest : public testing::Test {
                "INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (3, 'Doboz');"
                "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 17, 22.5);"
                "INSERT INTO KésztermékCsomagoló VALUES (1, 1, 3, 1000);");
-        db = ws.openDatabase(path);
+        db = openDatabase(ws, path);
     }
 
     std::unique_ptr<data::Recordset> byKey() {
         return db->openRecordset("select * from Alapanyag order by A_ID");
     }
     QVariant stored(const QString& sql) { return queryScalar(path, sql); }
+    // COLUMN of the Alapanyag row KEY as the store keeps it: its kind of
+    // value (storedType) and the value, "|" between.
+    QString storedAs(const QString& column, int key) {
+        return queryRows(path, QString("SELECT %1, %2 FROM Alapanyag WHERE A_ID = %3")
+                                   .arg(storedType(path, column), column)
+                                   .arg(key))
+            .value(0);
+    }
 
     TempDir dir;
     QString path;
@@ -142,16 +154,9 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheFieldsSetSinceEdit) {
     rs->setField(3, 2);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);  // the buffer while editing
     rs->update();
-    EXPECT_EQ(stored("SELECT typeof(MIN_KESZLET) || ' ' || MIN_KESZLET FROM Alapanyag "
-                     "WHERE A_ID = 17")
-                  .toString(),
-              "real 95.5");
-    EXPECT_EQ(
-        stored("SELECT typeof(EGYSEG) || ' ' || EGYSEG FROM Alapanyag WHERE A_ID = 17").toString(),
-        "integer 2");
-    EXPECT_EQ(stored("SELECT typeof(KESZLET) || ' ' || KESZLET FROM Alapanyag WHERE A_ID = 17")
-                  .toString(),
-              "real 118.0");
+    EXPECT_EQ(storedAs("MIN_KESZLET", 17), "real|95.5");
+    EXPECT_EQ(storedAs("EGYSEG", 17), "integer|2");
+    EXPECT_EQ(storedAs("KESZLET", 17), "real|118");
     EXPECT_EQ(rs->field(0).toInt(), 17);
     EXPECT_DOUBLE_EQ(rs->field(5).toDouble(), 95.5);
     EXPECT_EQ(rs->field(6).toString(), "0409 00 00");
@@ -251,12 +256,15 @@ TEST_F(RecordsetTest, NullIsANullVariantBothWays) {
     rs->setField(2, QString());   // a blank text stays text
     rs->update();
     EXPECT_EQ(stored("SELECT MEMO IS NULL FROM Alapanyag WHERE A_ID = 5").toInt(), 1);
-    EXPECT_EQ(stored("SELECT typeof(EXTRA_ATTR) FROM Alapanyag WHERE A_ID = 5").toString(), "text");
+    EXPECT_EQ(storedAs("EXTRA_ATTR", 5), "text|");
     EXPECT_FALSE(rs->field(8).isValid());
 }
 
 // Rows are packed in as few bytes as hold each value; every value comes back
-// exactly, with its type, and so do the fields after it.
+// exactly, with its type, and so do the fields after it. A bare placeholder
+// gives the value back as bound on the file; the server types it from where
+// it stands, as a literal, which in a select list is text, so there each
+// placeholder names its value's type.
 TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
     const QString text255(255, QChar(0x61));
     const QString text256 = QString(127, QChar(0x151)) + "xy";  // 256 bytes in UTF-8
@@ -286,8 +294,13 @@ TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
                                  QByteArray(300, '\x7f'),
                                  QVariant()};
     QStringList placeholders;
-    for (int i = 0; i < values.size(); ++i) {
-        placeholders << "?";
+    for (const QVariant& v : values) {
+        const int type = v.typeId();
+        placeholders << (!onServer()                     ? "?"
+                         : type == QMetaType::Double     ? "CAST(? AS double precision)"
+                         : type == QMetaType::QByteArray ? "CAST(? AS bytea)"
+                         : type == QMetaType::QString || !v.isValid() ? "CAST(? AS text)"
+                                                                      : "CAST(? AS bigint)");
     }
     const auto rs = db->openRecordset("select " + placeholders.join(", "), values);
     ASSERT_EQ(rs->fieldCount(), values.size());
@@ -310,15 +323,17 @@ TEST_F(RecordsetTest, EveryValueComesBackExactlyWhateverItsSize) {
         }
     }
 
-    // A row written and read back is packed the same way.
+    // A row written and read back is packed the same way. An integer column
+    // holds 64 bits on the file, 32 on the server.
+    const qint64 large = onServer() ? qint64(2147483647) : qint64(2147483648);
     auto set = byKey();
     set->edit();
-    set->setField(3, qint64(2147483648));
+    set->setField(3, large);
     set->setField(4, 0.1);
     set->setField(5, -1e39);
     set->setField(8, text256);
     set->update();
-    EXPECT_EQ(set->field(3).toLongLong(), qint64(2147483648));
+    EXPECT_EQ(set->field(3).toLongLong(), large);
     EXPECT_EQ(set->field(4).toDouble(), 0.1);
     EXPECT_EQ(set->field(5).toDouble(), -1e39);
     EXPECT_EQ(set->field(6).toString(), "1701 99 10");
@@ -354,9 +369,8 @@ TEST_F(RecordsetTest, AddNewAppendsTheRowAndKeepsTheCurrentRow) {
     EXPECT_EQ(rs->field(0).toInt(), 100);
     EXPECT_EQ(rs->field(1).toString(), "Ánizs");
     EXPECT_FALSE(rs->field(8).isValid());
-    EXPECT_EQ(
-        stored("SELECT NEV || '|' || typeof(MEMO) FROM Alapanyag WHERE A_ID = 100").toString(),
-        "Ánizs|null");
+    EXPECT_EQ(stored("SELECT NEV FROM Alapanyag WHERE A_ID = 100").toString(), "Ánizs");
+    EXPECT_EQ(storedAs("MEMO", 100), "null|NULL");
 
     rs->moveNext();  // at EOF an added row leaves the position at EOF
     rs->addNew();
@@ -523,15 +537,15 @@ TEST_F(RecordsetTest, ExecuteBindsParametersInOrder) {
     db->execute("UPDATE Alapanyag SET MEMO = ?, MIN_KESZLET = ? WHERE A_ID = ?",
                 {QVariant(), 12, 5});
     EXPECT_EQ(stored("SELECT AR FROM AlapanyagÁrak WHERE AR_ID = 1").toDouble(), 2450.5);
-    EXPECT_EQ(
-        stored("SELECT quote(MEMO) || ' ' || MIN_KESZLET FROM Alapanyag WHERE A_ID = 5").toString(),
-        "NULL 12.0");
+    EXPECT_EQ(storedAs("MEMO", 5), "null|NULL");
+    EXPECT_EQ(storedAs("MIN_KESZLET", 5), "real|12");
     EXPECT_DB_ERROR(db->execute("INSERT INTO Nincs VALUES (1)"), errc::kGeneric);
     EXPECT_DB_ERROR(db->execute("INSERT INTO KésztermékAlapanyag VALUES (?, 1, 999, 1)", {9}),
                     errc::kReferenced);
 }
 
 TEST_F(RecordsetTest, DiskFullIsReportedInHungarian) {
+    ZENDOR_FILE_ONLY("the file's page limit (max_page_count) stands for a full disk");
     const int pages = stored("PRAGMA page_count").toInt();
     db->execute(QString("PRAGMA max_page_count = %1").arg(pages + 1));
     try {
@@ -605,15 +619,19 @@ TEST_F(RecordsetTest, AppendOnlySetReadsNoRowsAndWritesTheOneAdded) {
                     errc::kMisuse);
 }
 
-// The table comes from SQLite's column metadata, whatever the statement's
-// spelling; a set that mixes tables or computes a column is read-only.
+// The table comes from the store's column metadata, whatever the statement's
+// spelling; a set that mixes tables or computes a column is read-only. A
+// quoted name as the program quotes one (folded) names the table on both
+// stores; quoted as the schema spells it only on the file, the server taking
+// it as written.
 TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
-    const struct {
+    struct Case {
         const char* sql;
         const char* table;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"select * from Alapanyag", "Alapanyag"},
-        {"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
+        {"SELECT * FROM \"alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"},
         {"select a.* from Alapanyag as a order by a.nev", "Alapanyag"},
         {"select A_ID as kulcs, NEV as nev from Alapanyag", "Alapanyag"},
         {"select * from Seq where \"table\" = 'Alapanyag'", "Seq"},
@@ -632,6 +650,9 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
         {"select NEV, A_ID from Alapanyag", ""},
         {"select A_ID, NEV, NEV from Alapanyag", ""},
     };
+    if (!onServer()) {
+        cases.push_back({"SELECT * FROM \"Alapanyag\" a WHERE a.A_ID = 17", "Alapanyag"});
+    }
     for (const auto& c : cases) {
         auto rs = db->openRecordset(c.sql);
         EXPECT_EQ(rs->tableName(), QString(c.table)) << c.sql;
@@ -639,7 +660,7 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
     }
     // An aliased set writes through the table's own column names.
     auto rs = db->openRecordset(
-        "select A_ID as kulcs, NEV as nev from \"Alapanyag\" a "
+        "select A_ID as kulcs, NEV as nev from \"alapanyag\" a "
         "where a.A_ID = ?",
         {17});
     EXPECT_EQ(rs->fieldName(0), "kulcs");
@@ -656,6 +677,198 @@ TEST_F(RecordsetTest, UpdatableTableIsTheOneAllColumnsComeFrom) {
 TEST_F(RecordsetTest, StatementWithoutRowsIsNotRunAsARecordset) {
     EXPECT_DB_ERROR(db->openRecordset("delete from Alapanyag"), errc::kMisuse);
     EXPECT_EQ(stored("SELECT count(*) FROM Alapanyag").toInt(), 3);
+}
+
+// Values go as parameters, never as statement text, and come back typed as
+// they went: the extremes of a 64-bit integer, doubles exactly (a denormal,
+// infinity), text with quotes, placeholders and a backslash, bytes with a
+// zero, empty text and bytes, Null. A null QString is text, not Null; true is
+// 1; a text that reads as a number stays text in a text column.
+TEST_F(RecordsetTest, ValuesGoAsParametersAndComeBackAsTheyWent) {
+    runSql(path,
+           "CREATE TABLE v (id integer PRIMARY KEY, n bigint, d double precision, t text, b "
+           "bytea)");
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    const QByteArray bytes("\0\x01\xff'\"\\x", 7);
+    const QString hostile = "O'Brien \"x\" ?; DROP TABLE v; -- \\ Árvíztűrő tükörfúrógép";
+    const QList<QVariantList> written = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, QString(""), QByteArray()},
+        {3, QVariant(), denormal, QString(), QVariant()},
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, true, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    for (const QVariantList& row : written) {
+        EXPECT_EQ(db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, data::Operation::Insert),
+                  1);
+    }
+    const QList<QVariantList> expected = {
+        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
+        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, "", QByteArray()},
+        {3, QVariant(), denormal, "", QVariant()},  // a null QString is text, not Null
+        {4, 0, -2.5e-7, QVariant(), QVariant()},
+        {5, 1, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
+    };
+    const QMetaType::Type types[] = {QMetaType::LongLong, QMetaType::LongLong, QMetaType::Double,
+                                     QMetaType::QString, QMetaType::QByteArray};
+    auto rs = db->openRecordset("SELECT * FROM v ORDER BY id");
+    ASSERT_EQ(rs->recordCount(), 5);
+    for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
+        for (int j = 0; j < 5; ++j) {
+            SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
+            const QVariant got = rs->field(j);
+            const QVariant want = expected[i][j];
+            ASSERT_EQ(got.isNull(), want.isNull());
+            if (!want.isNull()) {
+                EXPECT_EQ(got.typeId(), types[j]);
+                EXPECT_EQ(got, want);  // doubles exactly
+            }
+        }
+    }
+    // A whole sum is an integer.
+    EXPECT_EQ(db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
+              QMetaType::LongLong);
+    // A "?" in a literal is no parameter; a count that does not match is refused.
+    auto literal = db->openRecordset("SELECT '?' || ?", {"!"});
+    EXPECT_EQ(literal->field(0).toString(), "?!");
+    try {
+        db->execute("SELECT ?, ?", {1});
+        ADD_FAILURE() << "no DbError";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), errc::kGeneric);
+        EXPECT_EQ(e.description(), "Az utasítás 2 paramétert vár, 1 érkezett.");
+    }
+    EXPECT_EQ(stored("SELECT count(*) FROM v").toInt(), 5);
+    // Not a number, as a double column holds it on the server; the file has
+    // no such value (SQLite stores it as Null).
+    if (onServer()) {
+        EXPECT_TRUE(
+            std::isnan(db->openRecordset("SELECT ?::float8", {std::nan("")})->field(0).toDouble()));
+    }
+}
+
+// One table's rows, its key first, are updatable, anything else is
+// read-only; a table's rows without an order of their own come in key order,
+// wherever the store keeps a rewritten row.
+TEST_F(RecordsetTest, RecordSetsAreUpdatableAndInKeyOrderWithoutAnOrderOfTheirOwn) {
+    const struct {
+        QString sql;
+        bool updatable;
+    } cases[] = {
+        {"select * from Alapanyag where A_ID > ? order by nev", true},
+        {"select A_ID, NEV from Alapanyag", true},
+        {"select NEV, A_ID from Alapanyag", false},  // the key is not first
+        {"select Alapanyag.A_ID, Alapegységek.EGYSEG from Alapanyag, Alapegységek", false},
+        {"select Alapanyag.* from Alapanyag, Alapegységek where Alapanyag.EGYSEG = "
+         "Alapegységek.E_ID",
+         false},
+        {"select count(*) from Alapanyag", false},
+        {"select * from Alapanyag where A_ID in (select A_ID from KésztermékAlapanyag)", false},
+        {"select * from Alapanyag where A_ID = (select max(A_ID) from Alapanyag)", false},
+        {"select A_ID, NEV as Megnevezes from Alapanyag", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto rs = db->openRecordset(c.sql, c.sql.contains('?') ? QVariantList{0} : QVariantList{});
+        EXPECT_EQ(rs->isUpdatable(), c.updatable);
+    }
+    // Field names as the schema spells them, an alias as written; the server
+    // folds an unquoted alias (the windows match field names whatever their
+    // case).
+    auto named = db->openRecordset("select A_ID, NEV as Megnevezes from Alapanyag");
+    EXPECT_EQ(named->fieldName(0), "A_ID");
+    EXPECT_EQ(named->fieldName(1), onServer() ? "megnevezes" : "Megnevezes");
+
+    for (int key : {1, 2, 4, 5}) {
+        db->execute("INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (?, ?)",
+                    {key, QString("Doboz %1").arg(key)});
+    }
+    const auto keys = [&](const QString& sql) {
+        QStringList out;
+        for (auto rs = db->openRecordset(sql); !rs->eof(); rs->moveNext()) {
+            out << rs->field(0).toString();
+        }
+        return out;
+    };
+    const QStringList before = keys("select CS_ID from Csomagoló order by CS_ID");
+    ASSERT_EQ(before, (QStringList{"1", "2", "3", "4", "5"}));
+    db->execute("update Csomagoló set MEMO = 'x' where CS_ID = ?", {before.first()});
+    EXPECT_EQ(keys("select * from Csomagoló"), before);
+    // An ORDER BY in a literal or a comment is not the set's own.
+    EXPECT_EQ(keys("select CS_ID from Csomagoló where DESCRIPTION <> 'order by "
+                   "DESCRIPTION' -- order by DESCRIPTION"),
+              before);
+    EXPECT_EQ(keys("select CS_ID from Csomagoló order by CS_ID desc").first(), before.last());
+}
+
+// The store's refusals of a write that breaks a reference or repeats a key
+// come with the program's numbers and Hungarian descriptions.
+TEST_F(RecordsetTest, RefusedWritesCarryTheProgramsNumbersAndHungarianDescriptions) {
+    const struct {
+        QString sql;
+        QVariantList params;
+        data::Operation op;
+        int number;
+        QString description;
+    } cases[] = {
+        {"DELETE FROM Alapanyag WHERE A_ID = ?",
+         {17},
+         data::Operation::Delete,
+         errc::kReferenced,
+         "A rekord nem törölhető, mert más rekordok hivatkoznak rá."},
+        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)",
+         {9999, 1, 9999},
+         data::Operation::Insert,
+         errc::kReferenced,
+         "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik."},
+        {"UPDATE KésztermékAlapanyag SET A_ID = ?",
+         {9999},
+         data::Operation::Update,
+         errc::kReferenced,
+         "A módosítás nem menthető, mert megszakítaná a rekordok közötti hivatkozást."},
+        {"INSERT INTO Alapegységek VALUES (?, ?)",
+         {1, "kg"},
+         data::Operation::Insert,
+         errc::kConstraint,
+         "Már létezik rekord ezzel az azonosítóval."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            db->execute(c.sql, c.params, c.op);
+            ADD_FAILURE() << "no DbError";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), c.description);
+        }
+    }
+    EXPECT_EQ(queryRows(path, "SELECT KA_ID, K_ID, A_ID FROM KésztermékAlapanyag"),
+              QStringList{"1|1|17"});
+}
+
+// The next key passes the table's largest key; without a usable counter
+// there is none.
+TEST_F(RecordsetTest, TheNextKeyPassesTheTablesLargestKeyAndTheCounter) {
+    const auto take = [&](const QString& key) {
+        try {
+            db->takeNextKey(key);
+        } catch (const DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    db->execute("INSERT INTO Csomagoló (CS_ID) VALUES (?)", {41});
+    db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {7, "Csomagoló"});
+    EXPECT_EQ(db->takeNextKey("Csomagoló"), 42);  // the table's largest key, plus one
+    EXPECT_EQ(db->takeNextKey("Csomagoló"), 43);  // then the counter's
+    EXPECT_EQ(db->takeNextKey("Nincs ilyen"), 0);
+    db->execute("UPDATE Seq SET LAST_ID = NULL WHERE \"table\" = ?", {"Csomagoló"});
+    EXPECT_EQ(take("Csomagoló"), "A(z) 'Csomagoló' azonosítószámláló üres.");
+    db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {2147483647, "Csomagoló"});
+    EXPECT_EQ(take("Csomagoló"),
+              "A(z) 'Csomagoló' azonosítószámláló elérte a legnagyobb kiadható értéket.");
+    EXPECT_EQ(stored("select LAST_ID from Seq where \"table\" = 'Csomagoló'").toLongLong(),
+              2147483647);
 }
 
 }  // namespace

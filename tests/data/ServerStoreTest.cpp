@@ -1,8 +1,9 @@
 // The database on a PostgreSQL server, through the engine layer as the
-// program uses it: what a failed start-up says, values through bound
-// parameters, record sets as on the file, the server's refusals as the
-// program's numbers, a lost server met at the next action and reconnected at
-// the one after, the tables and the rights init gives, and keys taken once.
+// program uses it: what a failed start-up says, the server's own refusals as
+// the program's numbers, a lost server met at the next action and
+// reconnected at the one after, the tables and the rights init gives, and
+// keys taken once. What a record set does on either store is in
+// RecordsetTest, which runs on the server too.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <thread>
 
@@ -328,117 +328,9 @@ TEST(ServerStoreTest, ACertificateFailureIsNotCalledAServerThatIsNotRunning) {
     EXPECT_FALSE(e.description().contains("fut-e"));
 }
 
-TEST(ServerStoreTest, ValuesGoAsParametersAndComeBackAsOnTheFile) {
-    ServerDatabase server;
-    Program program(server.db.address());
-    server.db.rows(
-        "CREATE TABLE v (id integer PRIMARY KEY, n bigint, d double precision, t text, b bytea)");
-    server.db.rows("GRANT ALL ON v TO PUBLIC");
-    const double denormal = std::numeric_limits<double>::denorm_min();
-    const QByteArray bytes("\0\x01\xff'\"\\x", 7);
-    const QString hostile = "O'Brien \"x\" ?; DROP TABLE v; -- \\ Árvíztűrő tükörfúrógép";
-    const QList<QVariantList> written = {
-        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
-        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, QString(""), QByteArray()},
-        {3, QVariant(), denormal, QString(), QVariant()},
-        {4, 0, -2.5e-7, QVariant(), QVariant()},
-        {5, true, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
-    };
-    for (const QVariantList& row : written) {
-        EXPECT_EQ(
-            program.db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)", row, Operation::Insert), 1);
-    }
-    const QList<QVariantList> expected = {
-        {1, qint64(std::numeric_limits<qint64>::max()), 0.1, hostile, bytes},
-        {2, qint64(std::numeric_limits<qint64>::min()), 1e300, "", QByteArray()},
-        {3, QVariant(), denormal, "", QVariant()},  // a null QString is text, not Null
-        {4, 0, -2.5e-7, QVariant(), QVariant()},
-        {5, 1, std::numeric_limits<double>::infinity(), "12.5", QVariant()},
-    };
-    const QMetaType::Type types[] = {QMetaType::LongLong, QMetaType::LongLong, QMetaType::Double,
-                                     QMetaType::QString, QMetaType::QByteArray};
-    auto rs = program.db->openRecordset("SELECT * FROM v ORDER BY id");
-    ASSERT_EQ(rs->recordCount(), 5);
-    for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
-        for (int j = 0; j < 5; ++j) {
-            SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
-            const QVariant got = rs->field(j);
-            const QVariant want = expected[i][j];
-            ASSERT_EQ(got.isNull(), want.isNull());
-            if (!want.isNull()) {
-                EXPECT_EQ(got.typeId(), types[j]);
-                EXPECT_EQ(got, want);  // doubles exactly
-            }
-        }
-    }
-    EXPECT_TRUE(std::isnan(
-        program.db->openRecordset("SELECT ?::float8", {std::nan("")})->field(0).toDouble()));
-    // A whole numeric is an integer, as a sum is on the file.
-    EXPECT_EQ(
-        program.db->openRecordset("SELECT sum(n) FROM v WHERE id IN (3, 4)")->field(0).typeId(),
-        QMetaType::LongLong);
-    // A "?" in a literal is no parameter; a count that does not match is refused.
-    EXPECT_EQ(program.rows("SELECT '?' || ?", {"!"}), QStringList{"?!"});
-    const DbError e = failureOf([&] { program.db->execute("SELECT ?, ?", {1}); });
-    EXPECT_EQ(e.number(), data::errc::kGeneric);
-    EXPECT_EQ(e.description(), "Az utasítás 2 paramétert vár, 1 érkezett.");
-    EXPECT_EQ(server.db.scalar("SELECT count(*) FROM v"), "5");
-}
-
-// Record sets as on the file: one table's rows, its key first, are
-// updatable, anything else is read-only; a table's rows without an order of
-// their own come in key order, wherever the server keeps a rewritten row.
-TEST(ServerStoreTest, RecordSetsAreUpdatableAndOrderedAsOnTheFile) {
-    ServerDatabase server(true);
-    Program program(server.db.address());
-    const struct {
-        QString sql;
-        bool updatable;
-    } cases[] = {
-        {"select * from Alapanyag where A_ID > ? order by nev", true},
-        {"select A_ID, NEV from Alapanyag", true},
-        {"select NEV, A_ID from Alapanyag", false},  // the key is not first
-        {"select Alapanyag.A_ID, Alapegységek.EGYSEG from Alapanyag, Alapegységek", false},
-        {"select Alapanyag.* from Alapanyag, Alapegységek where Alapanyag.EGYSEG = "
-         "Alapegységek.E_ID",
-         false},
-        {"select count(*) from Alapanyag", false},
-        {"select * from Alapanyag where A_ID in (select A_ID from KésztermékAlapanyag)", false},
-        {"select * from Alapanyag where A_ID = (select max(A_ID) from Alapanyag)", false},
-        {"select A_ID, NEV as Megnevezes from Alapanyag", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        auto rs = program.db->openRecordset(c.sql,
-                                            c.sql.contains('?') ? QVariantList{0} : QVariantList{});
-        EXPECT_EQ(rs->isUpdatable(), c.updatable);
-    }
-    // Field names as the schema spells them, an alias as written.
-    auto named = program.db->openRecordset("select A_ID, NEV as Megnevezes from Alapanyag");
-    EXPECT_EQ(named->fieldName(0), "A_ID");
-    EXPECT_EQ(named->fieldName(1), "megnevezes");
-    const QString keys = "select * from Csomagoló";
-    const QStringList before = program.rows("select CS_ID from Csomagoló order by CS_ID");
-    program.db->execute("update Csomagoló set MEMO = 'x' where CS_ID = ?", {before.first()});
-    QStringList inOrder;
-    for (const QString& row : program.rows(keys)) {
-        inOrder << row.section('|', 0, 0);
-    }
-    EXPECT_EQ(inOrder, before);
-    // An ORDER BY in a literal or a comment is not the set's own.
-    EXPECT_EQ(program.rows("select CS_ID from Csomagoló where DESCRIPTION <> 'order by "
-                           "DESCRIPTION' -- order by DESCRIPTION"),
-              before);
-    EXPECT_EQ(program.rows("select CS_ID from Csomagoló order by CS_ID desc").first(),
-              before.last());
-}
-
 TEST(ServerStoreTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescriptions) {
     ServerDatabase server(true);
     Program program(server.db.address());
-    const QString used =
-        program.rows("select A_ID from KésztermékAlapanyag order by A_ID").value(0);
-    const QString product = program.rows("select K_ID from Késztermék order by K_ID").value(0);
     struct Case {
         QString sql;
         QVariantList params;
@@ -447,26 +339,6 @@ TEST(ServerStoreTest, ServerRefusalsCarryTheProgramsNumbersAndHungarianDescripti
         QString description;  // a regular expression for the whole text
     };
     const QList<Case> cases = {
-        {"DELETE FROM Alapanyag WHERE A_ID = ?",
-         {used},
-         Operation::Delete,
-         data::errc::kReferenced,
-         "A rekord nem törölhető, mert más rekordok hivatkoznak rá\\."},
-        {"INSERT INTO KésztermékAlapanyag VALUES (?, ?, ?, 1)",
-         {9999, product, 9999},
-         Operation::Insert,
-         data::errc::kReferenced,
-         "A rekord nem menthető, mert olyan rekordra hivatkozik, amely nem létezik\\."},
-        {"UPDATE KésztermékAlapanyag SET A_ID = ?",
-         {9999},
-         Operation::Update,
-         data::errc::kReferenced,
-         "A módosítás nem menthető, mert megszakítaná a rekordok közötti hivatkozást\\."},
-        {"INSERT INTO Alapegységek VALUES (?, ?)",
-         {1, "kg"},
-         Operation::Insert,
-         data::errc::kConstraint,
-         "Már létezik rekord ezzel az azonosítóval\\."},
         {"INSERT INTO Alapegységek VALUES (?, ?)",
          {QVariant(), "kg"},
          Operation::Insert,
@@ -728,42 +600,6 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         << "an unquoted name in any ASCII case and a folded quoted one resolve";
 }
 
-// "order by nev" in Hungarian alphabetical order, case ignored, on both stores.
-TEST(ServerStoreTest, NamesSortInHungarianOrderWithCaseIgnoredAsOnTheFile) {
-    const QStringList names = {"Zsálya", "cukor", "Öntet", "ccs",   "Cukor", "Olaj",
-                               "Ánizs",  "cs",    "Zab",   "Csoki", "Dió",   "Akácméz",
-                               "Áfonya", "CUKOR", "Cz",    "a b",   "ab",    "a-c",
-                               "10",     "9",     "Ő",     "Ü",     "ü"};
-    QList<QStringList> orders;
-    for (const Store store : {Store::File, Store::Server}) {
-        TempDir dir;
-        const QString database = makeDatabaseOn(store, dir);
-        data::Workspace ws("ZENDOR", "admin", "");
-        auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
-        // The keys scrambled against the order of writing ("Cukor" 7,
-        // "cukor" 8, "CUKOR" 23): names equal but for case come in key order.
-        for (int i = 0; i < names.size(); ++i) {
-            db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
-                        {(i * 7) % names.size() + 1, names[i]});
-        }
-        QStringList sorted;
-        for (auto rs = db->openRecordset("select a_id, nev from Alapanyag order by nev");
-             !rs->eof(); rs->moveNext()) {
-            sorted << rs->field(1).toString();
-        }
-        orders << sorted;
-        EXPECT_EQ(db->openRecordset("select count(*) from Alapanyag where nev = ?", {"cukor"})
-                      ->field(0)
-                      .toInt(),
-                  3);
-    }
-    EXPECT_EQ(orders[0], orders[1]);
-    EXPECT_EQ(orders[1],
-              (QStringList{"10",    "9",     "a b",   "a-c", "ab", "Áfonya", "Akácméz", "Ánizs",
-                           "Cukor", "cukor", "CUKOR", "Cz",  "cs", "ccs",    "Csoki",   "Dió",
-                           "Olaj",  "Ő",     "Öntet", "Ü",   "ü",  "Zab",    "Zsálya"}));
-}
-
 // init --grant gives the workstations' role the four rights the program
 // needs on every table, and nothing more; a role's name is never SQL.
 TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
@@ -835,35 +671,6 @@ TEST(ServerStoreTest, KeysAreHandedOutOnceEachFromSeveralWorkstationsAtOnce) {
     EXPECT_EQ(server.db.rows("SELECT count(*), count(DISTINCT a_id), max(a_id) FROM alapanyag"),
               QStringList{"600|600|600"});
     EXPECT_EQ(server.db.scalar("SELECT last_id FROM seq WHERE \"table\" = 'Alapanyag'"), "600");
-}
-
-// The next key passes the table's largest key; without a usable counter
-// there is none, on both stores alike.
-TEST(ServerStoreTest, TheNextKeyIsTheSameOnBothStores) {
-    for (const Store store : {Store::File, Store::Server}) {
-        SCOPED_TRACE(store == Store::File ? "file" : "server");
-        TempDir dir;
-        const QString database = makeDatabaseOn(store, dir);
-        data::Workspace ws("ZENDOR", "admin", "");
-        auto db = store == Store::File ? ws.openDatabase(database) : ws.openServer(database);
-        const auto take = [&](const QString& key) {
-            const DbError e = failureOf([&] { db->takeNextKey(key); });
-            return e.number() != 0 ? e.description() : QString();
-        };
-        db->execute("INSERT INTO Csomagoló (CS_ID) VALUES (?)", {41});
-        db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {7, "Csomagoló"});
-        EXPECT_EQ(db->takeNextKey("Csomagoló"), 42);  // the table's largest key, plus one
-        EXPECT_EQ(db->takeNextKey("Csomagoló"), 43);  // then the counter's
-        EXPECT_EQ(db->takeNextKey("Nincs ilyen"), 0);
-        db->execute("UPDATE Seq SET LAST_ID = NULL WHERE \"table\" = ?", {"Csomagoló"});
-        EXPECT_EQ(take("Csomagoló"), "A(z) 'Csomagoló' azonosítószámláló üres.");
-        db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?", {2147483647, "Csomagoló"});
-        EXPECT_EQ(take("Csomagoló"),
-                  "A(z) 'Csomagoló' azonosítószámláló elérte a legnagyobb kiadható értéket.");
-        EXPECT_EQ(queryScalar(database, "select LAST_ID from Seq where \"table\" = 'Csomagoló'")
-                      .toLongLong(),
-                  2147483647);
-    }
 }
 
 }  // namespace

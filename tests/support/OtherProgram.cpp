@@ -32,6 +32,10 @@ void OtherProgram::run(const QString& sql) {
 }
 
 void runSql(const QString& path, const QString& sql) {
+    if (isServerAddress(path)) {
+        ServerSession(path).run(sql);
+        return;
+    }
     OtherProgram(path).run(sql);
 }
 

@@ -27,7 +27,9 @@ class OtherProgram {
     sqlite3* m_db = nullptr;
 };
 
-// Runs SQL (one or more statements) on PATH; the file must exist.
+// Runs SQL (one or more statements) on PATH, the file, which must exist; or,
+// for a server address as makeDatabase gives it, on a session of its own to
+// that server database, as another workstation would.
 void runSql(const QString& path, const QString& sql);
 
 }  // namespace zendor::test

@@ -81,4 +81,8 @@ QString makeDatabase(const TempDir& dir, bool demo, const QString& name) {
     return makeDatabaseOn(onServer() ? Store::Server : Store::File, dir, demo, name);
 }
 
+std::unique_ptr<data::Database> openDatabase(data::Workspace& ws, const QString& database) {
+    return isServerAddress(database) ? ws.openServer(database) : ws.openDatabase(database);
+}
+
 }  // namespace zendor::test

@@ -62,6 +62,10 @@ enum class Store { File, Server };
 QString makeDatabaseOn(Store store, const TempDir& dir, bool demo = false,
                        const QString& name = "ZENDOR.mdb");
 
+// Opens DATABASE (a file or a server address, as makeDatabase gives it) in
+// WS as the program opens it, with every check of opening.
+std::unique_ptr<data::Database> openDatabase(data::Workspace& ws, const QString& database);
+
 // Reads one value from a database (a file or a server address, as
 // makeDatabase gives it) with a connection of its own.
 QVariant queryScalar(const QString& database, const QString& sql);
