@@ -128,15 +128,21 @@ TEST(ServerToolTest, PriceAndComponentFaultsAreNamedOnTheServerAsOnTheFile) {
     const ToolRun onFile = zendorDb({"check", file});
     const ToolRun onServer = zendorDb({"check", server});
     EXPECT_EQ(onServer.exitCode, 1);
-    // The server adds its warning about the superuser the check connects as.
+    // The server adds its warning about the superuser the check connects as,
+    // and offers no repair, which runs on a file only.
     QStringList lines = onServer.out().split('\n');
     lines.removeIf([](const QString& line) {
         return line.startsWith("Figyelmeztetés: A(z) 'postgres' szerepkör");
     });
-    EXPECT_EQ(lines.join('\n'), onFile.out());
+    const QString repair = " Helyreállítás: zendor-db check --repair (törli a sort).";
+    EXPECT_EQ(lines.join('\n'), QString(onFile.out()).replace(repair, ""));
+    const QStringList fileLines = onFile.out().split('\n');
     for (const QString& line : expected) {
-        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
-                                          << onServer.out().toStdString();
+        EXPECT_TRUE(fileLines.contains(line)) << line.toStdString() << "\n"
+                                              << onFile.out().toStdString();
+        EXPECT_TRUE(lines.contains(QString(line).replace(repair, "")))
+            << line.toStdString() << "\n"
+            << onServer.out().toStdString();
     }
 }
 
