@@ -10,7 +10,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
-#include "tools/Csv.h"
+#include "tools/NewFile.h"
 #include "tools/TempSibling.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"

@@ -39,10 +39,4 @@ QString csvField(const QString& text);
 // after every record, the headings first.
 QByteArray csvDocument(const QStringList& headings, const QList<QStringList>& records);
 
-// Writes BYTES to a new file PATH; refuses (ToolError) when PATH exists,
-// leaving it untouched, and leaves no partial file behind on failure.
-void writeNewFile(const QString& path, const QByteArray& bytes);
-// The refusal when PATH exists already (for checking before any work).
-void refuseExisting(const QString& path);
-
 }  // namespace zendor::tools

@@ -182,8 +182,8 @@ const QStringList& exportNames() {
 QList<StockExportLayout> stockExportLayouts() {
     QList<StockExportLayout> layouts;
     for (const StockExport& e : stockExports()) {
-        layouts << StockExportLayout{e.name, e.table, e.item, e.headings,
-                                     app::stockField(e.report)};
+        layouts << StockExportLayout{e.name, e.report,   e.table,
+                                     e.item, e.headings, app::stockField(e.report)};
     }
     return layouts;
 }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "app/StockRules.h"
 #include "tools/Csv.h"
 
 namespace zendor::tools {
@@ -44,11 +45,13 @@ void readExports(const QString& path, const QString& what,
 // The CSV of one export. Refuses kAllExports, which only a workbook holds.
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style);
 
-// What a stock report's export writes, for reading a count back: its name,
-// the table of its items, the item in a sentence ("alapanyag"), its headings
-// and the position of the stock field (the key is field 0).
+// What a stock report's export writes, for reading a count back and for
+// printing the report by the same name: its name, the report, the table of
+// its items, the item in a sentence ("alapanyag"), its headings and the
+// position of the stock field (the key is field 0).
 struct StockExportLayout {
     QString name;
+    app::StockReport report;
     QString table;
     QString item;
     QStringList headings;

@@ -10,7 +10,7 @@
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "tools/Check.h"
-#include "tools/Csv.h"
+#include "tools/NewFile.h"
 #include "tools/Repair.h"
 #include "tools/TempSibling.h"
 #include "tools/ToolDatabase.h"

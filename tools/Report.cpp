@@ -1,10 +1,9 @@
 #include "tools/Report.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <utility>
 
 #include "app/Reports.h"
+#include "tools/Export.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 #include "ui/Printout.h"
@@ -12,21 +11,6 @@
 namespace zendor::tools {
 
 namespace {
-
-struct StockPrint {
-    QString name;
-    app::StockReport report;
-    QString table;
-};
-
-const QList<StockPrint>& stockPrints() {
-    static const QList<StockPrint> list = {
-        {"raktar-alapanyag", app::StockReport::RawMaterials, "Alapanyag"},
-        {"raktar-csomagolo", app::StockReport::Packaging, "Csomagoló"},
-        {"raktar-kesztermek", app::StockReport::FinishedProducts, "Késztermék"},
-    };
-    return list;
-}
 
 const QString kBillOfMaterials = "osszetevok";
 
@@ -43,7 +27,7 @@ QVector<QStringList> componentRows(data::Database& db, app::ComponentKind kind, 
 const QStringList& reportNames() {
     static const QStringList names = [] {
         QStringList n;
-        for (const StockPrint& s : stockPrints()) {
+        for (const StockExportLayout& s : stockExportLayouts()) {
             n << s.name;
         }
         return n << kBillOfMaterials;
@@ -53,7 +37,7 @@ const QStringList& reportNames() {
 
 QByteArray reportPdf(const QString& path, const QString& what,
                      const std::optional<qlonglong>& product, const QDate& date) {
-    for (const StockPrint& s : stockPrints()) {
+    for (const StockExportLayout& s : stockExportLayouts()) {
         if (s.name != what) {
             continue;
         }
@@ -96,23 +80,6 @@ QByteArray reportPdf(const QString& path, const QString& what,
         *product, names[0].value(0).toString(),
         componentRows(*db, app::ComponentKind::RawMaterial, *product),
         componentRows(*db, app::ComponentKind::Packaging, *product), date));
-}
-
-std::unique_ptr<QCoreApplication> makeToolApplication(int& argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "report") {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The platform's note that no runtime folder is set (none is used)
-        // is no news for the user.
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.startsWith("QStandardPaths: XDG_RUNTIME_DIR")) {
-                    previous(type, context, message);
-                }
-            });
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 }  // namespace zendor::tools

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 namespace zendor::tools {
@@ -21,10 +19,5 @@ const QStringList& reportNames();
 // (required there, refused with the stock reports). Throws ToolError.
 QByteArray reportPdf(const QString& path, const QString& what,
                      const std::optional<qlonglong>& product, const QDate& date);
-
-// The application object of zendor-db: report lays out text, which takes
-// fonts, so it runs on Qt's offscreen platform (no display needed); every
-// other command needs Qt Core alone.
-std::unique_ptr<QCoreApplication> makeToolApplication(int& argc, char** argv);
 
 }  // namespace zendor::tools

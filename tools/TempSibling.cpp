@@ -13,7 +13,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "tools/Csv.h"
+#include "tools/NewFile.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {

@@ -8,7 +8,7 @@
 
 #include "app/Settings.h"
 #include "data/Database.h"
-#include "tools/Csv.h"
+#include "tools/NewFile.h"
 #include "tools/ToolError.h"
 
 namespace zendor::tools {

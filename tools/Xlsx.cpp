@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/NumberText.h"
-#include "tools/Csv.h"
+#include "tools/NewFile.h"
 #include "tools/TempSibling.h"
 #include "tools/ToolError.h"
 

@@ -9,6 +9,7 @@
 
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
+#include "tools/NewFile.h"
 #include "tools/ToolError.h"
 
 namespace zendor::test {

@@ -1,0 +1,32 @@
+// zendor-db export: a table or a stock report as CSV, or a workbook.
+
+#include "tools/Export.h"
+#include "tools/NewFile.h"
+#include "tools/ToolError.h"
+#include "tools/Xlsx.h"
+#include "tools/commands/Handlers.h"
+#include "tools/commands/Output.h"
+
+namespace zendor::tools {
+
+int runExport(const Arguments& given) {
+    const QString out = given.value("--out");
+    if (!out.isEmpty()) {
+        refuseExisting(out);
+    }
+    if (isWorkbookPath(out)) {
+        if (given.flag("--decimal-point")) {
+            throw ToolError(
+                "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
+                "táblázatkezelő a saját beállítása szerint mutatja.",
+                2);
+        }
+        writeWorkbook(out, given.at(0), given.at(1));
+        print(stderr, "Elkészült: " + shown(out));
+        return 0;
+    }
+    writeOut(exportCsv(given.at(0), given.at(1), numberStyle(given)), out);
+    return 0;
+}
+
+}  // namespace zendor::tools
