@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+#include <algorithm>
 
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/commands/Commands.h"
 
 namespace zendor::test {
 namespace {
@@ -320,6 +323,77 @@ TEST(ZendorDbTest, HelpListsEveryCommandInHungarian) {
     const ToolRun version = zendorDb({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out(), QString("zendor-db ") + ZENDOR_VERSION + "\n");
+}
+
+// --help is the table of commands: each form of each command, in the
+// table's order, then --help and --version; each form starts with its
+// command's name and shows exactly the options the command takes.
+TEST(ZendorDbTest, HelpShowsEveryFormOfEachCommandOfTheTable) {
+    const ToolRun help = zendorDb({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    QStringList listed;
+    for (const QString& line : help.out().split('\n')) {
+        if (line.startsWith("  zendor-db ")) {
+            listed << line.mid(QString("  zendor-db ").size());
+        }
+    }
+    QStringList expected;
+    for (const tools::Command& command : tools::commands()) {
+        SCOPED_TRACE(command.name.toStdString());
+        QSet<QString> shown;
+        for (const tools::Form& form : command.usage()) {
+            expected << form.synopsis;
+            EXPECT_TRUE(form.synopsis.startsWith(command.name + ' '))
+                << form.synopsis.toStdString();
+            for (QString word : form.synopsis.split(' ')) {
+                if (word.remove('[').remove(']').startsWith("--")) {
+                    shown << word;
+                }
+            }
+        }
+        const QStringList options = command.valued + command.flags;
+        EXPECT_EQ(shown, QSet<QString>(options.begin(), options.end()));
+    }
+    expected << "--help"
+             << "--version";
+    EXPECT_EQ(listed, expected);
+}
+
+// An option a command does not take, unknown or another command's, is refused
+// as today: the exit code of a wrong command line and the usage, which shows
+// that command's forms, and nothing is made.
+TEST(ZendorDbTest, AnOptionACommandDoesNotTakeShowsTheUsage) {
+    TempDir dir;
+    const ToolRun help = zendorDb({"--help"});
+    QStringList every;
+    for (const tools::Command& command : tools::commands()) {
+        every << command.valued + command.flags;
+    }
+    for (const tools::Command& command : tools::commands()) {
+        QStringList args;
+        for (int i = 0; i < command.positional; ++i) {
+            args << dir.file(QString("fajl%1.mdb").arg(i));
+        }
+        for (const QString& option : command.required) {
+            args << option << dir.file("ki.pdf");
+        }
+        // Without the stray option the line would be the command's own.
+        ASSERT_TRUE(tools::parseArguments(command, args)) << command.name.toStdString();
+        const QStringList taken = command.valued + command.flags;
+        const auto other = std::find_if(every.begin(), every.end(),
+                                        [&](const QString& o) { return !taken.contains(o); });
+        ASSERT_NE(other, every.end());
+        for (const QString& stray : {QString("--nincs-ilyen"), *other}) {
+            const QStringList line = QStringList{command.name} << args << stray;
+            SCOPED_TRACE(line.join(' ').toStdString());
+            const ToolRun run = zendorDb(line);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, help.out());
+            EXPECT_TRUE(run.err.contains("\n  zendor-db " + command.name + ' '));
+            EXPECT_EQ(run.out(), "");
+        }
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
 }  // namespace
