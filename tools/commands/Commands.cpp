@@ -221,6 +221,7 @@ QString usageText() {
             text += formText(form);
         }
     }
+    // The program's own options, which zendor-db answers before the table.
     return text + formText({"--help", "ez a leírás"}) +
            formText({"--version", "a változat száma"}) +
            "A FÁJL helyén (a check --repair kivételével) állhat egy PostgreSQL-kiszolgáló\n"
