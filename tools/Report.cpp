@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <utility>
 
+#include "app/Printout.h"
 #include "app/Reports.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
-#include "ui/Printout.h"
 
 namespace zendor::tools {
 
@@ -71,7 +71,7 @@ QByteArray reportPdf(const QString& path, const QString& what,
             }
             rows << cells;
         }
-        return ui::printoutPdf(app::stockReportPrintout(s.report, rows, date));
+        return app::printoutPdf(app::stockReportPrintout(s.report, rows, date));
     }
     if (what != kBillOfMaterials) {
         throw ToolError(
@@ -92,7 +92,7 @@ QByteArray reportPdf(const QString& path, const QString& what,
                             .arg(*product)
                             .arg(QDir::toNativeSeparators(path)));
     }
-    return ui::printoutPdf(app::billOfMaterialsPrintout(
+    return app::printoutPdf(app::billOfMaterialsPrintout(
         *product, names[0].value(0).toString(),
         componentRows(*db, app::ComponentKind::RawMaterial, *product),
         componentRows(*db, app::ComponentKind::Packaging, *product), date));
