@@ -37,11 +37,11 @@ const StockReportLayout& stockReportLayout(StockReport report) {
     return finishedProducts;
 }
 
-ui::Printout stockReportPrintout(StockReport report, const QVector<QStringList>& rows,
-                                 const QDate& date) {
+Printout stockReportPrintout(StockReport report, const QVector<QStringList>& rows,
+                             const QDate& date) {
     const StockReportLayout& layout = stockReportLayout(report);
-    ui::PrintTable table;
-    table.columns = ui::printColumns(layout.format, layout.colWidths);
+    PrintTable table;
+    table.columns = printColumns(layout.format, layout.colWidths);
     table.rows = rows;
     table.emptyText = layout.emptyTableMessage;
     const int stock = stockField(report);
@@ -85,20 +85,19 @@ QStringList componentCells(ComponentKind kind, const QVariant& item, const QVari
         quantity.isNull() ? QString() : PlainText(quantity.toDouble()) + ' ' + componentUnit(kind)};
 }
 
-ui::Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,
-                                     const QVector<QStringList>& rawMaterials,
-                                     const QVector<QStringList>& packaging, const QDate& date) {
-    ui::Printout printout{
-        QString::fromUtf8(kBillOfMaterialsCaption),
-        date,
-        {QString("Késztermék: %1 (azonosító: %2)").arg(productName).arg(productId)},
-        {}};
+Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,
+                                 const QVector<QStringList>& rawMaterials,
+                                 const QVector<QStringList>& packaging, const QDate& date) {
+    Printout printout{QString::fromUtf8(kBillOfMaterialsCaption),
+                      date,
+                      {QString("Késztermék: %1 (azonosító: %2)").arg(productName).arg(productId)},
+                      {}};
     for (const auto& [kind, rows] : {std::pair{ComponentKind::RawMaterial, &rawMaterials},
                                      std::pair{ComponentKind::Packaging, &packaging}}) {
         const ComponentListLayout& layout = componentListLayout(kind);
-        ui::PrintTable table;
+        PrintTable table;
         table.caption = layout.heading;
-        table.columns = ui::printColumns(layout.format, layout.colWidths);
+        table.columns = printColumns(layout.format, layout.colWidths);
         table.rows = *rows;
         table.emptyText = layout.emptyMessage;
         printout.tables << table;

@@ -7,8 +7,8 @@
 #include <QVector>
 #include <array>
 
+#include "app/Printout.h"
 #include "app/StockRules.h"
-#include "ui/Printout.h"
 
 // What the stock reports and the bill of materials show, for their windows,
 // their printouts and zendor-db alike, so that a report printed by the tool
@@ -28,8 +28,8 @@ const StockReportLayout& stockReportLayout(StockReport report);
 
 // The printout of a stock report from its rows as the window shows them
 // (stockCellText of each field): the rows the low-stock rule marks are red.
-ui::Printout stockReportPrintout(StockReport report, const QVector<QStringList>& rows,
-                                 const QDate& date);
+Printout stockReportPrintout(StockReport report, const QVector<QStringList>& rows,
+                             const QDate& date);
 
 inline constexpr const char* kBillOfMaterialsCaption =
     "Alapanyag összetevők 1000 dobozra vonatkoztatva";
@@ -61,8 +61,8 @@ QStringList componentCells(ComponentKind kind, const QVariant& item, const QVari
 
 // The printout of one product's bill of materials: both tabs, one after
 // the other, under a note naming the product.
-ui::Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,
-                                     const QVector<QStringList>& rawMaterials,
-                                     const QVector<QStringList>& packaging, const QDate& date);
+Printout billOfMaterialsPrintout(qint64 productId, const QString& productName,
+                                 const QVector<QStringList>& rawMaterials,
+                                 const QVector<QStringList>& packaging, const QDate& date);
 
 }  // namespace zendor::app

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Global.h"
 #include "data/NameOrder.h"
 #include "data/Schema.h"
+#include "shell/Global.h"
 
 namespace zendor::bench {
 
@@ -306,15 +306,15 @@ void PlainConnection::exec(const char* sql) {
 }
 
 ProgramDatabase::ProgramDatabase(const QString& path) {
-    app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-    app::AppDatabase = data::isServerAddress(path) ? app::AppWorkspace->openServer(path)
-                                                   : app::AppWorkspace->openDatabase(path);
+    shell::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+    shell::AppDatabase = data::isServerAddress(path) ? shell::AppWorkspace->openServer(path)
+                                                     : shell::AppWorkspace->openDatabase(path);
 }
 
 ProgramDatabase::~ProgramDatabase() {
-    app::AppDatabase->close();
-    app::AppDatabase.reset();
-    app::AppWorkspace.reset();
+    shell::AppDatabase->close();
+    shell::AppDatabase.reset();
+    shell::AppWorkspace.reset();
 }
 
 long peakResidentKiB() {

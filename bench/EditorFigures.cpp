@@ -11,13 +11,13 @@
 
 #include "Bench.h"
 #include "Figures.h"
-#include "app/Global.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
+#include "shell/Global.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::bench {
@@ -139,7 +139,7 @@ void editorDeleteFigures(Table& table) {
                         program << elapsedMs([&] { pressDelete(editor.list); });
                     }
                 });
-                if (app::AppDatabase->openRecordset("select * from " + c.table)->recordCount() !=
+                if (shell::AppDatabase->openRecordset("select * from " + c.table)->recordCount() !=
                     rows - runs) {
                     qFatal("the %s editor deleted no rows", qPrintable(c.title));
                 }

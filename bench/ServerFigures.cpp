@@ -14,11 +14,11 @@
 
 #include "Bench.h"
 #include "Figures.h"
-#include "app/Global.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
+#include "shell/Global.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::bench {
@@ -127,12 +127,12 @@ int saveChild(const QString& database, int count) {
     {
         ui::MessageScript quiet;
         const ProgramDatabase program(database);
-        auto rs = app::AppDatabase->openRecordset("select * from Alapanyag", {},
-                                                  data::RecordsetMode::AppendOnly);
+        auto rs = shell::AppDatabase->openRecordset("select * from Alapanyag", {},
+                                                    data::RecordsetMode::AppendOnly);
         for (int i = 0; i < count; ++i) {
             for (int attempt = 0;; ++attempt) {
                 try {
-                    const qint32 saved = app::InsertWithNewKey("Alapanyag", [&](qint32 key) {
+                    const qint32 saved = shell::InsertWithNewKey("Alapanyag", [&](qint32 key) {
                         rs->addNew();
                         rs->setField(0, key);
                         rs->setField(1, benchName(key));

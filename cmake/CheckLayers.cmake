@@ -12,12 +12,18 @@
 cmake_minimum_required(VERSION 3.25)
 
 # folder: the project folders and the Qt modules its files may include.
+# data and app are the floor, free of widgets: what zendor-db runs on.
 set(allow_data data QtCore)
-set(allow_ui ui QtCore QtGui QtWidgets QtPrintSupport)
-set(allow_app app data ui QtCore QtGui QtWidgets)
-set(allow_forms forms app data ui QtCore QtGui QtWidgets)
-set(project_folders data ui app forms main tools tests bench)
-set(layers data ui app forms)
+set(allow_app app QtCore QtGui)
+set(allow_ui ui app QtCore QtGui QtWidgets QtPrintSupport)
+set(allow_shell shell app data ui QtCore QtGui QtWidgets)
+set(allow_forms forms shell app data ui QtCore QtGui QtWidgets)
+# zendor-db's own files stand on the floor alone; zendor-screenshots, which
+# shows the windows, is the one program in tools/ above it.
+set(allow_tools tools data app QtCore QtGui)
+set(window_programs tools/screenshots.cpp)
+set(project_folders data app ui shell forms main tools tests bench)
+set(layers data app ui shell forms tools)
 
 # Each engine header and the one folder of data/ that may include it (none
 # for Qt SQL).
@@ -79,7 +85,8 @@ foreach(folder ${project_folders})
         endif()
       elseif(what STREQUAL ".." OR what STREQUAL "data's private headers")
         string(APPEND failures "  ${rel}: ${line} (${what})\n")
-      elseif(what AND folder IN_LIST layers AND NOT what IN_LIST allow_${folder})
+      elseif(what AND folder IN_LIST layers AND NOT what IN_LIST allow_${folder}
+             AND NOT rel IN_LIST window_programs)
         string(APPEND failures "  ${rel}: ${line}\n")
       endif()
     endforeach()

@@ -2,17 +2,17 @@
 
 #include <QApplication>
 
-#include "app/Main.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmKeret.h"
+#include "shell/Main.h"
 
 namespace zendor::forms {
 
 int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
-    windows.keret().onShutdown = [] { app::Shutdown(); };
+    windows.keret().onShutdown = [] { shell::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
-    if (!app::Main(settings, [&windows] { windows.keret().Show(); })) {
+    if (!shell::Main(settings, [&windows] { windows.keret().Show(); })) {
         return 1;
     }
     return QApplication::exec();

@@ -1,16 +1,16 @@
 #include "forms/frmAlapanyagArak.h"
 
-#include "app/Global.h"
-#include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 frmAlapanyagArak::frmAlapanyagArak(ProgramWindows& windows)
     : Form(windows, FormDesign{"frmAlapanyagArak", "Alapanyag árak megadása", 5130, 2520, {}}) {}
@@ -94,7 +94,7 @@ void frmAlapanyagArak::supplierClick() {
     m_priceRead = QVariant();
     mebAR->setTag(QString());
     mebAR->setValue(QString());
-    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
+    std::unique_ptr<data::Recordset> rs = shell::AppDatabase->openRecordset(
         "SELECT AR_ID, AR From AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)",
         {material, supplier});
     if (rs->recordCount() <= 0) {
@@ -146,7 +146,7 @@ void frmAlapanyagArak::cancelClick() {
 
 qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, const QVariant& price,
                                      bool& taken) const {
-    data::Database& db = *app::AppDatabase;
+    data::Database& db = *shell::AppDatabase;
     // The raw material and the supplier are held first: a deletion of
     // either takes its prices with it, and the lookup sees every price
     // another program stored before.
@@ -159,7 +159,7 @@ qint32 frmAlapanyagArak::insertPrice(qint32 material, qint32 supplier, const QVa
         return !taken;
     };
     // The key and its row are saved together or not at all.
-    return app::InsertWithNewKey("AlapanyagÁrak", lookUp, [&](qint32 key) {
+    return shell::InsertWithNewKey("AlapanyagÁrak", lookUp, [&](qint32 key) {
         db.execute("INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
                    {key, material, supplier, price}, data::Operation::Insert);
     });
@@ -175,9 +175,9 @@ void frmAlapanyagArak::okClick() {
     const QVariant price = mebAR->number();
     const QString tag = mebAR->tag();
     if (!tag.isEmpty()) {
-        app::writeShownRow(
+        shell::writeShownRow(
             [&] {
-                app::AppDatabase->writeRowAsRead(
+                shell::AppDatabase->writeRowAsRead(
                     "UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?", {price, tag.toInt()},
                     "AlapanyagÁrak",
                     {{"A_ID", m_materialRead}, {"B_ID", m_supplierRead}, {"AR", m_priceRead}},

@@ -1,9 +1,9 @@
 #include "forms/frmAlapanyagok.h"
 
-#include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagArak.h"
+#include "shell/Guard.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -75,8 +75,9 @@ void frmAlapanyagok::buildBeside(QWidget* w) {
     cmdArak = new ui::Button(w, "cmdArak", "Alapanyag árak...");
     ui::placeTwips(cmdArak, 3510, 4140, 1635, 285);
 
-    app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
-    app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
+    shell::on(cmbEGYSEG, &ui::ComboBox::click,
+              [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
+    shell::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
 }
 
 bool frmAlapanyagok::ValidateFields() {

@@ -1,7 +1,7 @@
 #include "forms/frmCsomagolo.h"
 
-#include "app/Guard.h"
 #include "app/NumberText.h"
+#include "shell/Guard.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -67,9 +67,10 @@ void frmCsomagolo::buildBeside(QWidget* w) {
     lblT_EGYSEG = ui::placeLabel(w, {"lblT_EGYSEG", QString(), 3420, 1260});
     lblEGYSEG = ui::placeLabel(w, {"lblEGYSEG", QString(), 3420, 1980});
 
-    app::on(cmbT_EGYSEG, &ui::ComboBox::click,
-            [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
-    app::on(cmbEGYSEG, &ui::ComboBox::click, [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
+    shell::on(cmbT_EGYSEG, &ui::ComboBox::click,
+              [this] { lblT_EGYSEG->setCaption(cmbT_EGYSEG->text()); });
+    shell::on(cmbEGYSEG, &ui::ComboBox::click,
+              [this] { lblEGYSEG->setCaption(cmbEGYSEG->text()); });
 }
 
 bool frmCsomagolo::ValidateFields() {

@@ -4,20 +4,20 @@
 #include <QKeySequence>
 #include <QShortcut>
 
-#include "app/Global.h"
-#include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/base/ComponentDialog.h"
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmKesztermekek.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
 #include "ui/MessageBox.h"
-#include "ui/Printout.h"
+#include "ui/PrintDialog.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 frmKOsszetevok::frmKOsszetevok(ProgramWindows& windows)
     : Form(windows,
@@ -184,13 +184,13 @@ void frmKOsszetevok::remove(const ComponentList& list) {
     // A component another program deleted meanwhile is refused, and the
     // list then shows the components as stored.
     try {
-        app::AppDatabase->writeRow(list.deleteStatement, {list.rs->field(0).toInt()},
-                                   data::Operation::Delete);
+        shell::AppDatabase->writeRow(list.deleteStatement, {list.rs->field(0).toInt()},
+                                     data::Operation::Delete);
     } catch (const data::DbError& error) {
         if (error.number() != data::errc::kRowChanged) {
             throw;
         }
-        app::showError(error);
+        shell::showError(error);
     }
     fill(list);
 }
@@ -198,7 +198,7 @@ void frmKOsszetevok::remove(const ComponentList& list) {
 // Both tabs as they are shown, under the product's name as stored.
 void frmKOsszetevok::print() {
     const auto rs =
-        app::AppDatabase->openRecordset("SELECT NEV FROM Késztermék WHERE K_ID = ?", {m_product});
+        shell::AppDatabase->openRecordset("SELECT NEV FROM Késztermék WHERE K_ID = ?", {m_product});
     const QString name = rs->eof() ? QString() : rs->field(0).toString();
     ui::printPrintout(
         app::billOfMaterialsPrintout(m_product, name, m_shownA, m_shownCs, QDate::currentDate()),

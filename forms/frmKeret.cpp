@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
@@ -12,11 +11,12 @@
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
+#include "shell/Guard.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "forms/frmKesztermekArak.h"
 
-#include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmKesztermekek.h"
+#include "shell/Guard.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 frmKesztermekArak::frmKesztermekArak(ProgramWindows& windows)
     : Form(windows, FormDesign{"frmKesztermekArak", "Késztermék árak", 3615, 2700, {}}) {}
@@ -116,7 +116,7 @@ void frmKesztermekArak::okClick() {
     rs.edit();
     try {
         m_fields.writeRow(rs);
-        app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
+        shell::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     } catch (const data::DbError&) {
         rs.cancelUpdate();
         throw;

@@ -1,9 +1,9 @@
 #include "forms/frmKesztermekek.h"
 
-#include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
+#include "shell/Guard.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -68,8 +68,8 @@ void frmKesztermekek::buildBeside(QWidget* w) {
     cmdOsszetevok = new ui::Button(w, "cmdOsszetevok", "Összetevők...");
     ui::placeTwips(cmdOsszetevok, 3510, 4140, 1635, 285);
 
-    app::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
-    app::on(cmdOsszetevok, &QPushButton::clicked, [this] { componentsClick(); });
+    shell::on(cmdArak, &QPushButton::clicked, [this] { pricesClick(); });
+    shell::on(cmdOsszetevok, &QPushButton::clicked, [this] { componentsClick(); });
 }
 
 bool frmKesztermekek::ValidateFields() {

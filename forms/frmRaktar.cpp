@@ -6,13 +6,13 @@
 #include <QShortcut>
 #include <utility>
 
-#include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
+#include "shell/Guard.h"
 #include "ui/MessageBox.h"
-#include "ui/Printout.h"
+#include "ui/PrintDialog.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
@@ -73,10 +73,10 @@ void frmRaktar::build(ui::Window* w) {
     ui::placeTwips(cmdHelp, 8010, 6570, 915, 285);
     Image1->lower();
 
-    app::on(fxgRaktarA, &ui::Grid::dblClick, [this] { gridDblClick(); });
-    app::on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
-    app::on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
-            [this] { print(); });
+    shell::on(fxgRaktarA, &ui::Grid::dblClick, [this] { gridDblClick(); });
+    shell::on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+    shell::on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
+              [this] { print(); });
 }
 
 bool frmRaktar::load() {

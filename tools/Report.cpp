@@ -2,11 +2,11 @@
 
 #include <QDir>
 
+#include "app/Printout.h"
 #include "app/Reports.h"
 #include "tools/Export.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
-#include "ui/Printout.h"
 
 namespace zendor::tools {
 
@@ -55,7 +55,7 @@ QByteArray reportPdf(const QString& path, const QString& what,
             }
             rows << cells;
         }
-        return ui::printoutPdf(app::stockReportPrintout(s.report, rows, date));
+        return app::printoutPdf(app::stockReportPrintout(s.report, rows, date));
     }
     if (what != kBillOfMaterials) {
         throw ToolError(
@@ -76,7 +76,7 @@ QByteArray reportPdf(const QString& path, const QString& what,
                             .arg(*product)
                             .arg(QDir::toNativeSeparators(path)));
     }
-    return ui::printoutPdf(app::billOfMaterialsPrintout(
+    return app::printoutPdf(app::billOfMaterialsPrintout(
         *product, names[0].value(0).toString(),
         componentRows(*db, app::ComponentKind::RawMaterial, *product),
         componentRows(*db, app::ComponentKind::Packaging, *product), date));

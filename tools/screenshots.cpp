@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/Global.h"
 #include "data/Schema.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAddKAlapanyag.h"
@@ -22,6 +21,7 @@
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
+#include "shell/Global.h"
 #include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
 
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString path = dir.filePath("ZENDOR.mdb");
         data::createDatabaseFile(path, true);
-        app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-        app::AppDatabase = app::AppWorkspace->openDatabase(path);
+        shell::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+        shell::AppDatabase = shell::AppWorkspace->openDatabase(path);
 
         ui::MessageScript quiet;  // no message box may stop the run
         forms::ProgramWindows windows;
@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
         shootReport(windows.raktarT(), main);
         main->hide();
 
-        app::AppDatabase->close();
-        app::AppDatabase.reset();
-        app::AppWorkspace.reset();
+        shell::AppDatabase->close();
+        shell::AppDatabase.reset();
+        shell::AppWorkspace.reset();
     } catch (const data::DbError& error) {
         std::fprintf(stderr, "%d: %s\n", error.number(), qPrintable(error.description()));
         return 1;

@@ -1,17 +1,17 @@
 #include "forms/base/ComponentDialog.h"
 
-#include "app/Global.h"
-#include "app/Guard.h"
 #include "app/NumberText.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekek.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 ComponentDialog::ComponentDialog(ProgramWindows& windows, ComponentDialogConfig config)
     : Form(windows, FormDesign{config.formName, config.caption, 4230, 1905,
@@ -64,7 +64,7 @@ bool ComponentDialog::load() {
     FillItemCombo();
     if (RunMode) {
         mebMennyiseg->setValue("0");
-    } else if (!app::SelectComboItemById(itemCombo, ItemId)) {
+    } else if (!shell::SelectComboItemById(itemCombo, ItemId)) {
         // The combo shows another item and the box is empty: OK would store
         // a zero quantity.
         m_canStore = false;
@@ -77,7 +77,7 @@ bool ComponentDialog::load() {
 }
 
 void ComponentDialog::FillItemCombo() {
-    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(m_config.itemStatement);
+    std::unique_ptr<data::Recordset> rs = shell::AppDatabase->openRecordset(m_config.itemStatement);
     if (rs->recordCount() > 0) {
         rs->moveLast();
         rs->moveFirst();
@@ -110,7 +110,7 @@ void ComponentDialog::quantityChanged() {
 
 bool ComponentDialog::ComponentExists(qint32 product, qint32 item) const {
     std::unique_ptr<data::Recordset> rs =
-        app::AppDatabase->openRecordset(m_config.duplicateStatement, {product, item});
+        shell::AppDatabase->openRecordset(m_config.duplicateStatement, {product, item});
     const bool exists = rs->recordCount() > 0;
     rs->close();
     return exists;
@@ -121,17 +121,17 @@ ComponentDialog::Added ComponentDialog::insertComponent(qint32 product, qint32 i
     // The product is held first: whatever another program adds to its bill
     // of materials is seen by the look-up, or waits for this insert.
     const auto lookUp = [&] {
-        if (!app::AppDatabase->lockRow("Késztermék", "K_ID", product)) {
+        if (!shell::AppDatabase->lockRow("Késztermék", "K_ID", product)) {
             added = Added::ProductGone;
         } else if (ComponentExists(product, item)) {
             added = Added::AlreadyThere;
         }
         return added == Added::Stored;
     };
-    std::unique_ptr<data::Recordset> rs = app::AppDatabase->openRecordset(
+    std::unique_ptr<data::Recordset> rs = shell::AppDatabase->openRecordset(
         m_config.insertStatement, {}, data::RecordsetMode::AppendOnly);
     // The key and its row are saved together or not at all.
-    const qint32 key = app::InsertWithNewKey(m_config.seqKey, lookUp, [&](qint32 key) {
+    const qint32 key = shell::InsertWithNewKey(m_config.seqKey, lookUp, [&](qint32 key) {
         rs->addNew();
         rs->setField(columnIndex(*rs, m_config.keyColumn), key);
         rs->setField(columnIndex(*rs, "K_ID"), product);
@@ -142,7 +142,7 @@ ComponentDialog::Added ComponentDialog::insertComponent(qint32 product, qint32 i
 }
 
 void ComponentDialog::changeQuantity() {
-    data::Database& db = *app::AppDatabase;
+    data::Database& db = *shell::AppDatabase;
     const double quantity = mebMennyiseg->number().toDouble();
     // The quantity shown is the stored one as a number (Null as 0): the
     // stored value stands for it while it reads so.
@@ -151,7 +151,7 @@ void ComponentDialog::changeQuantity() {
     if (!stored.isEmpty() && stored.first().value(0).toDouble() == Mennyiseg) {
         shown = stored.first().value(0);
     }
-    app::writeShownRow(
+    shell::writeShownRow(
         [&] {
             db.writeRowAsRead(m_config.updateStatement, {quantity, ComponentId}, m_config.table,
                               {{"K_ID", programWindows().kesztermekek().K_ID},

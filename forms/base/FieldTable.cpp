@@ -1,8 +1,8 @@
 #include "forms/base/FieldTable.h"
 
-#include "app/Global.h"
 #include "app/NumberText.h"
 #include "data/DbError.h"
+#include "shell/Global.h"
 
 namespace zendor::forms {
 
@@ -12,7 +12,7 @@ ui::ControlKind amountBox(QString (*stored)(double), bool rewritesOnFocus) {
     design.forms = {stored, app::FixedTwoDecimals, app::TwoOrMoreDecimals};
     design.onFocus = ui::FocusSelection::WholeText;
     design.rewritesOnFocus = rewritesOnFocus;
-    return ui::numberBox(app::BoxNumberRules(), design);
+    return ui::numberBox(shell::BoxNumberRules(), design);
 }
 
 int columnIndex(const data::Recordset& rs, const QString& name) {

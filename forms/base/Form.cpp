@@ -1,7 +1,7 @@
 #include "forms/base/Form.h"
 
-#include "app/Global.h"
-#include "app/Guard.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
 
 namespace zendor::forms {
 
@@ -11,7 +11,7 @@ FormRecordset::FormRecordset(Form& form) {
 
 void FormRecordset::open(const QString& sql, const QVariantList& params) {
     close();
-    m_rs = app::AppDatabase->openRecordset(sql, params);
+    m_rs = shell::AppDatabase->openRecordset(sql, params);
 }
 
 void FormRecordset::close() {
@@ -49,7 +49,7 @@ bool Form::open(QWidget* owner) {
                               m_design.heightTwips, m_design.style);
     build(m_window);
     bool loaded = false;
-    app::guarded([&] { loaded = load(); });
+    shell::guarded([&] { loaded = load(); });
     return loaded && m_window;
 }
 
@@ -66,7 +66,7 @@ void Form::release() {
     if (!m_window) {
         return;
     }
-    app::guarded([this] { unload(); });
+    shell::guarded([this] { unload(); });
     for (FormRecordset* rs : m_recordsets) {
         rs->close();
     }

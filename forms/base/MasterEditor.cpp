@@ -1,14 +1,14 @@
 #include "forms/base/MasterEditor.h"
 
-#include "app/Global.h"
-#include "app/Guard.h"
 #include "data/Transaction.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 namespace zendor::forms {
 
-using app::on;
+using shell::on;
 
 namespace {
 
@@ -74,7 +74,7 @@ void MasterEditor::build(ui::Window* w) {
     on(list, &ui::ListBox::click, [this] { listClick(); });
     on(list, &ui::ListBox::dblClick, [this] { listDblClick(); });
     QObject::connect(list, &ui::ListBox::keyDown, list, [this](int keyCode) {
-        app::guarded([this, keyCode] { listKeyDown(keyCode); });
+        shell::guarded([this, keyCode] { listKeyDown(keyCode); });
     });
     on(cmdUj, &QPushButton::clicked, [this] { newClick(); });
     on(cmdOK, &QPushButton::clicked, [this] { okClick(); });
@@ -293,7 +293,7 @@ bool MasterEditor::InsertRecord() {
     const QVariant currentKey = rs.bof() || rs.eof() ? QVariant() : rs.field(0);
     qint32 key = 0;
     try {
-        key = app::InsertWithNewKey(m_config.seqKey, [&](qint32 newKey) {
+        key = shell::InsertWithNewKey(m_config.seqKey, [&](qint32 newKey) {
             rs.addNew();
             rs.setField(0, newKey);
             writeRow(rs, true);
@@ -301,7 +301,7 @@ bool MasterEditor::InsertRecord() {
         });
     } catch (const data::OutcomeUnknown& unknown) {
         // Said first, then the rows are read again as the message says.
-        app::showError(unknown);
+        shell::showError(unknown);
         leaveUnknownSave();
         return false;
     } catch (const data::DbError&) {
@@ -341,7 +341,7 @@ void MasterEditor::leaveUnknownSave() {
         rereadRows();
         m_rereadBeforeEditing = false;
     } catch (const data::DbError& error) {
-        app::showError(error);  // read again before the next new row or edit
+        shell::showError(error);  // read again before the next new row or edit
     }
 }
 
@@ -361,7 +361,7 @@ void MasterEditor::UpdateRecord() {
     data::Recordset& rs = *m_rs;
     rs.edit();
     writeRow(rs, false);
-    app::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
+    shell::writeShownRow([&rs] { rs.update(); }, m_rereadOnCancel);
     if (m_config.renamesListEntry) {
         list->setItemText(list->listIndex(), nameText());
     }
@@ -397,7 +397,7 @@ void MasterEditor::deleteSelected() {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
             ui::msgBox(kRefusedDeleteMessage, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
         } else {
-            app::showError(error);
+            shell::showError(error);
         }
         if (error.number() == data::errc::kRowChanged) {
             rereadRows();
@@ -418,7 +418,7 @@ void MasterEditor::deleteSelected() {
             FillList();
         }
     } catch (const data::DbError& error) {
-        ui::msgBox(app::errorText(error));
+        ui::msgBox(shell::errorText(error));
         dropDeletedEntry(index);
     }
 }
@@ -426,7 +426,7 @@ void MasterEditor::deleteSelected() {
 // The row is held before its referring rows go, so that another program
 // adding one (a price) waits and then finds the row gone.
 void MasterEditor::deleteWithReferringRows(data::Recordset& rs) {
-    data::Database& db = *app::AppDatabase;
+    data::Database& db = *shell::AppDatabase;
     const QVariant key = rs.field(0);
     data::Transaction transaction(db);
     // A row gone meanwhile is refused by its own deletion below.

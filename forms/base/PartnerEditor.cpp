@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "app/Guard.h"
+#include "shell/Guard.h"
 
 namespace zendor::forms {
 
@@ -65,7 +65,7 @@ QVector<Field> PartnerEditor::fields() {
 void PartnerEditor::buildBeside(QWidget*) {
     for (ui::MaskedEdit* box : {mebB_IRSZAM.data(), mebB_IRSZAM2.data(), mebB_ADOSZAM.data(),
                                 mebB_BANKSZAMLASZAM.data()}) {
-        app::on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
+        shell::on(box, &ui::MaskedEdit::gotFocus, [box] { box->setSelStart(0); });
     }
     for (QWidget* control : editFields().widgets()) {
         QPalette palette = control->palette();

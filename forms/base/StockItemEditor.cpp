@@ -1,8 +1,8 @@
 #include "forms/base/StockItemEditor.h"
 
-#include "app/Global.h"
 #include "app/NumberText.h"
 #include "app/VatCategory.h"
+#include "shell/Global.h"
 #include "ui/MessageBox.h"
 
 namespace zendor::forms {
@@ -10,7 +10,7 @@ namespace zendor::forms {
 namespace {
 
 void showUnit(ui::ComboBox* combo, const QVariant& unitId) {
-    if (unitId.isNull() || !app::SelectComboItemById(combo, unitId.toInt())) {
+    if (unitId.isNull() || !shell::SelectComboItemById(combo, unitId.toInt())) {
         ui::msgBox("A rekordhoz tartozó alapegység nem szerepel a nyílvántartásban!");
         combo->setListIndex(0);
     }
@@ -51,11 +51,11 @@ ui::ControlKind StockItemEditor::stockNumber(QString (*shown)(double), ui::Focus
     design.forms = {shown, app::TrimmedNumberText, app::TrimmedNumberText};
     design.onFocus = onFocus;
     design.zeroAtOnce = true;
-    return ui::numberBox(app::BoxNumberRules(), design);
+    return ui::numberBox(shell::BoxNumberRules(), design);
 }
 
 bool StockItemEditor::FillUnitCombo() {
-    auto rs = app::AppDatabase->openRecordset("select * from Alapegységek");
+    auto rs = shell::AppDatabase->openRecordset("select * from Alapegységek");
     if (rs->recordCount() > 0) {
         rs->moveLast();
         rs->moveFirst();

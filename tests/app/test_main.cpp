@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/Global.h"
-#include "app/Main.h"
 #include "app/Settings.h"
+#include "shell/Global.h"
+#include "shell/Main.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -27,7 +27,7 @@ class MainTest : public ::testing::Test {
 
     void TearDown() override {
         ui::setScreenWidthForTesting(std::nullopt);
-        app::Shutdown();
+        shell::Shutdown();
     }
 
     app::Settings settingsFor(const QString& database) {
@@ -37,7 +37,7 @@ class MainTest : public ::testing::Test {
     }
 
     bool start(const app::Settings& s) {
-        return app::Main(s, [this] { mainWindowShown = true; });
+        return shell::Main(s, [this] { mainWindowShown = true; });
     }
 };
 
@@ -63,8 +63,8 @@ TEST_F(MainTest, ScreenCheckWarnsOnlyBelow1024PixelsAndStartsAnyway) {
         } else {
             EXPECT_TRUE(boxes.shown().empty());
         }
-        EXPECT_TRUE(app::AppDatabase != nullptr);
-        app::Shutdown();
+        EXPECT_TRUE(shell::AppDatabase != nullptr);
+        shell::Shutdown();
     }
 }
 
@@ -78,13 +78,13 @@ TEST_F(MainTest, ConnectsWithTheDefaultSettings) {
     EXPECT_EQ(QFileInfo(s.databaseFile), QFileInfo(path));
     ui::setScreenWidthForTesting(1024);
     ASSERT_TRUE(start(s));
-    ASSERT_TRUE(app::AppWorkspace != nullptr);
-    EXPECT_EQ(app::AppWorkspace->name(), "ZENDOR");
-    EXPECT_EQ(app::AppDatabase->path(), path);
-    EXPECT_TRUE(app::NullValue.isNull());
-    app::Shutdown();
-    EXPECT_TRUE(app::AppDatabase == nullptr);
-    EXPECT_TRUE(app::AppWorkspace == nullptr);
+    ASSERT_TRUE(shell::AppWorkspace != nullptr);
+    EXPECT_EQ(shell::AppWorkspace->name(), "ZENDOR");
+    EXPECT_EQ(shell::AppDatabase->path(), path);
+    EXPECT_TRUE(shell::NullValue.isNull());
+    shell::Shutdown();
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
+    EXPECT_TRUE(shell::AppWorkspace == nullptr);
 }
 
 TEST_F(MainTest, IniBesideTheProgramOverridesTheSettings) {
@@ -139,8 +139,8 @@ TEST_F(MainTest, ADatabasePathWithACommaIsReadWholeAndOpened) {
         EXPECT_TRUE(s.partners);
         ui::setScreenWidthForTesting(1024);
         ASSERT_TRUE(start(s));
-        EXPECT_EQ(app::AppDatabase->path(), path);
-        app::Shutdown();
+        EXPECT_EQ(shell::AppDatabase->path(), path);
+        shell::Shutdown();
     }
     for (const QString& odd : {path, dir.file("a\\b \"c\"\t=d,e;f ")}) {
         QFile::remove(dir.file("zendor.ini"));
@@ -293,8 +293,8 @@ TEST_F(MainTest, MissingDatabaseEndsInTheErrorExitAlone) {
     EXPECT_EQ(box.title, "Alkalmazás hiba");
     EXPECT_EQ(box.icon, ui::MsgIcon::Critical);
     EXPECT_EQ(box.buttons, ui::MsgButtons::Ok);
-    EXPECT_TRUE(app::AppDatabase == nullptr);
-    EXPECT_TRUE(app::AppWorkspace == nullptr);
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
+    EXPECT_TRUE(shell::AppWorkspace == nullptr);
 }
 
 TEST_F(MainTest, DamagedFileEndsInTheErrorExitAndIsLeftAlone) {
@@ -326,13 +326,13 @@ TEST_F(MainTest, RefusedLoginEndsInTheErrorExit) {
 TEST_F(MainTest, FailureWhileTheMainWindowLoadsIsAnErrorExitToo) {
     const QString path = test::makeDatabase(dir);
     ui::setScreenWidthForTesting(1024);
-    EXPECT_FALSE(app::Main(settingsFor(path), [] {
+    EXPECT_FALSE(shell::Main(settingsFor(path), [] {
         throw data::DbError(data::errc::kCorrupt, "Az adatbázisfájl sérült.");
     }));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text,
               "Hiba az alkalmazás futása során!\r11:   Az adatbázisfájl sérült.");
-    EXPECT_TRUE(app::AppDatabase == nullptr);
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "app/Global.h"
+#include "shell/Global.h"
 
 #include "data/FaultInjection.h"
 #include "forms/frmAlapanyagok.h"

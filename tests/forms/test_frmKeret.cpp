@@ -4,13 +4,13 @@
 #include <QTest>
 #include <algorithm>
 
-#include "app/Global.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
+#include "shell/Global.h"
 #include "tests/forms/FormsFixture.h"
 #include "ui/Twips.h"
 

@@ -10,7 +10,7 @@
 #include "forms/frmRaktar.h"
 #include "tests/forms/BomFixture.h"
 #include "tests/support/Pdf.h"
-#include "ui/Printout.h"
+#include "ui/PrintDialog.h"
 
 using namespace zendor;
 
@@ -37,13 +37,13 @@ class PrintoutsTest : public test::BomTest {
     }
 
     // Presses Ctrl+P in the grid and gives what went to the printer.
-    ui::Printout printFrom(QWidget* focus, const QString& pdf) {
+    app::Printout printFrom(QWidget* focus, const QString& pdf) {
         ui::PrintScript printer(pdf);
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
         EXPECT_EQ(printer.printed().size(), 1u);
         EXPECT_TRUE(QFileInfo(pdf).size() > 0);
-        return printer.printed().empty() ? ui::Printout{} : printer.printed()[0];
+        return printer.printed().empty() ? app::Printout{} : printer.printed()[0];
     }
 
     static QVector<QStringList> shownRows(ui::Grid* grid) {
@@ -59,7 +59,7 @@ class PrintoutsTest : public test::BomTest {
     }
 
     // The printed table is the grid: its headings, alignments, widths, texts.
-    static void expectTableIsGrid(const ui::PrintTable& table, ui::Grid* grid) {
+    static void expectTableIsGrid(const app::PrintTable& table, ui::Grid* grid) {
         ASSERT_EQ(table.columns.size(), grid->cols());
         for (int c = 0; c < grid->cols(); ++c) {
             EXPECT_EQ(table.columns[c].heading, grid->textMatrix(0, c));
@@ -94,12 +94,12 @@ TEST_F(PrintoutsTest, CtrlPInAStockReportPrintsItAsShownWithItsRedRowsRed) {
         SCOPED_TRACE(c.report->config().formName.toStdString());
         withReport(*c.report, [&] {
             ui::Grid* grid = c.report->fxgRaktarA;
-            const ui::Printout printout =
+            const app::Printout printout =
                 printFrom(grid, dir.file(c.report->config().formName + ".pdf"));
             EXPECT_EQ(printout.title, c.report->window()->windowTitle());
             EXPECT_EQ(printout.date, QDate::currentDate());
             ASSERT_EQ(printout.tables.size(), 1);
-            const ui::PrintTable& table = printout.tables[0];
+            const app::PrintTable& table = printout.tables[0];
             expectTableIsGrid(table, grid);
             EXPECT_EQ(table.rows.size(), c.rows);
             // Red exactly where the window draws its red cells.
@@ -129,7 +129,7 @@ TEST_F(PrintoutsTest, CtrlPInTheBillOfMaterialsPrintsBothTabsAsShownUnderTheProd
     withBom(0, [&] {
         clickRow(bom.fxgOsszetevokA, 1);
         click(bom.cmdTorolA);
-        const ui::Printout printout = printFrom(bom.fxgOsszetevokA, dir.file("bom.pdf"));
+        const app::Printout printout = printFrom(bom.fxgOsszetevokA, dir.file("bom.pdf"));
         EXPECT_EQ(printout.title, "Alapanyag összetevők 1000 dobozra vonatkoztatva");
         EXPECT_EQ(printout.notes, QStringList{"Késztermék: Keksz (azonosító: 1)"});
         ASSERT_EQ(printout.tables.size(), 2);
@@ -141,7 +141,7 @@ TEST_F(PrintoutsTest, CtrlPInTheBillOfMaterialsPrintsBothTabsAsShownUnderTheProd
         EXPECT_TRUE(bom.window()->isVisible());
     });
     withBom(2, [&] {
-        const ui::Printout printout = printFrom(bom.cmdKilep, dir.file("ures.pdf"));
+        const app::Printout printout = printFrom(bom.cmdKilep, dir.file("ures.pdf"));
         ASSERT_EQ(printout.tables.size(), 2);
         EXPECT_TRUE(printout.tables[0].rows.isEmpty());
         EXPECT_TRUE(printout.tables[1].rows.isEmpty());

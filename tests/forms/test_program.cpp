@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/Global.h"
 #include "forms/Program.h"
+#include "shell/Global.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Containers.h"
 #include "ui/MessageBox.h"
@@ -51,13 +51,13 @@ TEST_F(ProgramTest, KilepEndsTheRunAndClosesTheDatabase) {
     const QString path = test::makeDatabase(dir);
     bool connected = false;
     whenMainWindowShown([&](ui::Window* w) {
-        connected = app::AppDatabase != nullptr && app::AppDatabase->path() == path;
+        connected = shell::AppDatabase != nullptr && shell::AppDatabase->path() == path;
         QTest::mouseClick(w->findChild<QWidget*>("cmdKilep"), Qt::LeftButton);
     });
     EXPECT_EQ(forms::RunProgram(settings(path)), 0);
     EXPECT_TRUE(connected);
-    EXPECT_TRUE(app::AppDatabase == nullptr);
-    EXPECT_TRUE(app::AppWorkspace == nullptr);
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
+    EXPECT_TRUE(shell::AppWorkspace == nullptr);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -82,8 +82,8 @@ TEST_F(ProgramTest, CloseBoxEndsTheRunTheSameWay) {
     const QString path = test::makeDatabase(dir);
     whenMainWindowShown([](ui::Window* w) { w->close(); });
     EXPECT_EQ(forms::RunProgram(settings(path)), 0);
-    EXPECT_TRUE(app::AppDatabase == nullptr);
-    EXPECT_TRUE(app::AppWorkspace == nullptr);
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
+    EXPECT_TRUE(shell::AppWorkspace == nullptr);
 }
 
 TEST_F(ProgramTest, WithoutTheDatabaseOnlyTheErrorExitIsShown) {

@@ -12,10 +12,10 @@
 #include <QWindow>
 #include <optional>
 
-#include "app/Global.h"
 #include "data/FaultInjection.h"
 #include "data/Schema.h"
 #include "forms/frmAlapanyagok.h"
+#include "shell/Global.h"
 #include "tests/forms/FormsFixture.h"
 #include "tests/support/PgServer.h"
 
@@ -210,7 +210,7 @@ class SilentServerTest : public ShortServerTimeout, public LostServerTest {
 
     // The server process of the program's own session.
     static qint64 programPid() {
-        return app::AppDatabase->rows("SELECT pg_backend_pid()").value(0).value(0).toLongLong();
+        return shell::AppDatabase->rows("SELECT pg_backend_pid()").value(0).value(0).toLongLong();
     }
     // Ends the session of server process PID from another connection, and
     // waits until it is gone.
@@ -342,7 +342,7 @@ TEST_F(SilentServerTest, ASaveWhoseCommitLostItsAnswerIsToldAsTheServerTellsItAf
             typeNewRow();
             {
                 bool cut = false;
-                const data::CutCommit watch(*app::AppDatabase,
+                const data::CutCommit watch(*shell::AppDatabase,
                                             [&](Step step, qint64 pid, const QString& xid) {
                                                 if (cut) {
                                                     return false;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Global.h"
-#include "app/Main.h"
 #include "app/Settings.h"
+#include "shell/Global.h"
+#include "shell/Main.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -22,7 +22,7 @@ AppDb::AppDb(const QString& path, const QString& iniFolder) : m_path(path) {
     // shows no box: any box it shows is the error exit.
     ui::setScreenWidthForTesting(1024);
     ui::MessageScript startUp;
-    const bool started = app::Main(settings, [] {});
+    const bool started = shell::Main(settings, [] {});
     ui::setScreenWidthForTesting(std::nullopt);
     EXPECT_TRUE(started) << "the program did not start on " << path.toStdString() << ": "
                          << startUp.texts().join(" / ").toStdString();
@@ -30,15 +30,15 @@ AppDb::AppDb(const QString& path, const QString& iniFolder) : m_path(path) {
 }
 
 AppDb::~AppDb() {
-    app::Shutdown();
+    shell::Shutdown();
 }
 
 data::Database& AppDb::db() {
-    return *app::AppDatabase;
+    return *shell::AppDatabase;
 }
 
 void AppDb::exec(const QString& sql, const QVariantList& params) {
-    app::AppDatabase->execute(sql, params);
+    shell::AppDatabase->execute(sql, params);
 }
 
 QVariant AppDb::scalar(const QString& sql) const {

@@ -8,10 +8,10 @@
 
 namespace zendor::test {
 
-// The program started on the file as main starts it (app::Main: the screen
+// The program started on the file as main starts it (shell::Main: the screen
 // check, the workspace, the database), up to where main shows the main
 // window; the destructor shuts it down as the main window's closing does
-// (app::Shutdown). A start-up that ends in the error exit fails the test.
+// (shell::Shutdown). A start-up that ends in the error exit fails the test.
 class AppDb {
   public:
     // INIFOLDER, when given, holds the zendor.ini the program starts with

@@ -14,10 +14,10 @@
 #include <QThread>
 #include <cstdio>
 
-#include "app/Global.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
 #include "data/Workspace.h"
+#include "shell/Global.h"
 
 using namespace zendor;
 
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int result = saveRows(application.arguments());
     // The connection goes before the application object.
-    app::AppDatabase.reset();
-    app::AppWorkspace.reset();
+    shell::AppDatabase.reset();
+    shell::AppWorkspace.reset();
     return result;
 }
 
@@ -44,17 +44,17 @@ int saveRows(const QStringList& args) {
         return 2;
     }
     try {
-        app::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
-        app::AppDatabase = data::isServerAddress(args[1])
-                               ? app::AppWorkspace->openServer(args[1])
-                               : app::AppWorkspace->openDatabase(args[1]);
+        shell::AppWorkspace = std::make_unique<data::Workspace>("ZENDOR", "admin", "");
+        shell::AppDatabase = data::isServerAddress(args[1])
+                                 ? shell::AppWorkspace->openServer(args[1])
+                                 : shell::AppWorkspace->openDatabase(args[1]);
         if (args[2] == "hold") {
             // A small page cache spills the changed pages into the file
             // before the commit, as a large save does.
-            app::AppDatabase->execute("PRAGMA cache_size = 1");
-            data::Transaction t(*app::AppDatabase);
+            shell::AppDatabase->execute("PRAGMA cache_size = 1");
+            data::Transaction t(*shell::AppDatabase);
             for (int i = 0; i < 3000; ++i) {
-                app::AppDatabase->execute(
+                shell::AppDatabase->execute(
                     "insert into Alapanyag values (?, 'Félbehagyott', '', 1, 0, 0, '1101', 0.25, "
                     "null)",
                     {100000 + i});
@@ -64,8 +64,8 @@ int saveRows(const QStringList& args) {
             QThread::sleep(60);
             return 3;
         }
-        auto rs = app::AppDatabase->openRecordset("select * from Alapanyag", {},
-                                                  data::RecordsetMode::AppendOnly);
+        auto rs = shell::AppDatabase->openRecordset("select * from Alapanyag", {},
+                                                    data::RecordsetMode::AppendOnly);
         const int count = args[2].toInt();
         for (int i = 0; count == 0 || i < count; ++i) {
             // A save refused while the other program holds the file is
@@ -92,7 +92,7 @@ int saveRows(const QStringList& args) {
 }
 
 qint32 saveOne(data::Recordset& rs) {
-    return app::InsertWithNewKey("Alapanyag", [&](qint32 k) {
+    return shell::InsertWithNewKey("Alapanyag", [&](qint32 k) {
         rs.addNew();
         rs.setField(0, k);
         rs.setField(1, QString("Alapanyag %1").arg(k));

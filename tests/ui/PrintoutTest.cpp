@@ -19,10 +19,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/Printout.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MessageBox.h"
-#include "ui/Printout.h"
+#include "ui/PrintDialog.h"
 
 namespace zendor::test {
 namespace {
@@ -35,10 +36,10 @@ QString itemName(int i) {
 }
 
 // 130 items, every seventh low on stock: more than two pages.
-ui::Printout stockLikePrintout() {
-    ui::PrintTable table;
+app::Printout stockLikePrintout() {
+    app::PrintTable table;
     table.columns =
-        ui::printColumns(">Azonosító|<Megnevezés|>Készlet|<Egység", {800, 3000, 1000, 800});
+        app::printColumns(">Azonosító|<Megnevezés|>Készlet|<Egység", {800, 3000, 1000, 800});
     for (int i = 1; i <= 130; ++i) {
         table.rows << QStringList{QString::number(i), itemName(i), QString::number(i * 1.5), "kg"};
         table.red << (i % 7 == 0);
@@ -46,11 +47,11 @@ ui::Printout stockLikePrintout() {
     return {"Próba raktárkészlet kimutatás", kDate, {"Első oldali megjegyzés"}, {table}};
 }
 
-QString writePdf(const TempDir& dir, const ui::Printout& printout) {
+QString writePdf(const TempDir& dir, const app::Printout& printout) {
     const QString path = dir.file("nyomtatas.pdf");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ui::printoutPdf(printout));
+    f.write(app::printoutPdf(printout));
     return path;
 }
 
@@ -137,19 +138,19 @@ TEST(PrintoutTest, LongTextsWrapAndTablesFollowEachOtherUnderTheirHeadings) {
         "Nagyon hosszú megnevezésű alapanyag, amely semmiképp sem fér el egy sorban a "
         "megnevezés oszlopában, ezért több sorba tördelve jelenik meg";
     const QString longWord = "ÖsszetettSzóSzóközNélkülAmelyHosszabbMintAzOszlopSzélessége";
-    ui::PrintTable first;
+    app::PrintTable first;
     first.caption = "Felhasznált alapanyagok:";
-    first.columns = ui::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
+    first.columns = app::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
     first.rows = {{"1", longName, "95 Kg"}, {"2", longWord, "30 Kg"}};
-    ui::PrintTable second;
+    app::PrintTable second;
     second.caption = "Csomagoló anyagok:";
-    second.columns = ui::printColumns(">Kód|<Csomagoló|>Darab", {1000, 2500, 1000});
+    second.columns = app::printColumns(">Kód|<Csomagoló|>Darab", {1000, 2500, 1000});
     for (int i = 1; i <= 120; ++i) {
         second.rows << QStringList{QString::number(i), itemName(i), "1000 Db"};
     }
-    ui::PrintTable empty;
+    app::PrintTable empty;
     empty.caption = "Harmadik:";
-    empty.columns = ui::printColumns("<Semmi", {1000});
+    empty.columns = app::printColumns("<Semmi", {1000});
     empty.emptyText = "Nincs ilyen sor!";
 
     TempDir dir;
@@ -189,7 +190,7 @@ TEST(PrintoutTest, LongTextsWrapAndTablesFollowEachOtherUnderTheirHeadings) {
 // is reported.
 TEST(PrintoutTest, PrintingGoesThroughTheDialogOrTheScriptsPrinter) {
     ui::MessageScript boxes;
-    const ui::Printout printout = stockLikePrintout();
+    const app::Printout printout = stockLikePrintout();
     QString dialogClass;
     onNextModal([&](QWidget* w) {
         dialogClass = w->metaObject()->className();
@@ -217,7 +218,7 @@ TEST(PrintoutTest, PrintingGoesThroughTheDialogOrTheScriptsPrinter) {
 }
 
 // The page texts of a printout printed onto printer, one per printed page.
-QStringList printedPages(const ui::Printout& printout, QPrinter& printer) {
+QStringList printedPages(const app::Printout& printout, QPrinter& printer) {
     EXPECT_TRUE(ui::printOn(printout, printer));
     return PdfFile(printer.outputFileName()).pageTexts();
 }
@@ -225,7 +226,7 @@ QStringList printedPages(const ui::Printout& printout, QPrinter& printer) {
 // A PDF printer makes no copies itself: the pages of the chosen range come
 // in the chosen order, each copy whole (collated) or each page repeated.
 TEST(PrintoutTest, APrinterGetsTheChosenPagesInTheChosenOrderAndCopies) {
-    const ui::Printout printout = stockLikePrintout();
+    const app::Printout printout = stockLikePrintout();
     TempDir dir;
     const auto printer = [&](const QString& name) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -282,7 +283,7 @@ TEST(PrintoutTest, APrinterGetsTheChosenPagesInTheChosenOrderAndCopies) {
 // The same choices made in the print dialog itself, which offers the pages
 // the printout has.
 TEST(PrintoutTest, ThePrintDialogsPageRangeCopiesAndOrderArePrinted) {
-    const ui::Printout printout = stockLikePrintout();
+    const app::Printout printout = stockLikePrintout();
     TempDir dir;
     const QStringList all = PdfFile(writePdf(dir, printout)).pageTexts();
     ASSERT_GE(all.size(), 3);
@@ -313,10 +314,10 @@ TEST(PrintoutTest, NumbersAreNeverBrokenTheTextColumnsGiveWay) {
         "oszlopban";
     const QStringList numbers{"1000000000",         "0.333333333333333", "1.79769313486232E+308",
                               "-12345678901234567", "100000000",         "2"};
-    ui::PrintTable table;
+    app::PrintTable table;
     table.columns =
-        ui::printColumns(">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység",
-                         {800, 2000, 1500, 1000, 800, 1000, 800});
+        app::printColumns(">Azonosító|<Alapanyag|<VTSZ|>Készlet|<Egység|>Min. készlet|<Egység",
+                          {800, 2000, 1500, 1000, 800, 1000, 800});
     table.rows = {{numbers[0], longName, "1101", numbers[1], "kg", numbers[2], "kg"},
                   {numbers[5], "Cukor", "1701", numbers[3], "kg", numbers[4], "kg"}};
     TempDir dir;
@@ -365,8 +366,8 @@ TEST(PrintoutTest, ATextTallerThanAPageGoesOnOnTheNextPagesAboveTheirFoot) {
     }
     for (const bool inNote : {false, true}) {
         SCOPED_TRACE(inNote ? "note" : "row");
-        ui::PrintTable table;
-        table.columns = ui::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
+        app::PrintTable table;
+        table.columns = app::printColumns(">Azonosító|<Alapanyag|>Mennyiség", {1000, 2500, 1000});
         table.rows = {{"1", "Liszt", "95 Kg"},
                       {"2", inNote ? "Só" : longText.join(' '), "30 Kg"},
                       {"3", "Cukor", "2.5 Kg"}};
@@ -401,9 +402,9 @@ TEST(PrintoutTest, ATextTallerThanAPageGoesOnOnTheNextPagesAboveTheirFoot) {
 // so the PDF's text reads as typed and a name copied from it finds the row.
 TEST(PrintoutTest, TextIsDrawnWithoutLigaturesAndExtractedAsTyped) {
     const QStringList texts{"kifli", "fi", "ffl", "Waffel", "official", "ff", "fj"};
-    ui::PrintTable table;
+    app::PrintTable table;
     table.caption = "Fiókok finom fflekkel:";
-    table.columns = ui::printColumns(">Azonosító|<Alapanyag fi|<Megjegyzés", {1000, 2500, 2000});
+    table.columns = app::printColumns(">Azonosító|<Alapanyag fi|<Megjegyzés", {1000, 2500, 2000});
     for (int i = 0; i < texts.size(); ++i) {
         table.rows << QStringList{QString::number(i + 1), texts[i], texts[i] + " " + texts[i]};
     }

@@ -4,14 +4,14 @@
 
 #include "app/Settings.h"
 
-namespace zendor::app {
+namespace zendor::shell {
 
 // Start-up: the screen check, the workspace, the database, NullValue, then
 // showMainWindow. Any failure on the way ends in the error exit: its box is
 // shown, nothing is left open, and the result is false (the program ends).
-bool Main(const Settings& settings, const std::function<void()>& showMainWindow);
+bool Main(const app::Settings& settings, const std::function<void()>& showMainWindow);
 
 // Closes the database, then the workspace. Always goes ahead.
 void Shutdown();
 
-}  // namespace zendor::app
+}  // namespace zendor::shell

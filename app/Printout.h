@@ -5,13 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <vector>
+#include <functional>
 
 class QPagedPaintDevice;
-class QPrinter;
-class QWidget;
 
-namespace zendor::ui {
+// How a report is laid out on pages and painted, onto any paged device (a
+// PDF writer here, a printer through the print dialog of ui/PrintDialog.h).
+namespace zendor::app {
 
 // One column of a printed table: its heading, how its texts are aligned, and
 // its width in twips, as the window's grid has it. The printout gives each
@@ -60,38 +60,18 @@ bool paintPrintout(const Printout& printout, QPagedPaintDevice& device);
 // The number of pages the printout takes on the device.
 int printoutPages(const Printout& printout, QPagedPaintDevice& device);
 
-// Prints onto a printer as the print dialog set it up: the pages of its
-// range, in its page order, and as many copies (collated or not) as it asks
-// for where the printer does not make them itself. False when the printer
-// cannot be written to.
-bool printOn(const Printout& printout, QPrinter& printer);
+// Lays the printout out on the device, asks choosePages for the pages to
+// paint given how many there are, and paints those (from 1, in the order
+// given, a page as often as it is listed). False when none is chosen or the
+// device cannot be painted on.
+bool paintPrintout(const Printout& printout, QPagedPaintDevice& device,
+                   const std::function<QVector<int>(int pages)>& choosePages);
+
+// Sets the device up as every printout is printed: A4 portrait, the
+// printout's margins.
+void setUpPage(QPagedPaintDevice& device);
 
 // The printout as a PDF document, A4 portrait.
 QByteArray printoutPdf(const Printout& printout);
 
-// Asks for a printer with the print dialog (A4 portrait offered, a PDF file
-// among its choices, the printout's pages for the range) and prints there;
-// nothing when the dialog is cancelled. A printer that cannot be written to,
-// or a range past the last page, is reported in a message box.
-void printPrintout(const Printout& printout, QWidget* parent);
-
-// While one exists, printPrintout shows no dialog: it prints onto a PDF-file
-// printer writing to pdfPath, set up as the dialog offers it, and records
-// each printout. Scripts nest; the newest one prints.
-class PrintScript {
-  public:
-    explicit PrintScript(QString pdfPath);
-    ~PrintScript();
-    PrintScript(const PrintScript&) = delete;
-    PrintScript& operator=(const PrintScript&) = delete;
-
-    const std::vector<Printout>& printed() const { return m_printed; }
-
-  private:
-    friend void printPrintout(const Printout&, QWidget*);
-    QString m_pdfPath;
-    std::vector<Printout> m_printed;
-    PrintScript* m_previous;
-};
-
-}  // namespace zendor::ui
+}  // namespace zendor::app

@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "shell/Global.h"
 
 #include "app/NumberText.h"
 #include "data/Transaction.h"
@@ -7,7 +7,7 @@
 #include "ui/MessageBox.h"
 #include "ui/NumberBox.h"
 
-namespace zendor::app {
+namespace zendor::shell {
 
 std::unique_ptr<data::Workspace> AppWorkspace;
 std::unique_ptr<data::Database> AppDatabase;
@@ -70,7 +70,7 @@ qint32 InsertWithNewKey(const QString& tableKey, const std::function<bool()>& lo
 }
 
 const ui::NumberRules& BoxNumberRules() {
-    static const ui::NumberRules rules{ParseNumber, NumberTooLarge, kNumberTooLarge};
+    static const ui::NumberRules rules{app::ParseNumber, app::NumberTooLarge, app::kNumberTooLarge};
     return rules;
 }
 
@@ -85,4 +85,4 @@ bool SelectComboItemById(ui::ComboBox* combo, qint32 id) {
     return false;
 }
 
-}  // namespace zendor::app
+}  // namespace zendor::shell

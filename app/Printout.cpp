@@ -1,4 +1,4 @@
-#include "ui/Printout.h"
+#include "app/Printout.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -8,24 +8,18 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
 #include <numeric>
 #include <vector>
 
-#include "ui/MessageBox.h"
-
-namespace zendor::ui {
+namespace zendor::app {
 
 namespace {
 
 const QColor kRed(255, 0, 0);  // the report windows' low-stock colour
 const QMarginsF kMarginsMm(15, 15, 15, 12);
-
-PrintScript* g_script = nullptr;
 
 QFont printFont(double points, bool bold = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -521,12 +515,12 @@ class PageLayout {
     bool m_onlyHeadings = false;  // nothing under the current page's headings yet
 };
 
-void setUp(QPagedPaintDevice& device) {
+}  // namespace
+
+void setUpPage(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMarginsMm,
                                      QPageLayout::Millimeter));
 }
-
-}  // namespace
 
 QVector<PrintColumn> printColumns(const QString& format, const QVector<int>& widthsTwips) {
     QVector<PrintColumn> columns;
@@ -566,53 +560,25 @@ bool paintPages(PageLayout& layout, QPagedPaintDevice& device, const QVector<int
     return painter.end();
 }
 
-// The pages of the printer's range, in its order, with the copies it does
-// not make itself.
-QVector<int> chosenPages(const QPrinter& printer, int pages) {
-    int from = 1;
-    int to = pages;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = printer.fromPage();
-        to = qMin(qMax(from, printer.toPage()), pages);
-    }
-    QVector<int> once;
-    for (int p = from; p <= to; ++p) {
-        once << p;
-    }
-    if (printer.pageOrder() == QPrinter::LastPageFirst) {
-        std::reverse(once.begin(), once.end());
-    }
-    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
-    QVector<int> all;
-    if (printer.collateCopies()) {
-        for (int c = 0; c < copies; ++c) {
-            all << once;
-        }
-    } else {
-        for (int p : once) {
-            all << QVector<int>(copies, p);
-        }
-    }
-    return all;
-}
-
 }  // namespace
 
 bool paintPrintout(const Printout& printout, QPagedPaintDevice& device) {
+    return paintPrintout(printout, device, [](int pages) {
+        QVector<int> all(pages);
+        std::iota(all.begin(), all.end(), 1);
+        return all;
+    });
+}
+
+bool paintPrintout(const Printout& printout, QPagedPaintDevice& device,
+                   const std::function<QVector<int>(int pages)>& choosePages) {
     PageLayout layout(printout, device);
-    QVector<int> pages(layout.measure());
-    std::iota(pages.begin(), pages.end(), 1);
-    return paintPages(layout, device, pages);
+    const QVector<int> pages = choosePages(layout.measure());
+    return !pages.isEmpty() && paintPages(layout, device, pages);
 }
 
 int printoutPages(const Printout& printout, QPagedPaintDevice& device) {
     return PageLayout(printout, device).measure();
-}
-
-bool printOn(const Printout& printout, QPrinter& printer) {
-    PageLayout layout(printout, printer);
-    const QVector<int> pages = chosenPages(printer, layout.measure());
-    return !pages.isEmpty() && paintPages(layout, printer, pages);
 }
 
 QByteArray printoutPdf(const Printout& printout) {
@@ -620,7 +586,7 @@ QByteArray printoutPdf(const Printout& printout) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        setUp(writer);
+        setUpPage(writer);
         writer.setTitle(printout.title);
         writer.setCreator(QStringLiteral("ZENDOR"));
         paintPrintout(printout, writer);
@@ -628,40 +594,4 @@ QByteArray printoutPdf(const Printout& printout) {
     return buffer.data();
 }
 
-void printPrintout(const Printout& printout, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    setUp(printer);
-    printer.setDocName(printout.title);
-    printer.setCreator(QStringLiteral("ZENDOR"));
-    if (g_script != nullptr) {
-        g_script->m_printed.push_back(printout);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(g_script->m_pdfPath);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setMinMax(1, printoutPages(printout, printer));
-        if (dialog.exec() != QDialog::Accepted) {
-            return;
-        }
-    }
-    // Another paper chosen in the dialog may give fewer pages than offered.
-    const int pages = printoutPages(printout, printer);
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > pages) {
-        msgBox(QString("A megadott oldalak nem nyomtathatók: a nyomtatás %1 oldalas.").arg(pages),
-               MsgIcon::Information, MsgButtons::Ok);
-        return;
-    }
-    if (!printOn(printout, printer)) {
-        msgBox("A nyomtatás nem sikerült!", MsgIcon::Critical, MsgButtons::Ok);
-    }
-}
-
-PrintScript::PrintScript(QString pdfPath) : m_pdfPath(std::move(pdfPath)), m_previous(g_script) {
-    g_script = this;
-}
-
-PrintScript::~PrintScript() {
-    g_script = m_previous;
-}
-
-}  // namespace zendor::ui
+}  // namespace zendor::app

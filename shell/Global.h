@@ -13,7 +13,7 @@ struct NumberRules;
 }  // namespace zendor::ui
 
 // The module state and shared procedures every window uses.
-namespace zendor::app {
+namespace zendor::shell {
 
 // The workspace and the database file the program works on; set by Main,
 // released by Shutdown. Tests set them to their own files.
@@ -46,8 +46,8 @@ qint32 NextId(const QString& tableKey);
 // and the result is 0. The caller then keeps its window as it was, with
 // the typed values.
 //
-//     const qint32 key = app::InsertWithNewKey("KésztermékAlapanyag", [&](qint32 key) {
-//         app::AppDatabase->execute("insert into ... values (?, ...)", {key, ...});
+//     const qint32 key = shell::InsertWithNewKey("KésztermékAlapanyag", [&](qint32 key) {
+//         shell::AppDatabase->execute("insert into ... values (?, ...)", {key, ...});
 //     });
 //     if (key == 0) return;  // refused, already said
 [[nodiscard]] qint32 InsertWithNewKey(const QString& tableKey,
@@ -70,4 +70,4 @@ const ui::NumberRules& BoxNumberRules();
 // combo's click event; false (selection unchanged) when none carries it.
 bool SelectComboItemById(ui::ComboBox* combo, qint32 id);
 
-}  // namespace zendor::app
+}  // namespace zendor::shell

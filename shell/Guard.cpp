@@ -1,10 +1,10 @@
-#include "app/Guard.h"
+#include "shell/Guard.h"
 
 #include <exception>
 
 #include "ui/MessageBox.h"
 
-namespace zendor::app {
+namespace zendor::shell {
 
 QString errorText(const data::DbError& error) {
     return QString::number(error.number()) + ":   " + error.description();
@@ -34,4 +34,4 @@ void guarded(const std::function<void()>& handler) {
     }
 }
 
-}  // namespace zendor::app
+}  // namespace zendor::shell

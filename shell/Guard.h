@@ -7,7 +7,7 @@
 
 #include "data/DbError.h"
 
-namespace zendor::app {
+namespace zendor::shell {
 
 // "number:   description", as every engine failure is shown.
 QString errorText(const data::DbError& error);
@@ -40,4 +40,4 @@ void on(const QPointer<Sender>& sender, Signal signal, Handler handler) {
     on(sender.data(), signal, std::move(handler));
 }
 
-}  // namespace zendor::app
+}  // namespace zendor::shell

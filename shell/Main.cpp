@@ -1,14 +1,14 @@
-#include "app/Main.h"
+#include "shell/Main.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
 
-#include "app/Global.h"
+#include "shell/Global.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
-namespace zendor::app {
+namespace zendor::shell {
 
 namespace {
 
@@ -20,7 +20,7 @@ void errorExit(int number, const QString& description) {
 
 // Where a missing database file comes from, and how to make one: an
 // installed program finds its file only through a zendor.ini.
-QString missingFileAdvice(const Settings& settings) {
+QString missingFileAdvice(const app::Settings& settings) {
     if (!settings.iniFile.isEmpty()) {
         return "\rA fájlt ez a beállításfájl nevezi meg: " +
                QDir::toNativeSeparators(settings.iniFile);
@@ -31,7 +31,7 @@ QString missingFileAdvice(const Settings& settings) {
 
 }  // namespace
 
-bool Main(const Settings& settings, const std::function<void()>& showMainWindow) {
+bool Main(const app::Settings& settings, const std::function<void()>& showMainWindow) {
     try {
         if (ui::screenWidthPixels() < 1024) {
             ui::msgBox(
@@ -72,4 +72,4 @@ void Shutdown() {
     }
 }
 
-}  // namespace zendor::app
+}  // namespace zendor::shell
