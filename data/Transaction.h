@@ -19,7 +19,7 @@ enum class TransactionKind {
 // when it goes out of scope without commit(), so a failure half-way leaves
 // the database as it was.
 //
-//     data::Transaction t(*app::AppDatabase);
+//     data::Transaction t(*shell::AppDatabase);
 //     ... statements, record-set updates ...
 //     t.commit();
 //
