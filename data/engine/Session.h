@@ -19,7 +19,7 @@ namespace zendor::data {
 // connection.
 class Session {
   public:
-    // PATH: the server's address, or the file's absolute path.
+    // LOCATION: where the connection is open; its address is path().
     Session(std::unique_ptr<engine::Connection> connection, const engine::Location& location)
         : m_engine(std::move(connection)), m_path(location.address), m_server(location.server) {}
 
