@@ -40,13 +40,13 @@ class BenchServer {
     // A new database holding a copy of FILE's rows.
     QString copyOf(const QString& file) {
         const QString name = QString("zendor_%1").arg(++m_databases);
-        const auto admin = data::Database::openServer(address("postgres"), data::Access::ReadWrite);
+        const auto admin = data::Database::open(address("postgres"), data::Access::ReadWrite);
         // A name of the benchmark's own, not a value: CREATE DATABASE takes none.
         admin->execute("CREATE DATABASE " + name);
-        const auto from = data::Database::openFile(file, data::Access::ReadOnly);
-        const auto to = data::Database::openServer(address(name), data::Access::ReadWrite);
+        const auto from = data::Database::open(file, data::Access::ReadOnly);
+        const auto to = data::Database::open(address(name), data::Access::ReadWrite);
         data::Transaction t(*to);
-        to->createServerTables({});
+        to->createTables({});
         to->copyRowsFrom(*from);
         t.commit();
         to->execute("ANALYZE");

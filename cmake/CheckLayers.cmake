@@ -7,7 +7,9 @@
 # The engines are reached in one place: an engine's own header (SQLite's,
 # libpq's) only in its store's folder inside data/, Qt SQL's nowhere, and
 # data/'s private folders (the engine seam, the stores) only from inside
-# data/.
+# data/. Inside data/, a store is reached through the seam: a store's own
+# headers only in its folder and in the seam's one entry, which picks the
+# store, so neither the rest of data/ nor another store names one.
 # Outside data/, only the files named below reach an engine themselves.
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,6 +32,8 @@ set(layers data app ui shell forms tools)
 set(store_of_sqlite3 data/sqlite)
 set(store_of_libpq data/postgres)
 set(store_of_QtSql "")
+set(store_folders data/sqlite data/postgres)
+set(store_entry data/engine/Stores.cpp)
 # Files outside data/ that reach an engine on purpose: the benchmark's
 # yardsticks, which measure the engine alone, the tests' other programs on a
 # file (one in-process, one writing from a process of its own) and the
@@ -54,6 +58,11 @@ foreach(folder ${project_folders})
           set(what "..")
         elseif(name MATCHES "^data/[^/]+/" AND NOT folder STREQUAL "data")
           set(what "data's private headers")
+        elseif(name MATCHES "^(data/[^/]+)/")
+          set(store ${CMAKE_MATCH_1})
+          if(store IN_LIST store_folders AND NOT dir STREQUAL store AND NOT rel STREQUAL store_entry)
+            set(what "a store's header beside the seam")
+          endif()
         elseif(name MATCHES "^([^/]+)/")
           if(CMAKE_MATCH_1 IN_LIST project_folders)
             set(what ${CMAKE_MATCH_1})
@@ -83,7 +92,8 @@ foreach(folder ${project_folders})
         if(NOT dir STREQUAL store_of_${engine} AND NOT rel IN_LIST engine_exceptions)
           string(APPEND failures "  ${rel}: ${line} (an engine's own header)\n")
         endif()
-      elseif(what STREQUAL ".." OR what STREQUAL "data's private headers")
+      elseif(what STREQUAL ".." OR what STREQUAL "data's private headers" OR
+             what STREQUAL "a store's header beside the seam")
         string(APPEND failures "  ${rel}: ${line} (${what})\n")
       elseif(what AND folder IN_LIST layers AND NOT what IN_LIST allow_${folder}
              AND NOT rel IN_LIST window_programs)

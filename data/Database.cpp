@@ -2,59 +2,56 @@
 
 #include "data/Database.h"
 
-#include <QFileInfo>
-
 #include "data/FaultInjection.h"
 #include "data/Schema.h"
 #include "data/engine/Session.h"
-#include "data/postgres/PgAddress.h"
-#include "data/postgres/PgConnection.h"
-#include "data/postgres/PgStore.h"
-#include "data/sqlite/SqliteStore.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data {
 
 Database::Database(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
 
-std::unique_ptr<Database> Database::openFile(const QString& path, Access access,
-                                             const QString& shownAs) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString shown = shownAs.isEmpty() ? absolute : QFileInfo(shownAs).absoluteFilePath();
-    return std::unique_ptr<Database>(new Database(
-        std::make_shared<Session>(sqlite::openFile(absolute, access, 5000, shown), absolute)));
-}
-
-std::unique_ptr<Database> Database::openServer(const QString& address, Access access) {
-    return std::unique_ptr<Database>(new Database(
-        std::make_shared<Session>(postgres::openServer(address, access, 5000), address, true)));
+std::unique_ptr<Database> Database::open(const QString& address, Access access,
+                                         const QString& shownAs) {
+    const engine::Location location = engine::Location::of(address, shownAs);
+    return std::unique_ptr<Database>(
+        new Database(std::make_shared<Session>(engine::open(location, access), location)));
 }
 
 bool isServerAddress(const QString& database) {
-    return postgres::readsAsAddress(database);
+    return engine::isServerAddress(database);
 }
 
 QString shownDatabase(const QString& database) {
-    return isServerAddress(database) ? postgres::addressWithoutPassword(database) : database;
+    return engine::shownAddress(database);
 }
 
 QString addressOfRole(const QString& address, const QString& role) {
-    return postgres::addressOfRole(address, role);
+    return engine::addressOfRole(address, role);
 }
 
 bool Database::isServer() const {
     return m_session->onServer();
 }
 
+QString Database::nameAsSubject() const {
+    return m_session->engine().nameAsSubject();
+}
+
+QString Database::nameAsPlace() const {
+    return m_session->engine().nameAsPlace();
+}
+
 QString Database::rightsProblem() {
-    return isServer() ? postgres::rightsProblem(m_session->engine()) : QString();
+    return m_session->engine().rightsProblem();
 }
 
 QString Database::orderProblem() {
-    return isServer() ? postgres::collationProblem(m_session->engine()) : QString();
+    return m_session->engine().collationProblem();
 }
 
-QStringList Database::createServerTables(const QString& grantRole) {
-    return postgres::createTables(m_session->engine(), grantRole);
+QStringList Database::createTables(const QString& grantRole) {
+    return m_session->engine().createTables(grantRole);
 }
 
 void Database::copyRowsFrom(Database& source) {
@@ -99,10 +96,11 @@ bool Database::lockRow(const QString& table, const QString& keyColumn, const QVa
     if (!inTransaction()) {
         throw detail::misuse("Sor csak írási tranzakcióban zárolható.");
     }
-    const QString lookUp =
-        "SELECT 1 FROM " + detail::quoted(table) + " WHERE " + detail::quoted(keyColumn) + " = ?";
-    // Statements of both stores: the file's write transaction holds it whole.
-    return !engine::rowsOf(m_session->engine(), isServer() ? lookUp + " FOR UPDATE" : lookUp, {key})
+    engine::Connection& c = m_session->engine();
+    return !engine::rowsOf(c,
+                           "SELECT 1 FROM " + detail::quoted(table) + " WHERE " +
+                               detail::quoted(keyColumn) + " = ?" + c.rowLockClause(),
+                           {key})
                 .isEmpty();
 }
 
@@ -144,8 +142,18 @@ QList<BrokenReference> Database::brokenReferences() {
 }
 
 void Database::copyTo(const QString& path, const QString& shownAs) {
-    m_session->engine().copyTo(QFileInfo(path).absoluteFilePath(),
-                               QFileInfo(shownAs).absoluteFilePath());
+    engine::Connection& c = m_session->engine();
+    const engine::Location copy = engine::Location::file(path, shownAs);
+    if (c.copyTo(copy.address, copy.shownAs)) {
+        return;
+    }
+    // Row by row into tables made as the file makes them, from this
+    // connection's snapshot when it is inside a read transaction.
+    const std::unique_ptr<engine::Connection> file = engine::open(copy, Access::ReadWrite);
+    file->begin();
+    file->createTables({});
+    detail::copyRows(c, *file);
+    file->commit();
 }
 
 qint32 Database::takeNextKey(const QString& seqKey) {

@@ -44,16 +44,15 @@ QString addressOfRole(const QString& address, const QString& role);
 // creates a file.
 class Database {
   public:
-    // For zendor-db: opens the existing file PATH as it stands, an empty one
-    // too, without the program's checks of its tables; ReadOnly changes no
-    // byte of it. Another program's lock is waited for up to 5 s. Messages
-    // name SHOWNAS where given (the file a temporary one becomes).
-    static std::unique_ptr<Database> openFile(const QString& path, Access access,
-                                              const QString& shownAs = {});
-    // For zendor-db: the database on the PostgreSQL server at ADDRESS, as it
-    // stands, an empty one too, without the program's checks; ReadOnly runs
-    // every transaction read-only.
-    static std::unique_ptr<Database> openServer(const QString& address, Access access);
+    // For zendor-db: the database at ADDRESS as it stands, an empty one
+    // too, without the program's checks of its tables: the database on the
+    // PostgreSQL server when ADDRESS reads as a server's (isServerAddress),
+    // else the existing file of that path. ReadOnly changes no byte of a
+    // file and runs every transaction on a server read-only. Another
+    // program's lock is waited for up to 5 s. Messages name a file SHOWNAS
+    // where given (the file a temporary one becomes).
+    static std::unique_ptr<Database> open(const QString& address, Access access,
+                                          const QString& shownAs = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -113,9 +112,14 @@ class Database {
     // PATH (named SHOWNAS in messages).
     void copyTo(const QString& path, const QString& shownAs);
 
-    // --- on a server ---
-    // True for a database on a PostgreSQL server.
+    // True for a database on a PostgreSQL server, for zendor-db's own
+    // choices; the layer itself never asks.
     bool isServer() const;
+    // How a message names the database: as a sentence's subject ("A fájl",
+    // "Az adatbázis") and as the place a thing is in ("a fájlban", "az
+    // adatbázisban").
+    QString nameAsSubject() const;
+    QString nameAsPlace() const;
     // What the connected role may not do that the program needs, as one
     // text; empty on a file and for a role with every right.
     QString rightsProblem();
@@ -123,14 +127,15 @@ class Database {
     // (the collation missing, not Hungarian, not case-blind, not the
     // columns'); empty on a file, whose order the program installs itself.
     QString orderProblem();
-    // For zendor-db on an empty server database: refuses (DbError) one that
-    // holds any table and a GRANT_ROLE the server does not know; then,
-    // inside the caller's transaction, creates the Hungarian collation and
-    // the tables, and gives GRANT_ROLE (when given) SELECT, INSERT, UPDATE
-    // and DELETE on them; no role but the owner may then create tables
-    // there, where the connected role may take the right from PUBLIC. Gives
-    // what is left for the server's administrator, a line each.
-    QStringList createServerTables(const QString& grantRole);
+    // For zendor-db on an empty database: refuses (DbError) a server's one
+    // that holds any table and a GRANT_ROLE the server does not know; then,
+    // inside the caller's transaction, creates the tables (on a server the
+    // Hungarian collation too), and gives GRANT_ROLE (when given; a file has
+    // no roles) SELECT, INSERT, UPDATE and DELETE on them; no role but the
+    // owner may then create tables there, where the connected role may take
+    // the right from PUBLIC. Gives what is left for the server's
+    // administrator, a line each.
+    QStringList createTables(const QString& grantRole);
     // Every row of SOURCE's tables into this database's same, empty tables,
     // a table before those that refer to it; inside both callers'
     // transactions.

@@ -47,13 +47,17 @@ inline constexpr int kLocked = 6;       // SQLITE_LOCKED
 inline constexpr int kReadOnly = 8;     // SQLITE_READONLY
 inline constexpr int kInterrupted = 9;  // SQLITE_INTERRUPT
 inline constexpr int kIo = 10;          // SQLITE_IOERR
-inline constexpr int kCorrupt = 11;     // SQLITE_CORRUPT
+// The connection to a server was lost (or could not be made again): the
+// action did not complete. SQLITE_IOERR, the nearest of SQLite's codes.
+inline constexpr int kConnectionLost = kIo;
+inline constexpr int kCorrupt = 11;  // SQLITE_CORRUPT
 // SQLITE_NOTFOUND: another program changed or deleted the row since it was
 // read, or the row a single-row write names is gone; nothing was written.
 inline constexpr int kRowChanged = 12;
 inline constexpr int kFull = 13;        // SQLITE_FULL
 inline constexpr int kCantOpen = 14;    // SQLITE_CANTOPEN
 inline constexpr int kConstraint = 19;  // SQLITE_CONSTRAINT
+inline constexpr int kMismatch = 20;    // SQLITE_MISMATCH: a value its column's type cannot hold
 inline constexpr int kMisuse = 21;      // SQLITE_MISUSE: no current row, not updatable...
 inline constexpr int kAuth = 23;        // SQLITE_AUTH: workspace login refused
 inline constexpr int kNotADb = 26;      // SQLITE_NOTADB

@@ -1,6 +1,6 @@
 #include <QVariantList>
 
-#include "data/engine/Session.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data {
 

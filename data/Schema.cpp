@@ -8,8 +8,7 @@
 #include "data/DbError.h"
 #include "data/Wording.h"
 #include "data/engine/Session.h"
-#include "data/postgres/PgStore.h"
-#include "data/sqlite/SqliteStore.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data {
 
@@ -168,16 +167,6 @@ QString seqKeyTable(const QString& seqKey) {
     return seqKeys().contains(seqKey) ? seqKey : QString();
 }
 
-namespace detail {
-
-void createFileTables(engine::Connection& file) {
-    for (const TableDef& t : schemaTables()) {
-        execute(file, createTableStatement(t), {}, Operation::Execute);
-    }
-}
-
-}  // namespace detail
-
 namespace {
 
 // The rows of a new database: the units of measure, the own company, with
@@ -200,6 +189,18 @@ void fillNew(engine::Connection& db, bool demo) {
     }
 }
 
+// Prepares the new, empty database at LOCATION: its tables, where the store
+// has roles GRANT_ROLE's rights on them, and fillNew's rows, in one
+// transaction. Gives what is left for an administrator to do.
+QStringList createDatabase(const engine::Location& location, bool demo, const QString& grantRole) {
+    const auto db = engine::open(location, engine::Access::ReadWrite);
+    db->begin();
+    const QStringList notes = db->createTables(grantRole);
+    fillNew(*db, demo);
+    db->commit();
+    return notes;
+}
+
 }  // namespace
 
 void createDatabaseFile(const QString& path, bool demo) {
@@ -217,11 +218,7 @@ void createDatabaseFile(const QString& path, bool demo) {
         }
     }
     try {
-        const auto db = sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
-        db->begin();
-        detail::createFileTables(*db);
-        fillNew(*db, demo);
-        db->commit();
+        createDatabase(engine::Location::file(absolute), demo, {});
     } catch (...) {
         QFile::remove(absolute);
         QFile::remove(absolute + "-journal");
@@ -230,12 +227,7 @@ void createDatabaseFile(const QString& path, bool demo) {
 }
 
 QStringList createServerDatabase(const QString& address, bool demo, const QString& grantRole) {
-    const auto db = postgres::openServer(address, engine::Access::ReadWrite, 2000);
-    db->begin();
-    const QStringList notes = postgres::createTables(*db, grantRole);
-    fillNew(*db, demo);
-    db->commit();
-    return notes;
+    return createDatabase(engine::Location::onServer(address), demo, grantRole);
 }
 
 std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {
@@ -254,12 +246,12 @@ QString tableProblem(Database& db, const TableDef& table) {
     }
     if (found->isEmpty()) {
         return QString("%1 nem ZENDOR adatbázis: hiányzik %2 '%3' tábla.")
-            .arg(db.isServer() ? "Az adatbázis" : "A fájl", article(table.name), table.name);
+            .arg(db.nameAsSubject(), article(table.name), table.name);
     }
     return capitalized(
         QString("%1 '%2' tábla oszlopai nem a várt sorrendben vannak. Várt: %3; %4: %5.")
-            .arg(article(table.name), table.name, table.columnNames().join(", "),
-                 db.isServer() ? "az adatbázisban" : "a fájlban", found->join(", ")));
+            .arg(article(table.name), table.name, table.columnNames().join(", "), db.nameAsPlace(),
+                 found->join(", ")));
 }
 
 // The two rules that keep a bill of materials whole: a raw material or a

@@ -9,8 +9,7 @@
 #include "data/Database.h"
 #include "data/JetFile.h"
 #include "data/engine/Session.h"
-#include "data/postgres/PgStore.h"
-#include "data/sqlite/SqliteStore.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data {
 
@@ -48,37 +47,42 @@ Workspace::Workspace(QString name, QString user, QString password)
 
 Workspace::~Workspace() = default;
 
-std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
-    requireOpen(m_open);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+namespace {
+
+// The connection to LOCATION, with the checks of the store's own structure.
+std::shared_ptr<Session> connect(const engine::Location& location,
+                                 const engine::Timeouts& timeouts) {
     std::unique_ptr<engine::Connection> connection;
     try {
-        connection = sqlite::openFile(absolute, engine::Access::ReadWrite, m_busyTimeoutMs);
+        connection = engine::open(location, engine::Access::ReadWrite, timeouts);
     } catch (const DbError& e) {
         // A user's database from before the move to this file format: say
         // so, and name the command that converts it. Two lines, joined by a
         // carriage return as every two-line message is.
-        if (e.number() == errc::kNotADb && looksLikeJetFile(absolute)) {
-            throw DbError(errc::kNotADb, jetFileDescription(absolute).replace('\n', '\r'));
+        if (e.number() == errc::kNotADb && looksLikeJetFile(location.address)) {
+            throw DbError(errc::kNotADb, jetFileDescription(location.address).replace('\n', '\r'));
         }
         throw;
     }
-    requireSoundStructure(*connection, absolute);
-    std::unique_ptr<Database> db(
-        new Database(std::make_shared<Session>(std::move(connection), absolute)));
-    const QString problem = detail::schemaProblem(*db);
-    if (!problem.isEmpty()) {
-        throw DbError(errc::kGeneric, problem);  // the connection closes with it
-    }
-    return db;
+    requireSoundStructure(*connection, location.address);
+    return std::make_shared<Session>(std::move(connection), location);
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
+    requireOpen(m_open);
+    return checked(connect(engine::Location::file(path), {m_busyTimeoutMs, m_serverTimeoutMs}));
 }
 
 std::unique_ptr<Database> Workspace::openServer(const QString& address) {
     requireOpen(m_open);
-    std::unique_ptr<Database> db(new Database(
-        std::make_shared<Session>(postgres::openServer(address, engine::Access::ReadWrite,
-                                                       m_busyTimeoutMs, m_serverTimeoutMs),
-                                  address, true)));
+    return checked(
+        connect(engine::Location::onServer(address), {m_busyTimeoutMs, m_serverTimeoutMs}));
+}
+
+std::unique_ptr<Database> Workspace::checked(std::shared_ptr<Session> session) {
+    std::unique_ptr<Database> db(new Database(std::move(session)));
     // The role's rights first: without them the tables would look missing.
     QString problem = db->rightsProblem();
     if (problem.isEmpty()) {
@@ -118,7 +122,7 @@ int Workspace::busyTimeoutMs() const {
 }
 
 void Workspace::setServerTimeoutMs(int ms) {
-    m_serverTimeoutMs = ms > 0 ? ms : 30000;
+    m_serverTimeoutMs = ms > 0 ? ms : kServerAnswerTimeoutMs;
 }
 
 int Workspace::serverTimeoutMs() const {

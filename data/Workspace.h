@@ -8,6 +8,11 @@
 namespace zendor::data {
 
 class Database;
+class Session;
+
+// How long a statement waits for a server that sends nothing, unless the
+// program's settings say otherwise.
+inline constexpr int kServerAnswerTimeoutMs = 30000;
 
 // A workspace: the login under which databases are opened. The file format
 // has no user accounts, so the only login is the administrator's with an
@@ -52,11 +57,15 @@ class Workspace {
     int serverTimeoutMs() const;
 
   private:
+    // SESSION's database once it passes the checks of the program's tables
+    // and, on a server, of the role's rights and the Hungarian order.
+    std::unique_ptr<Database> checked(std::shared_ptr<Session> session);
+
     QString m_name;
     QString m_user;
     bool m_open = true;
     int m_busyTimeoutMs = 750;
-    int m_serverTimeoutMs = 30000;
+    int m_serverTimeoutMs = kServerAnswerTimeoutMs;
 };
 
 }  // namespace zendor::data

@@ -527,7 +527,7 @@ QStringList checkDatabaseFile(const QString& path) {
     const bool interrupted = QFileInfo(absolute + "-journal").size() > 0;
     if (interrupted) {
         try {
-            data::Database::openFile(absolute, data::Access::ReadWrite);
+            data::Database::open(absolute, data::Access::ReadWrite);
         } catch (const data::DbError& e) {
             return {QString("Az adatbázisfájl utolsó mentése félbeszakadt (a napló: %1). A "
                             "program a következő megnyitáskor visszavonja a félbehagyott "
@@ -536,7 +536,7 @@ QStringList checkDatabaseFile(const QString& path) {
         }
     }
     try {
-        const auto db = data::Database::openFile(absolute, data::Access::ReadOnly);
+        const auto db = data::Database::open(absolute, data::Access::ReadOnly);
         // One snapshot: a counter and its table's largest key are read at
         // the same moment while another program adds rows.
         data::Transaction snapshot(*db, data::TransactionKind::Read);
@@ -551,7 +551,7 @@ QStringList checkDatabaseFile(const QString& path) {
 
 QStringList checkServerDatabase(const QString& address) {
     try {
-        return checkDatabase(*data::Database::openServer(address, data::Access::ReadOnly));
+        return checkDatabase(*data::Database::open(address, data::Access::ReadOnly));
     } catch (const data::DbError& e) {
         return {e.description()};
     }

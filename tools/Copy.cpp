@@ -51,7 +51,7 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
         return summary;
     }
     const auto from = openReadOnly(source);
-    const auto to = data::Database::openServer(target, data::Access::ReadWrite);
+    const auto to = data::Database::open(target, data::Access::ReadWrite);
     // What is checked and counted is what is copied: one snapshot of the
     // source; the copy is kept only when its check passes.
     data::Transaction snapshot(*from, data::TransactionKind::Read);
@@ -60,7 +60,7 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
         throw ToolError("A forrás sérült, nem készült másolat: " + damaged);
     }
     data::Transaction write(*to);
-    summary.notes = to->createServerTables(grantRole);
+    summary.notes = to->createTables(grantRole);
     to->copyRowsFrom(*from);
     summary.rows = rowCounts(*to);
     requireSame(rowCounts(*from), summary.rows, checkDatabase(*to));

@@ -14,12 +14,12 @@ namespace {
 std::unique_ptr<data::Database> open(const QString& path, data::Access access,
                                      const QString& shownAs) {
     if (data::isServerAddress(path)) {
-        return data::Database::openServer(path, access);
+        return data::Database::open(path, access);
     }
     if (const QString problem = databasePathProblem(path); !problem.isEmpty()) {
         throw ToolError(problem);
     }
-    return data::Database::openFile(path, access, shownAs);
+    return data::Database::open(path, access, shownAs);
 }
 
 }  // namespace

@@ -14,6 +14,13 @@
 // and the consistent copy; and it reads each value through a QVariant, at
 // about twice the cost of stepping the rows straight into the packed store.
 //
+// A store is reached through open() alone, which picks it by the address;
+// what differs between the stores beyond their statements (the rights of a
+// login, a collation the store does not install itself, creating the tables,
+// a copy by the engine's own means) are members of Connection, empty where a
+// store has nothing to do, so that nothing above the seam asks which store
+// it is on.
+//
 // A statement lives for one action at most: nothing above keeps one, so a
 // store that has to connect again prepares again. Every failure is thrown as
 // DbError with the program's error numbers (DbError.h), mapped by the store.
@@ -80,6 +87,37 @@ using data::FoldedIndex;
 using data::Reference;
 using data::StructureCheck;
 
+// How long a connection waits. The defaults are zendor-db's, which may wait
+// for another program as long as a user at a terminal would; the program's
+// windows wait shorter (Workspace).
+struct Timeouts {
+    // For another program's lock: on the file, or on a row of the server.
+    int lockMs = 5000;
+    // For a server that sends nothing (a stuck server, a dead network); then
+    // the statement is given up and refused as a lost connection.
+    int answerMs = kServerAnswerTimeoutMs;
+};
+
+// Where a database is: a file, or a database on a PostgreSQL server.
+struct Location {
+    bool server = false;
+    QString address;  // the server's address, or the file's absolute path
+    QString shownAs;  // what messages call the file: its absolute path unless given
+    // TEXT as a server's address when it reads as one (isServerAddress),
+    // else as a file's path; SHOWNAS names a file in messages.
+    static Location of(const QString& text, const QString& shownAs = {});
+    static Location file(const QString& path, const QString& shownAs = {});
+    static Location onServer(const QString& address);
+};
+
+// True when TEXT reads as a server's address (data::isServerAddress).
+bool isServerAddress(const QString& text);
+// TEXT as a message may show it: a server's address with any password in it
+// replaced by "***", a file's path as it stands.
+QString shownAddress(const QString& text);
+// The server's ADDRESS with ROLE as the role it connects as.
+QString addressOfRole(const QString& address, const QString& role);
+
 // One open connection to a store, never to be shared between threads.
 class Connection {
   public:
@@ -119,11 +157,32 @@ class Connection {
     virtual QStringList damage(StructureCheck check) = 0;
     virtual QList<BrokenReference> brokenReferences() = 0;
 
-    // --- the consistent copy ---
+    // --- what differs per store ---
+    // How a message names the database: as a sentence's subject ("A fájl",
+    // "Az adatbázis") and as the place a thing is in ("a fájlban").
+    virtual QString nameAsSubject() const = 0;
+    virtual QString nameAsPlace() const = 0;
+    // What a look-up of one row appends to hold the row against every other
+    // writer until the transaction ends; empty where the write transaction
+    // holds the whole database already.
+    virtual QString rowLockClause() const { return {}; }
+    // What the connected login may not do that the program needs, as one
+    // text; empty when it may do everything, and where there is no login.
+    virtual QString rightsProblem() { return {}; }
+    // A problem with the Hungarian order of the name columns where the store
+    // keeps that order itself; empty where the program installs it.
+    virtual QString collationProblem() { return {}; }
+    // Creates the program's tables, inside the caller's transaction, in the
+    // new database this connection is open on, refusing (DbError) one that
+    // is not empty where that can be; GRANT_ROLE, where the store has roles,
+    // gets SELECT, INSERT, UPDATE and DELETE on them. Gives what is left for
+    // an administrator to do, a line each.
+    virtual QStringList createTables(const QString& grantRole) = 0;
     // Copies the whole database, as one snapshot, into the existing empty
-    // file PATH (SHOWNAS names it in messages); throws DbError, naming the
-    // copy for a failure to write it.
-    virtual void copyTo(const QString& path, const QString& shownAs) = 0;
+    // file PATH (SHOWNAS names it in messages) by the engine's own means;
+    // throws DbError, naming the copy for a failure to write it. False,
+    // nothing done, where the engine has none: the caller copies the rows.
+    virtual bool copyTo(const QString& path, const QString& shownAs) = 0;
 
     // --- tests: a failing engine ---
     // While set, FAIL sees each statement's text as it is about to run
@@ -156,6 +215,13 @@ class Connection {
     void beforeRun(const QString& sql) const;
     std::function<bool(const QString&)> m_fault;
 };
+
+// Opens the database at LOCATION, never creating a file; ReadOnly changes
+// nothing in it. Throws DbError, with a Hungarian description of what is
+// missing (the file, the server, a password, the database, the role's
+// login), and leaves nothing open then.
+std::unique_ptr<Connection> open(const Location& location, Access access,
+                                 const Timeouts& timeouts = {});
 
 // The description of a statement that an interrupted engine failed
 // (errc::kInterrupted).

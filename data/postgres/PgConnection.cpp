@@ -313,96 +313,35 @@ QByteArray refusalCode(const ParamArrays& params, int timeoutSeconds) {
     return code;
 }
 
-// The message, with %1 for the server and %2 for libpq's words, of a
-// connection whose encryption failed (TEXT, libpq's words); empty for
-// another failure.
-QString tlsFailure(const QString& text) {
-    if (text.contains("certificate", Qt::CaseInsensitive)) {
-        return "Az adatbázis-kiszolgáló tanúsítványa nem fogadható el, vagy az ellenőrzéséhez "
-               "szükséges fájl hiányzik (%1): a kapcsolat nem jött létre. Ellenőrizze a cím "
-               "sslmode és sslrootcert beállítását és a kiszolgáló tanúsítványát. Részletek: %2";
-    }
-    if (text.contains("SSL")) {
-        return "A titkosított kapcsolat nem jött létre az adatbázis-kiszolgálóval (%1). "
-               "Ellenőrizze a cím sslmode beállítását és a kiszolgáló titkosítási beállításait. "
-               "Részletek: %2";
-    }
-    return {};
-}
-
-// What is missing when a connection could not be made, in Hungarian.
+// What libpq tells of a connection that could not be made, asked no
+// further than its wording needs: a ping and a second attempt only when
+// the first answer does not say what is missing.
 QString connectFailure(PGconn* conn, const ParamArrays& params) {
-    const QString user = utf8(PQuser(conn));
-    const QString database = utf8(PQdb(conn));
+    ConnectFailure failure;
+    failure.user = utf8(PQuser(conn));
+    failure.database = utf8(PQdb(conn));
+    failure.place = serverPlace(conn);
+    failure.libpqText = libpqText(conn);
     if (PQconnectionNeedsPassword(conn)) {
-        const QString passfile = passwordFileProblem(setting(conn, "passfile"));
-        return QString(
-                   "Az adatbázis-kiszolgáló jelszót kér a(z) '%1' szerepkörhöz, de jelszó nincs "
-                   "megadva. A jelszót a zendor.ini nem tartalmazhatja: a ~/.pgpass fájlba, a "
-                   "PGPASSFILE változó által megnevezett fájlba, a szolgáltatásfájlba "
-                   "(service=NÉV) vagy a PGPASSWORD környezeti változóba kell írni.")
-                   .arg(user) +
-               (passfile.isEmpty() ? QString() : " " + passfile);
+        failure.needsPassword = true;
+        failure.passwordFileProblem = passwordFileProblem(setting(conn, "passfile"));
+        return connectFailureText(failure);
     }
     switch (PQpingParams(params.k.data(), params.v.data(), 1)) {
         case PQPING_NO_RESPONSE:
-            // A server that answered but whose encryption or certificate
-            // was refused is running: saying it may not be would mislead.
-            if (const QString tls = tlsFailure(libpqText(conn)); !tls.isEmpty()) {
-                return tls.arg(serverPlace(conn), libpqText(conn));
-            }
-            return QString(
-                       "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy a "
-                       "kiszolgáló fut-e, és hogy a címe helyes-e. Részletek: %2")
-                .arg(serverPlace(conn), libpqText(conn));
+            failure.ping = ConnectFailure::Ping::NoResponse;
+            return connectFailureText(failure);
         case PQPING_REJECT:
-            return QString(
-                       "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll "
-                       "vagy helyreállítást végez (%1).")
-                .arg(serverPlace(conn));
+            failure.ping = ConnectFailure::Ping::Rejected;
+            return connectFailureText(failure);
         case PQPING_NO_ATTEMPT:
-            return "A kapcsolódási beállítások hibásak: " + libpqText(conn);
+            failure.ping = ConnectFailure::Ping::NoAttempt;
+            return connectFailureText(failure);
         default:
             break;
     }
-    const QByteArray code = refusalCode(params, setting(conn, "connect_timeout").toInt());
-    if (code == "3D000") {
-        return QString(
-                   "Az adatbázis nem létezik a kiszolgálón (%1): '%2'. Az üres adatbázist a "
-                   "kiszolgáló rendszergazdája hozza létre (createdb), a táblákat a "
-                   "zendor-db init.")
-            .arg(serverPlace(conn), database);
-    }
-    if (code == "28P01") {
-        return QString(
-                   "Az adatbázis-kiszolgáló elutasította a(z) '%1' szerepkör "
-                   "bejelentkezését: a jelszó hibás, vagy nincs ilyen szerepkör.")
-            .arg(user);
-    }
-    if (code == "28000") {
-        return QString(
-                   "Az adatbázis-kiszolgáló nem engedi be a(z) '%1' szerepkört a(z) '%2' "
-                   "adatbázisba: a szerepkör nem létezik, vagy a kiszolgáló hozzáférési "
-                   "szabályai (pg_hba.conf) nem engedik a belépését.")
-            .arg(user, database);
-    }
-    if (code == "42501") {
-        return QString(
-                   "A(z) '%1' szerepkörnek nincs joga kapcsolódni a(z) '%2' adatbázishoz "
-                   "(CONNECT).")
-            .arg(user, database);
-    }
-    if (code == "53300") {
-        return "Az adatbázis-kiszolgáló nem fogad több kapcsolatot: elérte a legnagyobb "
-               "megengedett számot.";
-    }
-    if (code == "57P03") {
-        return QString(
-                   "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll vagy "
-                   "helyreállítást végez (%1).")
-            .arg(serverPlace(conn));
-    }
-    return "Nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: " + libpqText(conn);
+    failure.refusal = refusalCode(params, setting(conn, "connect_timeout").toInt());
+    return connectFailureText(failure);
 }
 
 // Refuses an address that libpq cannot read or that holds a password,
@@ -413,10 +352,7 @@ void requireAddress(const QString& address) {
     const QString complaint = options == nullptr ? addressComplaint(utf8(error), address) : "";
     PQfreemem(error);
     if (options == nullptr) {
-        throw DbError(data::errc::kCantOpen,
-                      "Az adatbázis-kiszolgáló címe nem értelmezhető (" + complaint +
-                          "). A cím libpq-kapcsolódási szöveg (például: host=szerver "
-                          "dbname=zendor user=iroda) vagy service=NÉV.");
+        throw unreadableAddress(complaint);
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
@@ -425,11 +361,7 @@ void requireAddress(const QString& address) {
     }
     PQconninfoFree(options);
     if (password) {
-        throw DbError(data::errc::kAuth,
-                      "Az adatbázis-kiszolgáló címében nem állhat jelszó. A jelszót a libpq a "
-                      "~/.pgpass fájlból, a PGPASSFILE változó által megnevezett fájlból, a "
-                      "szolgáltatásfájlból (service=NÉV) vagy a PGPASSWORD környezeti "
-                      "változóból veszi.");
+        throw passwordInAddress();
     }
 }
 
@@ -597,10 +529,7 @@ PgConnection::PgConnection(const QString& address, int answerTimeoutMs)
     }
     try {
         if (PQserverVersion(m_conn) < 120000) {
-            throw DbError(data::errc::kCantOpen,
-                          QString("Az adatbázis-kiszolgáló túl régi (%1): legalább PostgreSQL "
-                                  "12 kell hozzá.")
-                              .arg(utf8(PQparameterStatus(m_conn, "server_version"))));
+            throw serverTooOld(utf8(PQparameterStatus(m_conn, "server_version")));
         }
         prepareSession();
     } catch (...) {

@@ -12,6 +12,122 @@ QString withServerText(const QString& text, const QString& message) {
 
 }  // namespace
 
+namespace {
+
+// The message, with %1 for the server and %2 for libpq's words, of a
+// connection whose encryption failed (TEXT, libpq's words); empty for
+// another failure.
+QString tlsFailure(const QString& text) {
+    if (text.contains("certificate", Qt::CaseInsensitive)) {
+        return "Az adatbázis-kiszolgáló tanúsítványa nem fogadható el, vagy az ellenőrzéséhez "
+               "szükséges fájl hiányzik (%1): a kapcsolat nem jött létre. Ellenőrizze a cím "
+               "sslmode és sslrootcert beállítását és a kiszolgáló tanúsítványát. Részletek: %2";
+    }
+    if (text.contains("SSL")) {
+        return "A titkosított kapcsolat nem jött létre az adatbázis-kiszolgálóval (%1). "
+               "Ellenőrizze a cím sslmode beállítását és a kiszolgáló titkosítási beállításait. "
+               "Részletek: %2";
+    }
+    return {};
+}
+
+}  // namespace
+
+QString connectFailureText(const ConnectFailure& failure) {
+    const QString& user = failure.user;
+    const QString& database = failure.database;
+    if (failure.needsPassword) {
+        const QString& passfile = failure.passwordFileProblem;
+        return QString(
+                   "Az adatbázis-kiszolgáló jelszót kér a(z) '%1' szerepkörhöz, de jelszó nincs "
+                   "megadva. A jelszót a zendor.ini nem tartalmazhatja: a ~/.pgpass fájlba, a "
+                   "PGPASSFILE változó által megnevezett fájlba, a szolgáltatásfájlba "
+                   "(service=NÉV) vagy a PGPASSWORD környezeti változóba kell írni.")
+                   .arg(user) +
+               (passfile.isEmpty() ? QString() : " " + passfile);
+    }
+    switch (failure.ping) {
+        case ConnectFailure::Ping::NoResponse:
+            // A server that answered but whose encryption or certificate
+            // was refused is running: saying it may not be would mislead.
+            if (const QString tls = tlsFailure(failure.libpqText); !tls.isEmpty()) {
+                return tls.arg(failure.place, failure.libpqText);
+            }
+            return QString(
+                       "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy a "
+                       "kiszolgáló fut-e, és hogy a címe helyes-e. Részletek: %2")
+                .arg(failure.place, failure.libpqText);
+        case ConnectFailure::Ping::Rejected:
+            return QString(
+                       "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll "
+                       "vagy helyreállítást végez (%1).")
+                .arg(failure.place);
+        case ConnectFailure::Ping::NoAttempt:
+            return "A kapcsolódási beállítások hibásak: " + failure.libpqText;
+        case ConnectFailure::Ping::Answered:
+            break;
+    }
+    const QByteArray& code = failure.refusal;
+    if (code == "3D000") {
+        return QString(
+                   "Az adatbázis nem létezik a kiszolgálón (%1): '%2'. Az üres adatbázist a "
+                   "kiszolgáló rendszergazdája hozza létre (createdb), a táblákat a "
+                   "zendor-db init.")
+            .arg(failure.place, database);
+    }
+    if (code == "28P01") {
+        return QString(
+                   "Az adatbázis-kiszolgáló elutasította a(z) '%1' szerepkör "
+                   "bejelentkezését: a jelszó hibás, vagy nincs ilyen szerepkör.")
+            .arg(user);
+    }
+    if (code == "28000") {
+        return QString(
+                   "Az adatbázis-kiszolgáló nem engedi be a(z) '%1' szerepkört a(z) '%2' "
+                   "adatbázisba: a szerepkör nem létezik, vagy a kiszolgáló hozzáférési "
+                   "szabályai (pg_hba.conf) nem engedik a belépését.")
+            .arg(user, database);
+    }
+    if (code == "42501") {
+        return QString(
+                   "A(z) '%1' szerepkörnek nincs joga kapcsolódni a(z) '%2' adatbázishoz "
+                   "(CONNECT).")
+            .arg(user, database);
+    }
+    if (code == "53300") {
+        return "Az adatbázis-kiszolgáló nem fogad több kapcsolatot: elérte a legnagyobb "
+               "megengedett számot.";
+    }
+    if (code == "57P03") {
+        return QString(
+                   "Az adatbázis-kiszolgáló most nem fogad kapcsolatot: indul, leáll vagy "
+                   "helyreállítást végez (%1).")
+            .arg(failure.place);
+    }
+    return "Nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: " + failure.libpqText;
+}
+
+DbError unreadableAddress(const QString& complaint) {
+    return DbError(errc::kCantOpen, "Az adatbázis-kiszolgáló címe nem értelmezhető (" + complaint +
+                                        "). A cím libpq-kapcsolódási szöveg (például: host=szerver "
+                                        "dbname=zendor user=iroda) vagy service=NÉV.");
+}
+
+DbError passwordInAddress() {
+    return DbError(errc::kAuth,
+                   "Az adatbázis-kiszolgáló címében nem állhat jelszó. A jelszót a libpq a "
+                   "~/.pgpass fájlból, a PGPASSFILE változó által megnevezett fájlból, a "
+                   "szolgáltatásfájlból (service=NÉV) vagy a PGPASSWORD környezeti "
+                   "változóból veszi.");
+}
+
+DbError serverTooOld(const QString& version) {
+    return DbError(errc::kCantOpen,
+                   QString("Az adatbázis-kiszolgáló túl régi (%1): legalább PostgreSQL 12 kell "
+                           "hozzá.")
+                       .arg(version));
+}
+
 bool meansLostConnection(const QByteArray& sqlstate) {
     return sqlstate.isEmpty() || sqlstate == "57P01" || sqlstate == "57P02" ||
            sqlstate.startsWith("08");

@@ -1,7 +1,8 @@
 #pragma once
 
-// The server's failures as DbError: SQLSTATE codes mapped to the program's
-// error numbers and Hungarian descriptions; private to data/.
+// The server's failures as DbError: a connection that could not be made,
+// SQLSTATE codes mapped to the program's error numbers, and their Hungarian
+// descriptions; private to data/.
 
 #include <QByteArray>
 #include <QString>
@@ -10,13 +11,28 @@
 
 namespace zendor::data::postgres {
 
-namespace errc {
-// The connection to the server was lost (or could not be made again): the
-// action did not complete. SQLite's SQLITE_IOERR, the nearest of its codes.
-inline constexpr int kConnectionLost = 10;
-// A value the column's type cannot hold (SQLITE_MISMATCH).
-inline constexpr int kMismatch = 20;
-}  // namespace errc
+// What libpq told of a connection that could not be made.
+struct ConnectFailure {
+    QString user;
+    QString database;
+    QString place;      // where it was to go: the hosts (or socket folder) and the port
+    QString libpqText;  // libpq's own words, on one line; never with a password
+    bool needsPassword = false;
+    QString passwordFileProblem;  // why libpq passed over its password file, or empty
+    // How the server answered a ping: not asked (Answered) when a password
+    // was missing.
+    enum class Ping { Answered, NoResponse, Rejected, NoAttempt } ping = Ping::Answered;
+    QByteArray refusal;  // the SQLSTATE of the refused login, when the server answered
+};
+
+// What is missing when a connection could not be made, in Hungarian.
+QString connectFailureText(const ConnectFailure& failure);
+// An address libpq cannot read (COMPLAINT: libpq's complaint, in Hungarian).
+DbError unreadableAddress(const QString& complaint);
+// An address with a password in it.
+DbError passwordInAddress();
+// A server older than the program needs (VERSION: as it tells it).
+DbError serverTooOld(const QString& version);
 
 // What the server said about a failed statement.
 struct ServerError {

@@ -15,7 +15,6 @@
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
-#include "data/sqlite/SqliteStore.h"
 
 namespace zendor::data::postgres {
 
@@ -132,8 +131,6 @@ class ServerConnection final : public engine::Connection {
   public:
     explicit ServerConnection(std::unique_ptr<PgConnection> pg) : m_pg(std::move(pg)) {}
 
-    PgConnection& pg() { return *m_pg; }
-
     std::unique_ptr<engine::Statement> prepare(const QString& sql, Operation op,
                                                bool describe) override {
         return std::make_unique<ServerStatement>(*this, *m_pg, sql, op, describe);
@@ -191,16 +188,17 @@ class ServerConnection final : public engine::Connection {
     // a table before the tables that refer to it.
     void checkReferences(bool) override {}
 
-    // Into a new file, its tables made as the file makes them, from this
-    // connection's snapshot when it is inside a read transaction.
-    void copyTo(const QString& path, const QString& shownAs) override {
-        const std::unique_ptr<engine::Connection> file =
-            sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
-        file->begin();
-        detail::createFileTables(*file);
-        detail::copyRows(*this, *file);
-        file->commit();
-    }
+    // A server has no copy of its own into a file: the rows are copied.
+    bool copyTo(const QString&, const QString&) override { return false; }
+
+    QString nameAsSubject() const override { return "Az adatbázis"; }
+    QString nameAsPlace() const override { return "az adatbázisban"; }
+    // The row is locked; a second workstation that locks it waits (within
+    // the lock wait).
+    QString rowLockClause() const override { return " FOR UPDATE"; }
+    QString rightsProblem() override;
+    QString collationProblem() override { return postgres::collationProblem(*m_pg); }
+    QStringList createTables(const QString& grantRole) override;
 
     // An index on a name column is ordered by the server's own collation,
     // the one every connection uses: there is no other order to clash with.
@@ -343,10 +341,13 @@ QStringList closePublicRights(PgConnection& pg) {
     return notes;
 }
 
-}  // namespace
-
-QStringList createTables(engine::Connection& connection, const QString& role) {
-    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
+// Refuses (DbError) a database that holds any table, view or sequence, and
+// a ROLE (when given) that the server does not know; then creates the
+// Hungarian collation and the program's tables, gives ROLE SELECT, INSERT,
+// UPDATE and DELETE on them, and takes from PUBLIC the rights to create
+// tables in the schema and temporary tables where the connected role may.
+QStringList ServerConnection::createTables(const QString& role) {
+    PgConnection& pg = *m_pg;
     if (holdsRelations(pg)) {
         throw DbError(errc::kGeneric,
                       QString("A(z) '%1' adatbázis nem üres, táblák vannak benne; a ZENDOR "
@@ -370,8 +371,8 @@ QStringList createTables(engine::Connection& connection, const QString& role) {
     return closePublicRights(pg);
 }
 
-QString rightsProblem(engine::Connection& connection) {
-    PgConnection& pg = static_cast<ServerConnection&>(connection).pg();
+QString ServerConnection::rightsProblem() {
+    PgConnection& pg = *m_pg;
     const QStringList missing = missingRights(pg);
     if (missing.isEmpty()) {
         return {};
@@ -382,9 +383,7 @@ QString rightsProblem(engine::Connection& connection) {
         .arg(pg.user(), missing.join(", "));
 }
 
-QString collationProblem(engine::Connection& connection) {
-    return postgres::collationProblem(static_cast<ServerConnection&>(connection).pg());
-}
+}  // namespace
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs) {

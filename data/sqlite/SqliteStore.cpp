@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "data/NameOrder.h"
+#include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
 
@@ -469,7 +470,18 @@ class SqliteConnection final : public engine::Connection {
         }
     }
 
-    void copyTo(const QString& path, const QString& shownAs) override;
+    bool copyTo(const QString& path, const QString& shownAs) override;
+
+    QString nameAsSubject() const override { return "A fájl"; }
+    QString nameAsPlace() const override { return "a fájlban"; }
+
+    // A file has no roles: GRANT_ROLE names none here.
+    QStringList createTables(const QString&) override {
+        for (const TableDef& t : schemaTables()) {
+            detail::execute(*this, createTableStatement(t), {}, Operation::Execute);
+        }
+        return {};
+    }
 
   protected:
     void beginTransaction() override {
@@ -494,10 +506,10 @@ std::unique_ptr<SqliteConnection> open(const File& file, int busyTimeoutMs);
 // a read transaction the copy is that transaction's snapshot. Inside a
 // write transaction the backup refuses to read (SQLITE_BUSY), so the file's
 // bytes are read instead (copyFileTo).
-void SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
+bool SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
     if (sqlite3_txn_state(m_handle, "main") == SQLITE_TXN_WRITE) {
         copyFileTo(path, shownAs);
-        return;
+        return true;
     }
     const std::unique_ptr<SqliteConnection> copy = open({path, shownAs, Access::ReadWrite}, 5000);
     sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", m_handle, "main");
@@ -521,6 +533,7 @@ void SqliteConnection::copyTo(const QString& path, const QString& shownAs) {
         throw toDbError(rc, QString::fromUtf8(sqlite3_errstr(rc)),
                         copyFailed ? copy->file() : m_file, Operation::Execute);
     }
+    return true;
 }
 
 // The file's bytes, read through this connection's own file handle: a

@@ -298,7 +298,7 @@ TEST(ServerToolTest, AnAddressIsNeverShownWithItsPassword) {
 // What ROLE may do on the server database ADDRESS beyond the program's
 // tables: each statement's outcome, "ok" or the refusal's number.
 QStringList whatTheRoleMay(const QString& address) {
-    const auto db = data::Database::openServer(address, data::Access::ReadWrite);
+    const auto db = data::Database::open(address, data::Access::ReadWrite);
     QStringList outcomes;
     for (const QString& sql :
          {QString("CREATE TABLE sajat (i integer)"), QString("CREATE TEMP TABLE ideiglenes (i "

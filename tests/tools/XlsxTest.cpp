@@ -307,7 +307,7 @@ TEST_F(XlsxTest, NumbersReadBackAsTheSameDouble) {
                              100.0,
                              -0.0};
     {
-        const auto db = data::Database::openFile(path, data::Access::ReadWrite);
+        const auto db = data::Database::open(path, data::Access::ReadWrite);
         int key = 10;
         for (const double v : values) {
             db->execute("INSERT INTO Alapanyag VALUES (?, 'Szám', '', 1, ?, NULL, '', 0.27, NULL)",

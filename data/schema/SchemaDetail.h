@@ -1,0 +1,47 @@
+#pragma once
+
+// What data/ does with the program's tables behind its public headers: the
+// checks before a database is opened, the rows of a new database, and the
+// copy of every row from one store to another. Above the engine seam, on
+// any store; private to data/.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "data/engine/Engine.h"
+
+namespace zendor::data {
+
+class Database;
+struct TableDef;
+
+namespace detail {
+
+// The largest key TABLE holds, 0 when it is empty, as a subquery.
+QString largestKey(const TableDef& table);
+
+// Inserts one row into TABLE, VALUES in column order; throws DbError.
+void insertRow(engine::Connection& connection, const QString& table, const QVariantList& values);
+
+// Every row of the program's tables FROM holds into the same, empty tables
+// of TO, table by table in the schema's order (a table before the tables
+// that refer to it), each in key order. Inside the callers' transactions.
+void copyRows(engine::Connection& from, engine::Connection& to);
+
+// The units of measure a new database receives; E_ID is the position + 1.
+const QStringList& unitsOfMeasure();
+
+// The first problem of the checks a database passes before the program
+// opens it (Schema.h), or an empty text.
+QString schemaProblem(Database& db);
+
+// Sample data of a small Hungarian bakery and confectioner: raw materials
+// (some below their minimum stock), packaging, finished products with price
+// tiers and bills of materials, suppliers with prices, customers. Inserted on
+// a connection to a new database whose tables, units and own-company row
+// exist; the caller sets the Seq counters afterwards. Throws DbError.
+void insertDemoData(engine::Connection& connection);
+
+}  // namespace detail
+}  // namespace zendor::data
