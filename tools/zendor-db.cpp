@@ -202,7 +202,8 @@ int repairable(const QString& file) {
         }
         const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
         return int(plan.missingCounters.size() + plan.nameIndexes.size() +
-                   plan.orphanPrices.size());
+                   plan.orphanPrices.size()) +
+               plan.stockDifferences;
     });
 }
 
