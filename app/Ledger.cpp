@@ -312,7 +312,9 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
                 throw Refused(itemGone(item.kind, item.itemId));
             }
             after = changed.first().value(0).toDouble();
-            if (belowZero(after)) {
+            // A count records what was counted; every other posting keeps
+            // the stock at zero or above.
+            if (stock != Stock::SetCounted && belowZero(after)) {
                 const std::optional<ItemInfo> info = itemInfo(db, item.kind, item.itemId);
                 const QString unit = info && !info->unit.isEmpty() ? " " + info->unit : QString();
                 throw Refused(

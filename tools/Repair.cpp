@@ -196,6 +196,9 @@ RepairResult repairDatabase(const QString& path) {
         }
         pauseForTest("written");
         transaction.commit();
+    } catch (const app::ledger::Refused& e) {
+        QFile::remove(backup);
+        throw ToolError(QString(e.message()).replace('\r', ' '));
     } catch (...) {
         // Nothing was repaired (another program's lock, a full disk): the
         // copy of the unchanged file would only be left unexplained.

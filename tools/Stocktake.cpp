@@ -351,6 +351,11 @@ QString takeStockInto(const QString& path, const QString& countFile, bool dryRun
         }
         pauseForTest("written");
         transaction.commit();
+    } catch (const app::ledger::Refused& e) {
+        if (!backup.isEmpty()) {
+            QFile::remove(backup);
+        }
+        throw ToolError(QString(e.message()).replace('\r', ' '));
     } catch (const data::DbError& e) {
         // The copy is of the file as it still is: nothing to keep it for.
         if (!backup.isEmpty()) {
