@@ -446,7 +446,7 @@ void appendCapped(QStringList& out, const QStringList& lines, const QString& mor
     }
 }
 
-QStringList checkDatabase(data::Database& db) {
+QStringList checkDatabase(data::Database& db, CheckFor what) {
     // On a server, a role without the rights the program needs may not read
     // on: without them, the tables would look missing or unreadable.
     if (const QString rights = db.rightsProblem(); !rights.isEmpty()) {
@@ -504,7 +504,9 @@ QStringList checkDatabase(data::Database& db) {
     problems << data::nameIndexProblems(db, repairRuns);
     appendCapped(problems, indexLines(db, damage), kMoreProblems);
     checkReferences(db, sound, problems);
-    checkStocks(db, sound, repairRuns, problems);
+    if (what == CheckFor::Everything) {
+        checkStocks(db, sound, repairRuns, problems);
+    }
     if (const QString order = db.orderProblem(); !order.isEmpty()) {
         problems << order;
     }
@@ -549,7 +551,7 @@ QStringList roleWarnings(data::Database& db) {
     return {};
 }
 
-QStringList checkDatabaseFile(const QString& path) {
+QStringList checkDatabaseFile(const QString& path, CheckFor what) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute)) {
         return {"Az adatbázisfájl nem található: " + QDir::toNativeSeparators(absolute)};
@@ -575,7 +577,7 @@ QStringList checkDatabaseFile(const QString& path) {
         // One snapshot: a counter and its table's largest key are read at
         // the same moment while another program adds rows.
         data::Transaction snapshot(*db, data::TransactionKind::Read);
-        problems << checkDatabase(*db);
+        problems << checkDatabase(*db, what);
     } catch (const data::DbError& e) {
         problems << e.description() + ((e.number() & 0xff) == data::errc::kCorrupt
                                            ? ". " + kDamageAdvice

@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
+#include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
 
@@ -122,6 +123,36 @@ TEST(LedgerToolTest, StocktakeBooksOneCountDocument) {
         queryScalar(path, "SELECT KESZLET FROM Alapanyag WHERE A_ID = " + fields[0]).toDouble(),
         123.5);
     EXPECT_EQ(zendorDb({"check", path}).exitCode, 0);
+}
+
+// A copy carries a stock another program wrote as its source holds it: the
+// copy is made and says so, onto the server and back and into a file, and
+// check names the stock in the copy as in the source.
+TEST(LedgerToolTest, CopyCarriesAStockThatDiffersFromItsMovesAndSaysSo) {
+    TempDir dir;
+    const QString file = makeDatabaseOn(Store::File, dir, true);
+    openStore(file)->execute("UPDATE Alapanyag SET KESZLET = KESZLET + 7 WHERE A_ID = 1");
+    const QString stockSql = "SELECT KESZLET FROM Alapanyag WHERE A_ID = 1";
+    const QString note =
+        "Figyelmeztetés: 1 tétel készlete a forrásban és a másolatban is eltér a "
+        "készletmozgásaitól (egy másik program írta át); a zendor-db check megnevezi őket.\n";
+    const QString named = "a készletet egy másik program írta át.";
+    const QString server = dir.serverDatabase().address();
+    const QString back = dir.file("vissza.mdb");
+    const QString copy = dir.file("masolat.mdb");
+    for (const auto& [from, to] :
+         {std::pair{file, server}, std::pair{server, back}, std::pair{file, copy}}) {
+        SCOPED_TRACE(to.toStdString());
+        const ToolRun run = zendorDb({"copy", from, to});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, note);
+        EXPECT_EQ(queryScalar(to, stockSql), queryScalar(file, stockSql));
+        const ToolRun check = zendorDb({"check", to});
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_TRUE(check.out().contains(named)) << check.out().toStdString();
+    }
+    EXPECT_EQ(scalar(back, "SELECT count(*) FROM Készletmozgás"),
+              scalar(file, "SELECT count(*) FROM Készletmozgás"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
 #include "data/Schema.h"
+#include "tests/support/LedgerSetUp.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -212,6 +213,7 @@ TEST(ServerToolTest, CopyMovesAFileOntoTheServerAndBackWhole) {
     runSql(file,
            "UPDATE Seq SET LAST_ID = 90 WHERE \"table\" = 'Alapanyag'; INSERT INTO Alapanyag "
            "VALUES (77, 'Ánizs', 'egész', 1, 2.5, 0.1, '0909', 0.12, NULL)");
+    bookStocksAsOpening(file);
     PgDatabase server;
     const QString office = server.createRole("iroda");
     const ToolRun up = zendorDb({"copy", file, server.address(), "--grant", office});
