@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <functional>
 
 #include "app/Ledger.h"
@@ -21,6 +22,50 @@ std::unique_ptr<data::Database> openStore(const QString& database) {
 
 // A database with two raw materials, a packaging material and a product,
 // every stock 0: a ledger that starts empty.
+// Another workstation posting on the database: zendor-ledger-child, a
+// process of its own, ready once started; go() lets it post.
+class Workstation {
+  public:
+    Workstation(const QString& database, const QStringList& args) {
+        m_process.start(LEDGER_CHILD_PATH, QStringList{database} + args);
+        EXPECT_EQ(line(), "ready");
+    }
+    ~Workstation() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    void go() {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(5000);
+    }
+    // The next line it prints; empty when it prints none within 30 s.
+    QString line() {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000)) {
+                return {};
+            }
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    // The lines it prints until it ends, and its exit code.
+    QStringList finish(int* exitCode) {
+        EXPECT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000));
+        QStringList lines;
+        for (const QByteArray& l : m_process.readAllStandardOutput().split('\n')) {
+            if (!l.trimmed().isEmpty()) {
+                lines << QString::fromUtf8(l.trimmed());
+            }
+        }
+        *exitCode = m_process.exitCode();
+        return lines;
+    }
+
+  private:
+    QProcess m_process;
+};
+
 class LedgerTest : public ::testing::Test {
   public:
     test::TempDir dir;
@@ -245,6 +290,76 @@ TEST_F(LedgerTest, TwoWorkstationsTakingTheLast10KgOnlyOneSucceeds) {
     EXPECT_EQ(flourStock(), 0);
     EXPECT_EQ(count("Bizonylat"), 2);
     expectInvariant();
+}
+
+// Two workstations posting at the same time, each on its own process, take
+// the numbers 1..N between them without a gap or a repeat, and the stock is
+// the sum of what both received.
+TEST_F(LedgerTest, TwoProcessesPostingAtOnceTakeNumbersWithoutAGap) {
+    constexpr int kEach = 20;
+    const QString n = QString::number(kEach);
+    Workstation first(path, {"BE", "A", "1", "1.5", n});
+    Workstation second(path, {"BE", "A", "1", "2", n});
+    first.go();
+    second.go();
+    QStringList numbers;
+    for (Workstation* w : {&first, &second}) {
+        int exitCode = -1;
+        QStringList lines = w->finish(&exitCode);
+        EXPECT_EQ(exitCode, 0) << lines.join('\n').toStdString();
+        ASSERT_EQ(lines.size(), kEach + 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.takeLast(), "done");
+        numbers << lines;
+    }
+    numbers.sort();
+    QStringList expected;
+    for (int i = 1; i <= 2 * kEach; ++i) {
+        expected << ledger::numberText(ledger::DocType::Receipt, QDate::currentDate().year(), i);
+    }
+    EXPECT_EQ(numbers, expected);
+    EXPECT_DOUBLE_EQ(flourStock(), kEach * 1.5 + kEach * 2);
+    EXPECT_EQ(count("Készletmozgás"), 2 * kEach);
+    EXPECT_EQ(count("Tervezet"), 0);
+    expectInvariant();
+}
+
+// Two workstations take the last 10 kg at the same moment: exactly one
+// succeeds, the other is refused and writes nothing. Either the second
+// starts while the first holds its posting open, or both start together.
+TEST_F(LedgerTest, TwoProcessesTakingTheLast10KgAtOnceOnlyOneSucceeds) {
+    const QString refusal =
+        "REFUSED Nincs elég készlet: a 'Liszt' készlete 0 kg, a bizonylathoz 10 kg kellene. A "
+        "bizonylat nem véglegesíthető.";
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the first holds its posting" : "both at once");
+        postReceipt({flour(10)});
+        const int documents = count("Bizonylat");
+        Workstation first(path, held ? QStringList{"KO", "A", "1", "-10", "1", "500"}
+                                     : QStringList{"KO", "A", "1", "-10", "1"});
+        Workstation second(path, {"KO", "A", "1", "-10", "1"});
+        first.go();
+        if (held) {
+            EXPECT_EQ(first.line(), "held");
+        }
+        second.go();
+        int firstExit = -1;
+        int secondExit = -1;
+        const QStringList firstLines = first.finish(&firstExit);
+        const QStringList secondLines = second.finish(&secondExit);
+        const QStringList& won = firstExit == 0 ? firstLines : secondLines;
+        const QStringList& lost = firstExit == 0 ? secondLines : firstLines;
+        EXPECT_EQ(QSet<int>({firstExit, secondExit}), QSet<int>({0, 3}))
+            << firstLines.join('\n').toStdString() << "\n"
+            << secondLines.join('\n').toStdString();
+        if (held) {
+            EXPECT_EQ(firstExit, 0);
+        }
+        EXPECT_EQ(won.value(won.size() - 1), "done");
+        EXPECT_EQ(lost, QStringList{refusal});
+        EXPECT_EQ(flourStock(), 0);
+        EXPECT_EQ(count("Bizonylat"), documents + 1);
+        expectInvariant();
+    }
 }
 
 // A posted document and its moves are never changed or deleted by the
