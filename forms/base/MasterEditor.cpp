@@ -395,7 +395,7 @@ void MasterEditor::deleteSelected() {
             rs.deleteCurrent();
         } else if (const QString refusal = deleteHeld(rs); !refusal.isEmpty()) {
             // Nothing was deleted: the list and the row shown stay.
-            ui::msgBox(refusal, ui::MsgIcon::Critical, ui::MsgButtons::Ok, QString());
+            ui::msgBox(refusal);
             return;
         }
     } catch (const data::DbError& error) {
