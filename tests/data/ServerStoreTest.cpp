@@ -140,8 +140,16 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
     const QString guarded = db.createRole("jelszavas", secret);
     const QString locked = db.createRole("kizart");
     const QString stranger = db.createRole("idegen");
+    // A role given the four rights on the ten tables alone, none on the ledger's.
+    const QString unledgered = db.createRole("regi");
     db.rows("REVOKE CONNECT ON DATABASE " + db.name() + " FROM PUBLIC");
-    db.rows("GRANT CONNECT ON DATABASE " + db.name() + " TO " + guarded + ", " + stranger);
+    db.rows("GRANT CONNECT ON DATABASE " + db.name() + " TO " + guarded + ", " + stranger + ", " +
+            unledgered);
+    QStringList ten;
+    for (const data::TableDef& t : data::schemaTables()) {
+        ten << data::quotedName(t.name);
+    }
+    db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON " + ten.join(", ") + " TO " + unledgered);
     PgDatabase empty;
     const QString nowhere = "/tmp/zendor-nincs-itt-szerver";
     const QString host = testServer().section(' ', 0, 0).mid(5);
@@ -187,7 +195,19 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
          exactly("A(z) '" + stranger +
                  "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
                  "SELECT a(z) 'Alapegységek' táblán, INSERT a(z) 'Alapegységek' táblán, ") +
-             ".*" + exactly("DELETE a(z) 'Seq' táblán.")},
+             ".*" + exactly("DELETE a(z) 'Seq' táblán, SELECT a(z) 'Bizonylat' táblán, ") + ".*" +
+             exactly("UPDATE a(z) 'BizonylatSorszám' táblán.")},
+        {"no right on the ledger's tables", db.address(unledgered), "", data::errc::kGeneric,
+         exactly("A(z) '" + unledgered +
+                 "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+                 "SELECT a(z) 'Bizonylat' táblán, INSERT a(z) 'Bizonylat' táblán, SELECT a(z) "
+                 "'BizonylatTétel' táblán, INSERT a(z) 'BizonylatTétel' táblán, SELECT a(z) "
+                 "'Készletmozgás' táblán, INSERT a(z) 'Készletmozgás' táblán, SELECT a(z) "
+                 "'Tervezet' táblán, INSERT a(z) 'Tervezet' táblán, UPDATE a(z) 'Tervezet' "
+                 "táblán, DELETE a(z) 'Tervezet' táblán, SELECT a(z) 'TervezetTétel' táblán, "
+                 "INSERT a(z) 'TervezetTétel' táblán, UPDATE a(z) 'TervezetTétel' táblán, DELETE "
+                 "a(z) 'TervezetTétel' táblán, SELECT a(z) 'BizonylatSorszám' táblán, INSERT "
+                 "a(z) 'BizonylatSorszám' táblán, UPDATE a(z) 'BizonylatSorszám' táblán.")},
         {"no tables", empty.address(), "", data::errc::kGeneric,
          exactly("Az adatbázis nem ZENDOR adatbázis: hiányzik az 'Alapegységek' tábla.")},
         {"password in the address", db.address(guarded) + " password=" + secret, "",
