@@ -188,6 +188,13 @@ double programMs(const QString& database, int rows) {
     return median(times);
 }
 
+// The bare postings posted every draft, or their time says nothing.
+void requirePosted(const QList<QVariantList>& draftsLeft) {
+    if (draftsLeft.value(0).value(0).toInt() != 0) {
+        qFatal("the bare postings left %d drafts", draftsLeft.value(0).value(0).toInt());
+    }
+}
+
 double bareMs(const QString& database, int rows) {
     const int year = QDate::currentDate().year();
     QList<qint32> ids;
@@ -213,6 +220,7 @@ double bareMs(const QString& database, int rows) {
                     t.commit();
                 });
             }
+            requirePosted(db->rows("SELECT count(*) FROM Tervezet"));
             return median(times);
         }
     }
@@ -228,6 +236,7 @@ double bareMs(const QString& database, int rows) {
             file.exec("COMMIT");
         });
     }
+    requirePosted(file.run("SELECT count(*) FROM Tervezet", {}));
     return median(times);
 }
 
