@@ -19,6 +19,12 @@ void reportFigures(Table& table);        // WindowFigures.cpp
 void bomFigures(Table& table);           // WindowFigures.cpp
 void priceFigures(Table& table);         // WindowFigures.cpp
 void serverFigures(Table& table);        // ServerFigures.cpp
+void postingFigures(Table& table);       // LedgerFigures.cpp
+// The posting on DATABASE, a server's copy of ledgerFile (serverFigures).
+void serverPostingFigure(Table& table, const QString& database);
+// A copy of the benchmark file of ROWS rows whose raw materials' stocks are
+// booked as an opening balance (a move each), the other stocks 0.
+QString ledgerFile(int rows);
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);

@@ -15,6 +15,7 @@
 #include "Bench.h"
 #include "Figures.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Transaction.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
@@ -47,6 +48,9 @@ class BenchServer {
         const auto to = data::Database::open(address(name), data::Access::ReadWrite);
         data::Transaction t(*to);
         to->createTables({});
+        if (data::holdsLedger(*from)) {
+            data::createLedgerTables(*to, {}, false);
+        }
         to->copyRowsFrom(*from);
         t.commit();
         to->execute("ANALYZE");
@@ -119,6 +123,7 @@ void serverFigures(Table& table) {
     table.add({"server two", "two programs saving 1,000 rows each at once", rows,
                twoProgramsMs(server.copyOf(file.path()), kSaves),
                twoProgramsMs(file.copy(), kSaves)});
+    serverPostingFigure(table, server.copyOf(ledgerFile(rows)));
 }
 
 // A save the other program's lock refused is tried again, as the user

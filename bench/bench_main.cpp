@@ -25,7 +25,8 @@ const struct {
     {"startup", startupFigures},     {"file", fileOpenFigures},     {"open", editorOpenFigures},
     {"reports", reportFigures},      {"bom", bomFigures},           {"prices", priceFigures},
     {"delete", editorDeleteFigures}, {"save", saveFigures},         {"order", orderFigures},
-    {"memory", memoryFigures},       {"workbook", workbookFigures}, {"server", serverFigures},
+    {"memory", memoryFigures},       {"workbook", workbookFigures}, {"post", postingFigures},
+    {"server", serverFigures},
 };
 
 }  // namespace

@@ -14,9 +14,11 @@
 cmake_minimum_required(VERSION 3.25)
 
 # folder: the project folders and the Qt modules its files may include.
-# data and app are the floor, free of widgets: what zendor-db runs on.
+# data and app are the floor, free of widgets: what zendor-db runs on. app
+# stands on data: the ledger's procedures and the receipts' statements are
+# shared by the windows and zendor-db.
 set(allow_data data QtCore)
-set(allow_app app QtCore QtGui)
+set(allow_app app data QtCore QtGui)
 set(allow_ui ui app QtCore QtGui QtWidgets QtPrintSupport)
 set(allow_shell shell app data ui QtCore QtGui QtWidgets)
 set(allow_forms forms shell app data ui QtCore QtGui QtWidgets)
@@ -39,7 +41,7 @@ set(store_entry data/engine/Stores.cpp)
 # file (one in-process, one writing from a process of its own) and the
 # tests' own sessions on the test cluster.
 set(engine_exceptions
-  bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp
+  bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp bench/LedgerFigures.cpp
   tests/support/OtherProgram.cpp tests/support/PgServer.cpp tests/tools/Inserter.cpp)
 
 set(failures "")

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include "data/FaultInjection.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/engine/Session.h"
 #include "data/schema/SchemaDetail.h"
@@ -152,6 +153,9 @@ void Database::copyTo(const QString& path, const QString& shownAs) {
     const std::unique_ptr<engine::Connection> file = engine::open(copy, Access::ReadWrite);
     file->begin();
     file->createTables({});
+    if (detail::holdsLedger(c)) {
+        file->createLedgerTables({});
+    }
     detail::copyRows(c, *file);
     file->commit();
 }
@@ -159,7 +163,7 @@ void Database::copyTo(const QString& path, const QString& shownAs) {
 qint32 Database::takeNextKey(const QString& seqKey) {
     engine::Connection& c = m_session->engine();
     // Names from the schema, never from the key, which goes as a parameter.
-    const TableDef* table = schemaTable(seqKeyTable(seqKey));
+    const TableDef* table = knownTable(seqKeyTable(seqKey));
     const QString largest = table != nullptr ? detail::largestKey(*table) : QString("0");
     const QList<QVariantList> taken = engine::rowsOf(
         c,

@@ -164,6 +164,8 @@ class Database {
     friend class Transaction;
     friend class FailAfterNext;
     friend class CutCommit;
+    // The ledger's tables are made as the store makes them (LedgerSchema.h).
+    friend void createLedgerTables(Database& db, const QString& grantRole, bool seqRows);
     explicit Database(std::shared_ptr<Session> session);
     std::shared_ptr<Session> m_session;
 };

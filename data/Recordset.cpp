@@ -52,6 +52,7 @@ struct Recordset::Impl {
     bool noMatch = false;
     bool open = true;
     Mode mode = Mode::None;
+    Compare updateCompares = Compare::EveryField;
     QVariantList buffer;
     QList<bool> changed;
 
@@ -165,11 +166,15 @@ struct Recordset::Impl {
     }
 
     // The row at POS as it was read: each field's column holds the value
-    // read (engine::Connection::sameValue), PARAMS receiving the values.
-    QString asRead(QVariantList& params) const {
+    // read (engine::Connection::sameValue), PARAMS receiving the values;
+    // with ONLY, the key and the fields ONLY marks alone.
+    QString asRead(QVariantList& params, const QList<bool>* only = nullptr) const {
         engine::Connection& c = session->engine();
         QStringList same;
         rows.forEachValue(pos, static_cast<int>(names.size()), [&](int i, QVariant&& value) {
+            if (only != nullptr && i != 0 && !(*only)[i]) {
+                return;
+            }
             same << c.sameValue(table, columns[i]);
             params << std::move(value);
         });
@@ -190,7 +195,8 @@ struct Recordset::Impl {
             return;
         }
         const QVariant key = rows.value(pos, 0);
-        const QString where = asRead(values);
+        const QString where =
+            asRead(values, updateCompares == Compare::WrittenFields ? &changed : nullptr);
         if (detail::execute(
                 session->engine(),
                 "UPDATE " + quoted(table) + " SET " + sets.join(", ") + " WHERE " + where, values,
@@ -427,6 +433,10 @@ void Recordset::update() {
             m_impl->writeInsert();
             break;
     }
+}
+
+void Recordset::setUpdateCompares(Compare what) {
+    m_impl->updateCompares = what;
 }
 
 void Recordset::cancelUpdate() {

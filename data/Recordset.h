@@ -41,8 +41,18 @@ enum class RecordsetMode {
 // was read, every field compared (Null to Null, texts byte for byte). When
 // another program changed or deleted the row since, nothing is written and
 // the write is refused (errc::kRowChanged); requery() reads the row again.
+// An edit may compare only the columns it writes (setUpdateCompares).
 class Recordset {
   public:
+    // What an edit's update compares of the row as it was read: every
+    // field, or the key and the fields set since edit() alone, so that a
+    // change another program made to a column the caller never writes (a
+    // stock the ledger moves) does not refuse the write, while one to a
+    // column it writes, or the row's deletion, still does. A deletion
+    // always compares every field.
+    enum class Compare { EveryField, WrittenFields };
+    void setUpdateCompares(Compare what);
+
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;

@@ -6,6 +6,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/LedgerSchema.h"
 #include "data/Wording.h"
 #include "data/engine/Session.h"
 #include "data/schema/SchemaDetail.h"
@@ -164,13 +165,14 @@ const QStringList& seqKeys() {
 
 QString seqKeyTable(const QString& seqKey) {
     // Every counter is named after the table whose keys it hands out.
-    return seqKeys().contains(seqKey) ? seqKey : QString();
+    return seqKeys().contains(seqKey) || ledgerSeqKeys().contains(seqKey) ? seqKey : QString();
 }
 
 namespace {
 
 // The rows of a new database: the units of measure, the own company, with
-// DEMO the sample data, and each Seq counter at its table's largest key.
+// DEMO the sample data and its opening balance, and each Seq counter at its
+// table's largest key.
 void fillNew(engine::Connection& db, bool demo) {
     const QStringList& units = detail::unitsOfMeasure();
     for (int i = 0; i < units.size(); ++i) {
@@ -180,8 +182,11 @@ void fillNew(engine::Connection& db, bool demo) {
     if (demo) {
         detail::insertDemoData(db);
     }
-    for (const QString& key : seqKeys()) {
-        const TableDef* t = schemaTable(seqKeyTable(key));
+    if (demo) {
+        detail::bookOpeningBalance(db, "zendor-db");
+    }
+    for (const QString& key : seqKeys() + ledgerSeqKeys()) {
+        const TableDef* t = knownTable(seqKeyTable(key));
         insertRow(db, "Seq", {key, 0});
         detail::execute(
             db, "UPDATE Seq SET LAST_ID = " + detail::largestKey(*t) + " WHERE \"table\" = ?",
@@ -189,13 +194,15 @@ void fillNew(engine::Connection& db, bool demo) {
     }
 }
 
-// Prepares the new, empty database at LOCATION: its tables, where the store
-// has roles GRANT_ROLE's rights on them, and fillNew's rows, in one
+// Prepares the new, empty database at LOCATION: its tables and the
+// ledger's, where the store has roles GRANT_ROLE's rights on them, and
+// fillNew's rows, in one
 // transaction. Gives what is left for an administrator to do.
 QStringList createDatabase(const engine::Location& location, bool demo, const QString& grantRole) {
     const auto db = engine::open(location, engine::Access::ReadWrite);
     db->begin();
     const QStringList notes = db->createTables(grantRole);
+    db->createLedgerTables(grantRole);
     fillNew(*db, demo);
     db->commit();
     return notes;

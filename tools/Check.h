@@ -12,17 +12,22 @@ class Database;
 
 namespace zendor::tools {
 
+// What a check names: everything, or what a copy is checked for, all but
+// the stocks another program wrote past the ledger: a faithful copy carries
+// them as its source holds them, a finding about the data, no damage.
+enum class CheckFor { Everything, Copy };
+
 // Every problem of an open database, in the order zendor-db check lists them
 // (checkDatabaseFile's, and on a server the connected role's rights and the
 // Hungarian order of the name columns).
-QStringList checkDatabase(data::Database& db);
+QStringList checkDatabase(data::Database& db, CheckFor what = CheckFor::Everything);
 
 // What is wrong with a database file: what opening it in the program refuses
 // (missing tables, columns out of order, a bill of materials without its
 // references, indexes on name columns), Seq rows missing or behind their
 // table, units that do not exist, damage and broken references. A journal
 // of an interrupted save is rolled back first. Empty when the file is sound.
-QStringList checkDatabaseFile(const QString& path);
+QStringList checkDatabaseFile(const QString& path, CheckFor what = CheckFor::Everything);
 
 // The same for the database on the PostgreSQL server at ADDRESS, and what
 // the connected role may not do, and the Hungarian order of the name

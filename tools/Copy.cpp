@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include "app/Ledger.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Backup.h"
@@ -30,6 +32,22 @@ void requireSame(const RowCounts& source, const RowCounts& copy, const QStringLi
     }
 }
 
+// The stocks that differ from their moves travel as they are: the copy says
+// so, for check names them in it as in the source.
+void noteStockDifferences(data::Database& copy, CopySummary& summary) {
+    if (!data::holdsLedger(copy)) {
+        return;
+    }
+    const qsizetype differing = app::ledger::stockDifferences(copy).size();
+    if (differing > 0) {
+        summary.notes << QString(
+                             "%1 tétel készlete a forrásban és a másolatban is eltér a "
+                             "készletmozgásaitól (egy másik program írta át); a "
+                             "zendor-db check megnevezi őket.")
+                             .arg(differing);
+    }
+}
+
 }  // namespace
 
 CopySummary copyDatabase(const QString& source, const QString& target, const QString& grantRole) {
@@ -43,7 +61,8 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
             // Closed before the check opens the file again.
             summary.rows = rowCounts(*openReadOnly(target));
             requireSame(sourceRows, summary.rows, {});
-            requireSame({}, {}, checkDatabaseFile(target));
+            requireSame({}, {}, checkDatabaseFile(target, CheckFor::Copy));
+            noteStockDifferences(*openReadOnly(target), summary);
         } catch (...) {
             QFile::remove(target);
             throw;
@@ -61,9 +80,13 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
     }
     data::Transaction write(*to);
     summary.notes = to->createTables(grantRole);
+    if (data::holdsLedger(*from)) {
+        data::createLedgerTables(*to, grantRole, false);
+    }
     to->copyRowsFrom(*from);
     summary.rows = rowCounts(*to);
-    requireSame(rowCounts(*from), summary.rows, checkDatabase(*to));
+    requireSame(rowCounts(*from), summary.rows, checkDatabase(*to, CheckFor::Copy));
+    noteStockDifferences(*to, summary);
     write.commit();
     snapshot.commit();
     return summary;

@@ -178,6 +178,13 @@ class Connection {
     // gets SELECT, INSERT, UPDATE and DELETE on them. Gives what is left for
     // an administrator to do, a line each.
     virtual QStringList createTables(const QString& grantRole) = 0;
+    // Creates the stock ledger's tables (LedgerSchema.h) and their indexes,
+    // inside the caller's transaction, in a database that holds the ten and
+    // lacks them. The posted documents, their lines and the moves are only
+    // ever inserted: the store refuses their UPDATE and DELETE to every
+    // program where it can (a file's triggers), and where it has roles
+    // GRANT_ROLE gets only the rights ledgerRights names.
+    virtual void createLedgerTables(const QString& grantRole) = 0;
     // Copies the whole database, as one snapshot, into the existing empty
     // file PATH (SHOWNAS names it in messages) by the engine's own means;
     // throws DbError, naming the copy for a failure to write it. False,

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "data/LedgerSchema.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
 
@@ -22,12 +23,25 @@ QString tableList() {
     return names.join(',');
 }
 
+// Each right a workstation needs on the ledger's tables, as "table|RIGHT"
+// (folded), joined by commas: its posted documents and moves are only
+// read and inserted, its counters never deleted.
+QString ledgerRightList() {
+    QStringList entries;
+    for (const TableDef& t : ledgerTables()) {
+        for (const QString& right : ledgerRights(t.name).split(", ")) {
+            entries << foldedName(t.name) + '|' + right;
+        }
+    }
+    return entries.join(',');
+}
+
 }  // namespace
 
 QString spelled(const QString& table, const QString& column) {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> h;
-        for (const TableDef& t : schemaTables()) {
+        for (const TableDef& t : schemaTables() + ledgerTables()) {
             h.insert(foldedName(t.name), t.name);
             for (const ColumnDef& c : t.columns) {
                 h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);
@@ -144,6 +158,19 @@ QStringList missingRights(PgConnection& db) {
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString table = spelled(r.value(i, 0).toString());
         missing << QString("%1 a(z) '%2' táblán").arg(r.value(i, 1).toString(), table);
+    }
+    // The ledger's tables where the database holds them (one made before
+    // them lacks them until zendor-db upgrade).
+    const PgResult ledger = db.executeOnce(
+        "SELECT split_part(e.entry, '|', 1), split_part(e.entry, '|', 2) FROM "
+        "unnest(string_to_array(?, ',')) WITH ORDINALITY AS e(entry, n) "
+        "WHERE to_regclass(quote_ident(split_part(e.entry, '|', 1))) IS NOT NULL AND "
+        "NOT has_table_privilege(to_regclass(quote_ident(split_part(e.entry, '|', 1))), "
+        "split_part(e.entry, '|', 2)) ORDER BY e.n",
+        {ledgerRightList()}, Operation::Read);
+    for (int i = 0; i < ledger.rowCount(); ++i) {
+        missing << QString("%1 a(z) '%2' táblán")
+                       .arg(ledger.value(i, 1).toString(), spelled(ledger.value(i, 0).toString()));
     }
     return missing;
 }

@@ -10,11 +10,13 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "data/LedgerSchema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data::postgres {
 
@@ -199,6 +201,7 @@ class ServerConnection final : public engine::Connection {
     QString rightsProblem() override;
     QString collationProblem() override { return postgres::collationProblem(*m_pg); }
     QStringList createTables(const QString& grantRole) override;
+    void createLedgerTables(const QString& grantRole) override;
 
     // An index on a name column is ordered by the server's own collation,
     // the one every connection uses: there is no other order to clash with.
@@ -369,6 +372,25 @@ QStringList ServerConnection::createTables(const QString& role) {
         pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
     }
     return closePublicRights(pg);
+}
+
+void ServerConnection::createLedgerTables(const QString& role) {
+    PgConnection& pg = *m_pg;
+    QStringList statements;
+    for (const TableDef& t : ledgerTables()) {
+        QStringList columns;
+        for (const ColumnDef& c : t.columns) {
+            columns << quotedName(c.name) + ' ' + serverColumnType(c.type);
+        }
+        statements << "CREATE TABLE " + quotedName(t.name) + " (" + columns.join(", ") + ")";
+    }
+    statements << detail::ledgerIndexStatements(true);
+    if (!role.isEmpty()) {
+        statements << detail::ledgerGrantStatements(pg.quotedIdentifier(role));
+    }
+    for (const QString& statement : statements) {
+        pg.executeOnce(statement);
+    }
 }
 
 QString ServerConnection::rightsProblem() {

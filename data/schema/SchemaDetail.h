@@ -29,6 +29,21 @@ void insertRow(engine::Connection& connection, const QString& table, const QVari
 // that refer to it), each in key order. Inside the callers' transactions.
 void copyRows(engine::Connection& from, engine::Connection& to);
 
+// The ledger's tables beside the ten (LedgerSchema.h), for the stores'
+// createLedgerTables: the indexes (with FOLDED, every column name folded as a
+// server folds it), the file's triggers that refuse an UPDATE or DELETE of a
+// posted document, its lines and the moves, and the GRANT statements that
+// give QUOTEDROLE the rights ledgerRights names.
+QStringList ledgerIndexStatements(bool folded);
+QStringList ledgerTriggerStatements();
+QStringList ledgerGrantStatements(const QString& quotedRole);
+
+// True when CONNECTION holds every table of the ledger.
+bool holdsLedger(engine::Connection& connection);
+
+// bookOpeningBalance (LedgerSchema.h) on CONNECTION.
+void bookOpeningBalance(engine::Connection& connection, const QString& recordedBy);
+
 // The units of measure a new database receives; E_ID is the position + 1.
 const QStringList& unitsOfMeasure();
 

@@ -19,10 +19,12 @@
 #include <QThread>
 #include <cstdint>
 
+#include "data/LedgerSchema.h"
 #include "data/NameOrder.h"
 #include "data/Schema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
+#include "data/schema/SchemaDetail.h"
 
 namespace zendor::data::sqlite {
 
@@ -481,6 +483,15 @@ class SqliteConnection final : public engine::Connection {
             detail::execute(*this, createTableStatement(t), {}, Operation::Execute);
         }
         return {};
+    }
+    void createLedgerTables(const QString&) override {
+        for (const TableDef& t : ledgerTables()) {
+            detail::execute(*this, createTableStatement(t), {}, Operation::Execute);
+        }
+        for (const QString& statement :
+             detail::ledgerIndexStatements(false) + detail::ledgerTriggerStatements()) {
+            detail::execute(*this, statement, {}, Operation::Execute);
+        }
     }
 
   protected:

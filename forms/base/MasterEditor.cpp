@@ -89,6 +89,9 @@ bool MasterEditor::load() {
     }
     EnableEditing(false);
     m_rs.open(m_config.statement);
+    // A save compares what the editor writes: a stock moved meanwhile by a
+    // posting on another workstation, which no editor writes, refuses none.
+    m_rs->setUpdateCompares(data::Recordset::Compare::WrittenFields);
     FillList();
     // Browsing starts in the list: arrows, first letters and Delete work at once.
     list->setFocus();
@@ -388,10 +391,12 @@ void MasterEditor::deleteSelected() {
     data::Recordset& rs = *m_rs;
     const int index = list->listIndex();
     try {
-        if (m_config.deletesAlso.isEmpty()) {
+        if (m_config.deletesAlso.isEmpty() && !refusesSomeDeletions()) {
             rs.deleteCurrent();
-        } else {
-            deleteWithReferringRows(rs);
+        } else if (const QString refusal = deleteHeld(rs); !refusal.isEmpty()) {
+            // Nothing was deleted: the list and the row shown stay.
+            ui::msgBox(refusal);
+            return;
         }
     } catch (const data::DbError& error) {
         if (m_config.reportsRefusedDelete && error.number() == data::errc::kReferenced) {
@@ -423,19 +428,25 @@ void MasterEditor::deleteSelected() {
     }
 }
 
-// The row is held before its referring rows go, so that another program
-// adding one (a price) waits and then finds the row gone.
-void MasterEditor::deleteWithReferringRows(data::Recordset& rs) {
+// The row is held before what refuses its deletion is asked and before its
+// referring rows go, so that another program adding one (a price, a stock
+// move) waits and then finds the row gone. Gives the refusal, and then
+// deletes nothing.
+QString MasterEditor::deleteHeld(data::Recordset& rs) {
     data::Database& db = *shell::AppDatabase;
     const QVariant key = rs.field(0);
     data::Transaction transaction(db);
     // A row gone meanwhile is refused by its own deletion below.
     (void)db.lockRow(rs.tableName(), m_config.keyColumn, key);
+    if (QString refusal = deletionRefusal(key); !refusal.isEmpty()) {
+        return refusal;
+    }
     for (const QString& statement : m_config.deletesAlso) {
         db.execute(statement, {key}, data::Operation::Delete);
     }
     rs.deleteCurrent();
     transaction.commit();
+    return {};
 }
 
 // The refill after a delete, when the requeried rows are the list's entries

@@ -92,6 +92,14 @@ class MasterEditor : public Form {
     virtual int entryToSelect() const { return 0; }
     // The checks, in order; at the first failure: fail(message, control).
     virtual bool ValidateFields() = 0;
+    // Why the row KEY may not be deleted, asked in the deletion's own
+    // transaction with the row held; empty when it may. An editor that
+    // refuses some deletions so says true in refusesSomeDeletions().
+    virtual bool refusesSomeDeletions() const { return false; }
+    virtual QString deletionRefusal(const QVariant& key) {
+        Q_UNUSED(key);
+        return {};
+    }
 
     // The fields, valid while the window is shown.
     FieldTable& editFields() { return m_fields; }
@@ -134,7 +142,7 @@ class MasterEditor : public Form {
     bool load() final;
     void unload() final;
     void deleteSelected();
-    void deleteWithReferringRows(data::Recordset& rs);
+    QString deleteHeld(data::Recordset& rs);
     bool refillWithout(int index);
     void dropDeletedEntry(int index);
     void resyncAfterFailedDelete();

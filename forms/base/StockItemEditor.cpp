@@ -1,5 +1,6 @@
 #include "forms/base/StockItemEditor.h"
 
+#include "app/Ledger.h"
 #include "app/NumberText.h"
 #include "app/VatCategory.h"
 #include "shell/Global.h"
@@ -36,6 +37,15 @@ const ui::ComboValues kUnits{showUnit, unitId};
 const ui::ComboValues kVatRates{showVat, vatRate};
 
 }  // namespace
+
+QString StockItemEditor::deletionRefusal(const QVariant& key) {
+    using app::ledger::ItemKind;
+    const QString& column = config().keyColumn;
+    const ItemKind kind = column == "A_ID"    ? ItemKind::RawMaterial
+                          : column == "CS_ID" ? ItemKind::Packaging
+                                              : ItemKind::FinishedProduct;
+    return app::ledger::itemDeletionRefusal(*shell::AppDatabase, kind, key.toInt());
+}
 
 ui::ControlKind StockItemEditor::unitCombo() {
     return ui::comboBox({}, &kUnits);

@@ -17,6 +17,9 @@ class StockItemEditor : public MasterEditor {
   protected:
     bool beforeLoad() override { return FillUnitCombo(); }
     int entryToSelect() const override { return SelectListItemById(DefaultID); }
+    // An item the ledger's documents name (it has stock moves) stays.
+    bool refusesSomeDeletions() const override { return true; }
+    QString deletionRefusal(const QVariant& key) override;
 
     // Fills every unit combo of the fields with the units.
     bool FillUnitCombo();

@@ -140,8 +140,16 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
     const QString guarded = db.createRole("jelszavas", secret);
     const QString locked = db.createRole("kizart");
     const QString stranger = db.createRole("idegen");
+    // A role given the four rights on the ten tables alone, none on the ledger's.
+    const QString unledgered = db.createRole("regi");
     db.rows("REVOKE CONNECT ON DATABASE " + db.name() + " FROM PUBLIC");
-    db.rows("GRANT CONNECT ON DATABASE " + db.name() + " TO " + guarded + ", " + stranger);
+    db.rows("GRANT CONNECT ON DATABASE " + db.name() + " TO " + guarded + ", " + stranger + ", " +
+            unledgered);
+    QStringList ten;
+    for (const data::TableDef& t : data::schemaTables()) {
+        ten << data::quotedName(t.name);
+    }
+    db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON " + ten.join(", ") + " TO " + unledgered);
     PgDatabase empty;
     const QString nowhere = "/tmp/zendor-nincs-itt-szerver";
     const QString host = testServer().section(' ', 0, 0).mid(5);
@@ -187,7 +195,19 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
          exactly("A(z) '" + stranger +
                  "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
                  "SELECT a(z) 'Alapegységek' táblán, INSERT a(z) 'Alapegységek' táblán, ") +
-             ".*" + exactly("DELETE a(z) 'Seq' táblán.")},
+             ".*" + exactly("DELETE a(z) 'Seq' táblán, SELECT a(z) 'Bizonylat' táblán, ") + ".*" +
+             exactly("UPDATE a(z) 'BizonylatSorszám' táblán.")},
+        {"no right on the ledger's tables", db.address(unledgered), "", data::errc::kGeneric,
+         exactly("A(z) '" + unledgered +
+                 "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+                 "SELECT a(z) 'Bizonylat' táblán, INSERT a(z) 'Bizonylat' táblán, SELECT a(z) "
+                 "'BizonylatTétel' táblán, INSERT a(z) 'BizonylatTétel' táblán, SELECT a(z) "
+                 "'Készletmozgás' táblán, INSERT a(z) 'Készletmozgás' táblán, SELECT a(z) "
+                 "'Tervezet' táblán, INSERT a(z) 'Tervezet' táblán, UPDATE a(z) 'Tervezet' "
+                 "táblán, DELETE a(z) 'Tervezet' táblán, SELECT a(z) 'TervezetTétel' táblán, "
+                 "INSERT a(z) 'TervezetTétel' táblán, UPDATE a(z) 'TervezetTétel' táblán, DELETE "
+                 "a(z) 'TervezetTétel' táblán, SELECT a(z) 'BizonylatSorszám' táblán, INSERT "
+                 "a(z) 'BizonylatSorszám' táblán, UPDATE a(z) 'BizonylatSorszám' táblán.")},
         {"no tables", empty.address(), "", data::errc::kGeneric,
          exactly("Az adatbázis nem ZENDOR adatbázis: hiányzik az 'Alapegységek' tábla.")},
         {"password in the address", db.address(guarded) + " password=" + secret, "",
@@ -560,13 +580,29 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "késztermékcsomagoló: kcs_id integer key,k_id integer,cs_id integer,mennyiseg double "
         "precision",
         "seq: table text key,last_id integer",
+        "bizonylat: biz_id integer key,tipus text,szam text,ev integer,sorszam integer,datum "
+        "text,b_id integer,partner_szam text,atvevo text,megjegyzes text,storno_biz_id "
+        "integer,rogzitette text,rogzitve text",
+        "bizonylattétel: bt_id integer key,biz_id integer,tetel_tipus text,tetel_id "
+        "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
+        "precision,sarzs text,lejarat text",
+        "készletmozgás: km_id integer key,biz_id integer,bt_id integer,tetel_tipus "
+        "text,tetel_id integer,mennyiseg double precision,keszlet_utana double precision",
+        "tervezet: tz_id integer key,tipus text,szam text,ev integer,sorszam integer,datum "
+        "text,b_id integer,partner_szam text,atvevo text,megjegyzes text,storno_biz_id "
+        "integer,rogzitette text,rogzitve text",
+        "tervezettétel: tt_id integer key,tz_id integer,tetel_tipus text,tetel_id "
+        "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
+        "precision,sarzs text,lejarat text",
+        "bizonylatsorszám: tipus text,ev integer,utolso integer",
     };
     QStringList described;
-    for (const QString& table :
-         server.db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
-                        "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
-                        {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
-                         "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq}"})) {
+    for (const QString& table : server.db.rows(
+             "SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+             "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
+             {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
+              "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq,bizonylat,"
+              "bizonylattétel,készletmozgás,tervezet,tervezettétel,bizonylatsorszám}"})) {
         described << table + ": " +
                          server.db
                              .rows(
@@ -585,10 +621,12 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
                        "c.conrelid JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON "
                        "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
                        "ORDER BY 1"),
-        (QStringList{"késztermékalapanyag.a_id -> alapanyag a",
-                     "késztermékalapanyag.k_id -> késztermék a",
-                     "késztermékcsomagoló.cs_id -> csomagoló a",
-                     "késztermékcsomagoló.k_id -> késztermék a"}));
+        (QStringList{
+            "bizonylat.storno_biz_id -> bizonylat a", "bizonylattétel.biz_id -> bizonylat a",
+            "készletmozgás.biz_id -> bizonylat a", "készletmozgás.bt_id -> bizonylattétel a",
+            "késztermékalapanyag.a_id -> alapanyag a", "késztermékalapanyag.k_id -> késztermék a",
+            "késztermékcsomagoló.cs_id -> csomagoló a", "késztermékcsomagoló.k_id -> késztermék a",
+            "tervezettétel.tz_id -> tervezet a"}));
     EXPECT_EQ(server.db.rows("SELECT colliculocale, collisdeterministic FROM pg_collation WHERE "
                              "collname = 'magyar'"),
               QStringList{"hu-HU-u-ks-level2|0"});
@@ -607,8 +645,9 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
     const QString office = db.createRole("iroda");
     data::createServerDatabase(db.address(), false, office);
     QStringList rights;
-    for (const QString& table : db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND "
-                                        "relnamespace = 'public'::regnamespace")) {
+    for (const QString& table :
+         db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                 "'public'::regnamespace ORDER BY oid")) {
         rights << db.scalar(
             "SELECT string_agg(p, ',' ORDER BY n) FROM unnest(ARRAY['SELECT', "
             "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
@@ -616,7 +655,12 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
             "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
             {office, table});
     }
-    EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE"));
+    // The ledger's posted documents and moves are only ever inserted; its
+    // counters never deleted.
+    EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE") +
+                          (QStringList{"SELECT,INSERT", "SELECT,INSERT", "SELECT,INSERT",
+                                       "SELECT,INSERT,UPDATE,DELETE", "SELECT,INSERT,UPDATE,DELETE",
+                                       "SELECT,INSERT,UPDATE"}));
     EXPECT_NO_THROW(Program(db.address(office)));
     // A name that would end the statement is a name, of no role.
     PgDatabase other;

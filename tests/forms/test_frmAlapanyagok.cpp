@@ -6,6 +6,7 @@
 #include "data/FaultInjection.h"
 #include "forms/frmAlapanyagok.h"
 #include "tests/forms/FormsFixture.h"
+#include "tests/support/LedgerSetUp.h"
 
 using namespace zendor;
 using zendor::forms::frmAlapanyagok;
@@ -581,6 +582,9 @@ TEST_F(AlapanyagokTest, CheckNamesExactlyTheRowsTheEditorCannotShow) {
         {"AFA_KAT = '0.25'", false}, {"EGYSEG = 3", false},      {"EGYSEG = 77", true},
         {"EGYSEG = NULL", true},
     };
+    // The fixture's stocks as the ledger's opening balance: check names
+    // here only what the editor cannot show.
+    test::bookStocksAsOpening(db.db());
     for (const auto& c : cases) {
         // A text in a number column: a file can hold one, the server refuses it.
         if (test::onServer() && c.set == "AFA_KAT = '12 %'") {

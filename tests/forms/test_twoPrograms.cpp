@@ -9,6 +9,7 @@
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
 #include "tests/forms/BomFixture.h"
@@ -68,6 +69,18 @@ class TwoProgramsTest : public test::BomTest {
         EXPECT_EQ(box.buttons, ui::MsgButtons::Ok);
         EXPECT_EQ(box.icon, ui::MsgIcon::None);
         boxes.clear();
+    }
+    // Another workstation posts a document of TYPE moving the item KIND/ID
+    // by QUANTITY (zendor-ledger-child), and has ended when this returns.
+    void otherWorkstationPosts(const QString& type, const QString& kind, int id,
+                               const QString& quantity) {
+        QProcess child;
+        child.start(LEDGER_CHILD_PATH, {path, type, kind, QString::number(id), quantity, "1"});
+        ASSERT_TRUE(child.waitForReadyRead(30000));
+        EXPECT_EQ(child.readLine().trimmed(), "ready");
+        child.write("go\n");
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     }
     bool editing() const {
         return materials.cmdOK->isVisible() && materials.txtNEV->isEnabled() &&
@@ -139,6 +152,100 @@ TEST_F(TwoProgramsTest, DeletionOfARowTheOtherProgramChangedIsRefusedAndTheRowsR
         EXPECT_EQ(materials.mebMIN_KESZLET->value(), "3");
     });
     EXPECT_EQ(bors(), QStringList{"Bors|3"});
+}
+
+// The three stock-item editors, each on an item in no bill of materials.
+struct StockItemCase {
+    const char* name;
+    forms::MasterEditor& editor;
+    int entry;
+    const char* postedAs;  // the document type another workstation posts
+    const char* kind;
+    int id;
+    const char* select;  // the item's name and stock
+};
+
+class TwoProgramsOnStockTest : public TwoProgramsTest {
+  protected:
+    forms::frmCsomagolo& packaging = windows->csomagolo();
+    std::vector<StockItemCase> items() {
+        return {
+            {"raw material", materials, 1, "BE", "A", 5,
+             "select NEV, KESZLET from Alapanyag where A_ID = 5"},
+            {"packaging", packaging, 2, "BE", "C", 3,
+             "select DESCRIPTION, KESZLET from Csomagoló where CS_ID = 3"},
+            {"finished product", products, 2, "KO", "K", 3,
+             "select NEV, KESZLET from Késztermék where K_ID = 3"},
+        };
+    }
+    ui::TextBox* nameBox(const StockItemCase& c) {
+        if (&c.editor == &materials) {
+            return materials.txtNEV;
+        }
+        if (&c.editor == &packaging) {
+            return packaging.txtNEV;
+        }
+        return products.txtNEV;
+    }
+};
+
+// A posting on another workstation moves the stock of the item being
+// edited, which no editor writes: the save goes through and keeps the stock
+// the posting left; the other program's change to a column the editor
+// writes is still refused (EditOverARowTheOtherProgramChangedOrDeletedIsRefused).
+TEST_F(TwoProgramsOnStockTest, AStockMovedByAPostingElsewhereRefusesNoSave) {
+    for (const StockItemCase& c : items()) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        withEditor(c.editor, [&] {
+            doubleClickEntry(c.editor.list, c.entry);
+            selectAndType(nameBox(c), "Új név");
+            otherWorkstationPosts(c.postedAs, c.kind, c.id, "7.5");
+            click(c.editor.cmdOK);
+            EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+            EXPECT_FALSE(c.editor.cmdOK->isVisible());
+            EXPECT_TRUE(c.editor.list->isEnabled());
+        });
+        EXPECT_EQ(rows(c.select), QStringList{"Új név|7.5"});
+    }
+}
+
+// An item with stock moves is not deleted: its own message names its
+// documents, also when the move was posted on another workstation after the
+// window read the item; the list and the row stay.
+TEST_F(TwoProgramsOnStockTest, DeletingAnItemWithStockMovesIsRefusedNamingItsDocuments) {
+    int serial = 0;
+    for (const StockItemCase& c : items()) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const QStringList before = rows(c.select);
+        withEditor(c.editor, [&] {
+            const QStringList listed = entries(c.editor.list);
+            clickEntry(c.editor.list, c.entry);
+            otherWorkstationPosts(c.postedAs, c.kind, c.id, "2");
+            if (c.editor.config().asksBeforeDelete) {
+                boxes.answer(ui::MsgAnswer::Yes);
+            }
+            pressDelete(c.editor.list);
+            const QString number =
+                QString("%1-%2/%3")
+                    .arg(c.postedAs)
+                    .arg(QDate::currentDate().year())
+                    .arg(QString(c.postedAs) == "BE" ? ++serial : 1, 5, 10, QChar('0'));
+            ASSERT_FALSE(boxes.shown().empty());
+            const ui::ShownMessage& box = boxes.shown().back();
+            EXPECT_EQ(box.text,
+                      "A tétel nem törölhető, mert készletmozgása van: bizonylatai "
+                      "nyilvántartják (" +
+                          number + ").\rA bizonylatok nem törölhetők, a tétel ezért megmarad.");
+            EXPECT_EQ(box.title, "ZENDOR");
+            EXPECT_EQ(box.buttons, ui::MsgButtons::Ok);
+            EXPECT_EQ(entries(c.editor.list), listed);
+            EXPECT_EQ(c.editor.list->listIndex(), c.entry);
+            EXPECT_EQ(nameBox(c)->text(), before.value(0).section('|', 0, 0));
+        });
+        EXPECT_EQ(rows(c.select).size(), 1);
+    }
 }
 
 // A single-row write of a window: the price of a pair whose price row the

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "tests/data/SqliteFile.h"
+#include "tests/support/LedgerSetUp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
 
@@ -156,6 +157,7 @@ TEST_F(ExportCostTest, PricesWhoseSupplierOrRawMaterialIsGoneAreNamedPriceNothin
     runSql(path,
            "INSERT INTO AlapanyagÁrak VALUES (5, 9, 1, 50), (6, 3, 2, 10);"
            "DELETE FROM Beszállítók WHERE B_ID = 2");
+    bookStocksAsOpening(path);
     const QString repair = " Helyreállítás: zendor-db check --repair (törli a sort).";
     const QStringList orphans = {
         "Az 'AlapanyagÁrak' tábla 2 kulcsú sora nem létező beszállítóra (B_ID 2) mutat; "

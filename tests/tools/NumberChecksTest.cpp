@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/data/SqliteFile.h"
+#include "tests/support/LedgerSetUp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/NumberChecks.h"
@@ -79,6 +80,7 @@ TEST(NumberChecksTest, CheckWarnsOfNumbersAndFailsOnCategoriesTheEditorsCannotSh
            "INSERT INTO Késztermék VALUES (1, 'Keksz', '', 1, 0, 'VTSZ 1905', 0.12, NULL, 1, 2, 3, "
            "4, 5);"
            "UPDATE Seq SET LAST_ID = 9;");
+    bookStocksAsOpening(path);
     const QString warnings =
         "Figyelmeztetés: A 'Beszállítók' tábla Malom (1) sorának adószáma (2458913506) hibás: a 8. "
         "számjegye nem az első hét számjegy ellenőrző számjegye.\n"

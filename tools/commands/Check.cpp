@@ -43,7 +43,8 @@ int repairable(const QString& file) {
         }
         const RepairPlan plan = findRepairs(db);
         return int(plan.missingCounters.size() + plan.nameIndexes.size() +
-                   plan.orphanPrices.size());
+                   plan.orphanPrices.size()) +
+               plan.stockDifferences;
     });
 }
 

@@ -136,6 +136,22 @@ const QList<Command> kCommands = {
         .run = runStocktake,
     },
     {
+        .name = "upgrade",
+        .positional = 1,
+        .valued = {"--grant"},
+        .usage = []() -> QList<Form> {
+            return {
+                {"upgrade FÁJL|CÍM [--grant SZEREPKÖR]",
+                 "a korábban készült adatbázis kiegészítése a bizonylatok és a\n"
+                 "készletmozgások tábláival, előtte másolat; a mostani készletek egy\n"
+                 "nyitókészlet-bizonylatra kerülnek; --grant (csak kiszolgálón): a\n"
+                 "munkaállomások szerepköre megkapja a jogait az új táblákon"},
+            };
+        },
+        .fits = [](const Arguments& given) { return grantFits(given, given.at(0)); },
+        .run = runUpgrade,
+    },
+    {
         .name = "import-mdb",
         .positional = 2,
         .usage = []() -> QList<Form> {

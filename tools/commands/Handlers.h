@@ -14,5 +14,6 @@ int runCost(const Arguments& given);
 int runReport(const Arguments& given);
 int runStocktake(const Arguments& given);
 int runImportMdb(const Arguments& given);
+int runUpgrade(const Arguments& given);
 
 }  // namespace zendor::tools

@@ -61,7 +61,9 @@ int runInit(const Arguments& given) {
               (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
     if (!grant.isEmpty()) {
         print(stdout, "A(z) '" + grant +
-                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
+                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon; a "
+                          "véglegesített bizonylatokon és a készletmozgásokon csak SELECT és "
+                          "INSERT jogot.");
     }
     if (config) {
         print(stdout, "A beállításfájl elkészült: " + shown(written) +
