@@ -12,6 +12,7 @@ int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
     windows.keret().onShutdown = [] { app::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
+    windows.keret().receiptsEnabled = settings.receipts;
     if (!app::Main(settings, [&windows] { windows.keret().Show(); })) {
         return 1;
     }

@@ -628,7 +628,7 @@ QByteArray printoutPdf(const Printout& printout) {
     return buffer.data();
 }
 
-void printPrintout(const Printout& printout, QWidget* parent) {
+bool printPrintout(const Printout& printout, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer);
     printer.setDocName(printout.title);
@@ -641,7 +641,7 @@ void printPrintout(const Printout& printout, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, printoutPages(printout, printer));
         if (dialog.exec() != QDialog::Accepted) {
-            return;
+            return false;
         }
     }
     // Another paper chosen in the dialog may give fewer pages than offered.
@@ -649,11 +649,13 @@ void printPrintout(const Printout& printout, QWidget* parent) {
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > pages) {
         msgBox(QString("A megadott oldalak nem nyomtathatók: a nyomtatás %1 oldalas.").arg(pages),
                MsgIcon::Information, MsgButtons::Ok);
-        return;
+        return false;
     }
     if (!printOn(printout, printer)) {
         msgBox("A nyomtatás nem sikerült!", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
     }
+    return true;
 }
 
 PrintScript::PrintScript(QString pdfPath) : m_pdfPath(std::move(pdfPath)), m_previous(g_script) {

@@ -72,8 +72,9 @@ QByteArray printoutPdf(const Printout& printout);
 // Asks for a printer with the print dialog (A4 portrait offered, a PDF file
 // among its choices, the printout's pages for the range) and prints there;
 // nothing when the dialog is cancelled. A printer that cannot be written to,
-// or a range past the last page, is reported in a message box.
-void printPrintout(const Printout& printout, QWidget* parent);
+// or a range past the last page, is reported in a message box. True when
+// it printed.
+bool printPrintout(const Printout& printout, QWidget* parent);
 
 // While one exists, printPrintout shows no dialog: it prints onto a PDF-file
 // printer writing to pdfPath, set up as the dialog offers it, and records
@@ -88,7 +89,7 @@ class PrintScript {
     const std::vector<Printout>& printed() const { return m_printed; }
 
   private:
-    friend void printPrintout(const Printout&, QWidget*);
+    friend bool printPrintout(const Printout&, QWidget*);
     QString m_pdfPath;
     std::vector<Printout> m_printed;
     PrintScript* m_previous;
