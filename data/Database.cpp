@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "data/FaultInjection.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgAddress.h"
@@ -151,7 +152,7 @@ void Database::copyTo(const QString& path, const QString& shownAs) {
 qint32 Database::takeNextKey(const QString& seqKey) {
     engine::Connection& c = m_session->engine();
     // Names from the schema, never from the key, which goes as a parameter.
-    const TableDef* table = schemaTable(seqKeyTable(seqKey));
+    const TableDef* table = knownTable(seqKeyTable(seqKey));
     const QString largest = table != nullptr ? detail::largestKey(*table) : QString("0");
     const QList<QVariantList> taken = engine::rowsOf(
         c,

@@ -6,7 +6,9 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/LedgerSchema.h"
 #include "data/Wording.h"
+#include "data/engine/LedgerTables.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgStore.h"
 #include "data/sqlite/SqliteStore.h"
@@ -165,7 +167,7 @@ const QStringList& seqKeys() {
 
 QString seqKeyTable(const QString& seqKey) {
     // Every counter is named after the table whose keys it hands out.
-    return seqKeys().contains(seqKey) ? seqKey : QString();
+    return seqKeys().contains(seqKey) || ledgerSeqKeys().contains(seqKey) ? seqKey : QString();
 }
 
 namespace detail {
@@ -181,7 +183,8 @@ void createFileTables(engine::Connection& file) {
 namespace {
 
 // The rows of a new database: the units of measure, the own company, with
-// DEMO the sample data, and each Seq counter at its table's largest key.
+// DEMO the sample data and its opening balance, and each Seq counter at its
+// table's largest key.
 void fillNew(engine::Connection& db, bool demo) {
     const QStringList& units = detail::unitsOfMeasure();
     for (int i = 0; i < units.size(); ++i) {
@@ -191,8 +194,11 @@ void fillNew(engine::Connection& db, bool demo) {
     if (demo) {
         detail::insertDemoData(db);
     }
-    for (const QString& key : seqKeys()) {
-        const TableDef* t = schemaTable(seqKeyTable(key));
+    if (demo) {
+        detail::bookOpeningBalance(db, "zendor-db");
+    }
+    for (const QString& key : seqKeys() + ledgerSeqKeys()) {
+        const TableDef* t = knownTable(seqKeyTable(key));
         insertRow(db, "Seq", {key, 0});
         detail::execute(
             db, "UPDATE Seq SET LAST_ID = " + detail::largestKey(*t) + " WHERE \"table\" = ?",
@@ -220,6 +226,7 @@ void createDatabaseFile(const QString& path, bool demo) {
         const auto db = sqlite::openFile(absolute, engine::Access::ReadWrite, 2000);
         db->begin();
         detail::createFileTables(*db);
+        detail::createLedgerTables(*db, false, {}, false);
         fillNew(*db, demo);
         db->commit();
     } catch (...) {
@@ -233,6 +240,7 @@ QStringList createServerDatabase(const QString& address, bool demo, const QStrin
     const auto db = postgres::openServer(address, engine::Access::ReadWrite, 2000);
     db->begin();
     const QStringList notes = postgres::createTables(*db, grantRole);
+    detail::createLedgerTables(*db, true, grantRole, false);
     fillNew(*db, demo);
     db->commit();
     return notes;

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 
 #include "data/Wording.h"
 #include "data/engine/Engine.h"
+#include "data/engine/LedgerTables.h"
 #include "data/engine/RowStore.h"
 
 namespace zendor::data {
@@ -128,7 +130,12 @@ void requireCopyable(const TableDef& table, const QVariantList& row) {
 }  // namespace
 
 void copyRows(engine::Connection& from, engine::Connection& to) {
-    for (const TableDef& t : schemaTables()) {
+    // The ledger's tables go with the ten where both sides hold them.
+    QVector<TableDef> tables = schemaTables();
+    if (holdsLedger(from) && holdsLedger(to)) {
+        tables += ledgerTables();
+    }
+    for (const TableDef& t : tables) {
         const std::unique_ptr<engine::Statement> read = from.prepare(
             "SELECT * FROM " + quoted(t.name) + " ORDER BY " + quoted(t.columns[0].name),
             Operation::Read);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "data/LedgerSchema.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
 
@@ -27,7 +28,7 @@ QString tableList() {
 QString spelled(const QString& table, const QString& column) {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> h;
-        for (const TableDef& t : schemaTables()) {
+        for (const TableDef& t : schemaTables() + ledgerTables()) {
             h.insert(foldedName(t.name), t.name);
             for (const ColumnDef& c : t.columns) {
                 h.insert(foldedName(t.name) + '.' + foldedName(c.name), c.name);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "data/engine/LedgerTables.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
 #include "data/postgres/PgConnection.h"
@@ -198,6 +199,9 @@ class ServerConnection final : public engine::Connection {
             sqlite::openFile(path, engine::Access::ReadWrite, 5000, shownAs);
         file->begin();
         detail::createFileTables(*file);
+        if (detail::holdsLedger(*this)) {
+            detail::createLedgerTables(*file, false, {}, false);
+        }
         detail::copyRows(*this, *file);
         file->commit();
     }
