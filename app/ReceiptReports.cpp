@@ -138,7 +138,7 @@ const ReceiptStatementLayout& receiptStatementLayout(ReceiptStatement statement)
         "<Dátum|<Bizonylatszám|<Beszállító|<Szállítólevél/számla|<Alapanyag|>Mennyiség|<Egység|>"
         "Egységár|>Érték",
         {1000, 1700, 1500, 1200, 1500, 900, 600, 900, 1100},
-        "dtttttqmm"};
+        "dttttqtmm"};
     static const ReceiptStatementLayout bySupplier{
         "frmBevKimBesz",
         "Alapanyag bevételezések beszállító szerint",
