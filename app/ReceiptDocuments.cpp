@@ -15,8 +15,8 @@ QString text(const QVariant& v) {
 }
 
 ReceiptParty party(data::Database& db, const QVariant& id) {
-    const QList<QVariantList> rows = db.rows(
-        "SELECT B_NEV, B_IRSZAM, B_CIM, B_ADOSZAM FROM Beszállítók WHERE B_ID = ?", {id});
+    const QList<QVariantList> rows =
+        db.rows("SELECT B_NEV, B_IRSZAM, B_CIM, B_ADOSZAM FROM Beszállítók WHERE B_ID = ?", {id});
     if (id.isNull() || rows.isEmpty()) {
         return {};
     }
@@ -36,10 +36,10 @@ std::optional<qint32> receiptByNumber(data::Database& db, const QString& number)
 }
 
 ReceiptDocument readReceipt(data::Database& db, qint32 bizId) {
-    const QList<QVariantList> docs =
-        db.rows("SELECT SZAM, DATUM, B_ID, PARTNER_SZAM, ATVEVO, MEGJEGYZES, STORNO_BIZ_ID "
-                "FROM Bizonylat WHERE BIZ_ID = ?",
-                {bizId});
+    const QList<QVariantList> docs = db.rows(
+        "SELECT SZAM, DATUM, B_ID, PARTNER_SZAM, ATVEVO, MEGJEGYZES, STORNO_BIZ_ID "
+        "FROM Bizonylat WHERE BIZ_ID = ?",
+        {bizId});
     if (docs.isEmpty()) {
         throw data::rowChangedError();
     }
@@ -57,20 +57,20 @@ ReceiptDocument readReceipt(data::Database& db, qint32 bizId) {
             db.rows("SELECT SZAM FROM Bizonylat WHERE BIZ_ID = ?", {d[6]});
         doc.reverses = original.isEmpty() ? QString() : text(original[0][0]);
     }
-    for (const QVariantList& l : db.rows(
-             "SELECT BizonylatTétel.TETEL_TIPUS, Alapanyag.NEV, Csomagoló.DESCRIPTION, "
-             "Alapegységek.EGYSEG, BizonylatTétel.MENNYISEG, BizonylatTétel.EGYSEGAR "
-             "FROM BizonylatTétel "
-             "LEFT JOIN Alapanyag ON BizonylatTétel.TETEL_TIPUS = 'A' AND "
-             "Alapanyag.A_ID = BizonylatTétel.TETEL_ID "
-             "LEFT JOIN Csomagoló ON BizonylatTétel.TETEL_TIPUS = 'C' AND "
-             "Csomagoló.CS_ID = BizonylatTétel.TETEL_ID "
-             "LEFT JOIN Alapegységek ON Alapegységek.E_ID = "
-             "COALESCE(Alapanyag.EGYSEG, Csomagoló.EGYSEG) "
-             "WHERE BizonylatTétel.BIZ_ID = ? ORDER BY BizonylatTétel.BT_ID",
-             {bizId})) {
-        doc.lines << ReceiptPrintLine{text(l[0]) == "C" ? text(l[2]) : text(l[1]),
-                                      l[4].toDouble(), text(l[3]), l[5]};
+    for (const QVariantList& l :
+         db.rows("SELECT BizonylatTétel.TETEL_TIPUS, Alapanyag.NEV, Csomagoló.DESCRIPTION, "
+                 "Alapegységek.EGYSEG, BizonylatTétel.MENNYISEG, BizonylatTétel.EGYSEGAR "
+                 "FROM BizonylatTétel "
+                 "LEFT JOIN Alapanyag ON BizonylatTétel.TETEL_TIPUS = 'A' AND "
+                 "Alapanyag.A_ID = BizonylatTétel.TETEL_ID "
+                 "LEFT JOIN Csomagoló ON BizonylatTétel.TETEL_TIPUS = 'C' AND "
+                 "Csomagoló.CS_ID = BizonylatTétel.TETEL_ID "
+                 "LEFT JOIN Alapegységek ON Alapegységek.E_ID = "
+                 "COALESCE(Alapanyag.EGYSEG, Csomagoló.EGYSEG) "
+                 "WHERE BizonylatTétel.BIZ_ID = ? ORDER BY BizonylatTétel.BT_ID",
+                 {bizId})) {
+        doc.lines << ReceiptPrintLine{text(l[0]) == "C" ? text(l[2]) : text(l[1]), l[4].toDouble(),
+                                      text(l[3]), l[5]};
     }
     return doc;
 }
@@ -89,11 +89,11 @@ void recordReceiptPrint(data::Database& db, qint32 bizId, const QString& user) {
     data::Transaction t(db);
     const qint32 key = db.takeNextKey(kPrints);
     if (key != 0) {
-        db.execute("INSERT INTO BizonylatNyomtatás (BNY_ID, BIZ_ID, NYOMTATVA, NYOMTATTA) "
-                   "VALUES (?, ?, ?, ?)",
-                   {key, bizId,
-                    QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), user},
-                   data::Operation::Insert);
+        db.execute(
+            "INSERT INTO BizonylatNyomtatás (BNY_ID, BIZ_ID, NYOMTATVA, NYOMTATTA) "
+            "VALUES (?, ?, ?, ?)",
+            {key, bizId, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), user},
+            data::Operation::Insert);
     }
     t.commit();
 }

@@ -159,7 +159,8 @@ const ReceiptStatementLayout& receiptStatementLayout(ReceiptStatement statement)
 }
 
 QString receiptLinesSql(ReceiptStatement statement) {
-    const QString sequence = "Bizonylat.DATUM, Bizonylat.EV, Bizonylat.SORSZAM, BizonylatTétel.BT_ID";
+    const QString sequence =
+        "Bizonylat.DATUM, Bizonylat.EV, Bizonylat.SORSZAM, BizonylatTétel.BT_ID";
     switch (statement) {
         case ReceiptStatement::ByItem:
             // Raw materials, then packaging, each in name order; the kind
@@ -197,8 +198,8 @@ StatementRows receiptStatementRows(ReceiptStatement statement, const QList<QVari
                 false);
         }
         if (!lines.isEmpty()) {
-            add({QVariant(), "Összesen", QVariant(), QVariant(), QVariant(), QVariant(),
-                 QVariant(), QVariant(), grand},
+            add({QVariant(), "Összesen", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                 QVariant(), grand},
                 true);
         }
         return out;
@@ -228,8 +229,8 @@ StatementRows receiptStatementRows(ReceiptStatement statement, const QList<QVari
             addTo(grand, sum);
         }
         if (!lines.isEmpty()) {
-            add({"Összesen", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                 QVariant(), grand},
+            add({"Összesen", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                 grand},
                 true);
         }
         return out;
@@ -339,8 +340,8 @@ ui::Printout receiptPrintout(const ReceiptDocument& d, bool copy, const QDate& d
         printout.notes << "Megjegyzés: " + d.note;
     }
     ui::PrintTable lines;
-    lines.columns =
-        ui::printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték", {3000, 1100, 700, 1100, 1300});
+    lines.columns = ui::printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték",
+                                     {3000, 1100, 700, 1100, 1300});
     QVariant total;
     for (const ReceiptPrintLine& l : d.lines) {
         const QVariant value = lineValue(l.quantity, l.unitPrice);

@@ -44,8 +44,9 @@ std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::Mas
     const QDate f = QDate::fromString(from->value(), "yyyyMMdd");
     const QDate t = QDate::fromString(to->value(), "yyyyMMdd");
     if (!f.isValid() || !t.isValid()) {
-        ui::msgBox("Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
-                   "2027.01.31.).");
+        ui::msgBox(
+            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
+            "2027.01.31.).");
         (f.isValid() ? to : from)->setFocus();
         return std::nullopt;
     }
@@ -67,11 +68,12 @@ bool receiptLedgerReady() {
     if (ledger::isLedgerPresent(*app::AppDatabase)) {
         return true;
     }
-    ui::msgBox("Az adatbázisban még nincsenek meg a bevételezések táblái, ezért a "
-               "bevételezések nem használhatók.\rA táblák hozzáadása (előtte másolat "
-               "készül): zendor-db upgrade " +
-                   data::shownDatabase(app::AppDatabase->path()),
-               ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+    ui::msgBox(
+        "Az adatbázisban még nincsenek meg a bevételezések táblái, ezért a "
+        "bevételezések nem használhatók.\rA táblák hozzáadása (előtte másolat "
+        "készül): zendor-db upgrade " +
+            data::shownDatabase(app::AppDatabase->path()),
+        ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
     return false;
 }
 
@@ -243,9 +245,8 @@ bool frmAlapBev::fillCombos() {
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         cmbTetel->setItemData(
-            cmbTetel->addItem(item.kind == ledger::ItemKind::Packaging
-                                  ? item.name + " (csomagoló)"
-                                  : item.name),
+            cmbTetel->addItem(item.kind == ledger::ItemKind::Packaging ? item.name + " (csomagoló)"
+                                                                       : item.name),
             i);
     }
     return true;
@@ -299,10 +300,10 @@ void frmAlapBev::listDblClick() {
 
 void frmAlapBev::showDocument(const ledger::Document& d) {
     m_shown = d;
-    lblSzam->setCaption(d.isDraft() ? QString("Bizonylatszám: ") + app::kDraftMark
-                                    : "Bizonylatszám: " + d.number +
-                                          (d.reverses != 0 ? QString(" ") + app::kReversalMark
-                                                           : QString()));
+    lblSzam->setCaption(
+        d.isDraft() ? QString("Bizonylatszám: ") + app::kDraftMark
+                    : "Bizonylatszám: " + d.number +
+                          (d.reverses != 0 ? QString(" ") + app::kReversalMark : QString()));
     if (d.partnerId.isNull() || !app::SelectComboItemById(cmbBeszallito, d.partnerId.toInt())) {
         cmbBeszallito->setListIndex(-1);
     }
@@ -328,10 +329,10 @@ void frmAlapBev::showLines() {
         }
         const QVariant value = app::lineValue(l.quantity, l.unitPrice);
         total += value.toDouble();
-        cells << QStringList{name, app::PlainText(l.quantity), unit,
-                             l.unitPrice.isNull() ? QString()
-                                                  : app::FixedTwoDecimals(l.unitPrice.toDouble()),
-                             value.isNull() ? QString() : app::FixedTwoDecimals(value.toDouble())};
+        cells << QStringList{
+            name, app::PlainText(l.quantity), unit,
+            l.unitPrice.isNull() ? QString() : app::FixedTwoDecimals(l.unitPrice.toDouble()),
+            value.isNull() ? QString() : app::FixedTwoDecimals(value.toDouble())};
     }
     fxgTetelek->fill(cells);
     if (cells.isEmpty()) {
@@ -365,7 +366,7 @@ void frmAlapBev::EnableEditing(bool flag) {
         c->setEnabled(flag);
     }
     for (QWidget* c : std::initializer_list<QWidget*>{fxgBizonylatok, mebTol, mebIg, cmdListaz,
-                                                     cmdUj, cmdKilep}) {
+                                                      cmdUj, cmdKilep}) {
         c->setEnabled(!flag);
     }
     browseButtons();
@@ -374,8 +375,8 @@ void frmAlapBev::EnableEditing(bool flag) {
 // Only a posted receipt that no other reverses, and that reverses none, can
 // be reversed.
 void frmAlapBev::browseButtons() {
-    cmdSztorno->setEnabled(!m_editing && m_shown && !m_shown->isDraft() &&
-                           m_shown->reverses == 0 && !m_reversed);
+    cmdSztorno->setEnabled(!m_editing && m_shown && !m_shown->isDraft() && m_shown->reverses == 0 &&
+                           !m_reversed);
 }
 
 // The unit of the item chosen, and its price from the supplier where one
@@ -469,11 +470,13 @@ void frmAlapBev::offerSupplierPrice(const Item& item, const QVariant& typed) {
     }
     const QString price = app::FixedTwoDecimals(typed.toDouble());
     const QString question =
-        stored ? QString("A beírt egységár (%1 Ft) eltér a beszállító tárolt árától (%2 "
-                         "Ft).\rTárolja a beszállító új áraként?")
+        stored ? QString(
+                     "A beírt egységár (%1 Ft) eltér a beszállító tárolt árától (%2 "
+                     "Ft).\rTárolja a beszállító új áraként?")
                      .arg(price, app::FixedTwoDecimals(stored->toDouble()))
-               : QString("A beszállítónak nincs tárolt ára erre az alapanyagra.\rTárolja a "
-                         "beírt egységárat (%1 Ft) a beszállító áraként?")
+               : QString(
+                     "A beszállítónak nincs tárolt ára erre az alapanyagra.\rTárolja a "
+                     "beírt egységárat (%1 Ft) a beszállító áraként?")
                      .arg(price);
     if (ui::msgBox(question, ui::MsgIcon::Question, ui::MsgButtons::YesNo,
                    QString("Beszállítói ár")) != ui::MsgAnswer::Yes) {
@@ -486,9 +489,8 @@ void frmAlapBev::offerSupplierPrice(const Item& item, const QVariant& typed) {
     {
         data::Transaction t(db);
         db.lockRow("Alapanyag", "A_ID", item.id);
-        const QList<QVariantList> rows =
-            db.rows("SELECT AR_ID FROM AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)",
-                    {item.id, supplier});
+        const QList<QVariantList> rows = db.rows(
+            "SELECT AR_ID FROM AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)", {item.id, supplier});
         if (!rows.isEmpty()) {
             db.writeRow("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
                         {typed.toDouble(), rows[0][0]}, data::Operation::Update);
@@ -497,16 +499,16 @@ void frmAlapBev::offerSupplierPrice(const Item& item, const QVariant& typed) {
             if (key == 0) {
                 missingCounter = 1;
             } else {
-                db.execute(
-                    "INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
-                    {key, item.id, supplier, typed.toDouble()}, data::Operation::Insert);
+                db.execute("INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
+                           {key, item.id, supplier, typed.toDouble()}, data::Operation::Insert);
             }
         }
         t.commit();
     }
     if (missingCounter != 0) {
-        ui::msgBox("Az ár nem menthető: a 'Seq' táblából hiányzik az 'AlapanyagÁrak' számláló "
-                   "sora.\rHelyreállítás: zendor-db check --repair");
+        ui::msgBox(
+            "Az ár nem menthető: a 'Seq' táblából hiányzik az 'AlapanyagÁrak' számláló "
+            "sora.\rHelyreállítás: zendor-db check --repair");
     }
 }
 
@@ -576,9 +578,10 @@ bool frmAlapBev::ValidateFields(bool posting) {
     }
     const std::optional<QDate> date = typedDate(mebDATUM);
     if (!date) {
-        return refuse("Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
-                      "2027.01.31.).",
-                      mebDATUM);
+        return refuse(
+            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
+            "2027.01.31.).",
+            mebDATUM);
     }
     if (*date > QDate::currentDate()) {
         return refuse("A bevételezés dátuma nem lehet későbbi a mai napnál!", mebDATUM);
@@ -603,8 +606,9 @@ QString frmAlapBev::duplicateOf(const ledger::Document& r) const {
         "S.STORNO_BIZ_ID = Bizonylat.BIZ_ID)",
         {r.partnerId, r.partnerNumber});
     if (!posted.isEmpty()) {
-        return QString("Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
-                       "szerepel a(z) %1 bevételezésen (%2)!")
+        return QString(
+                   "Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
+                   "szerepel a(z) %1 bevételezésen (%2)!")
             .arg(posted[0][0].toString(), app::receiptDateText(posted[0][1].toString()));
     }
     const QList<QVariantList> drafts = db.rows(
@@ -612,8 +616,9 @@ QString frmAlapBev::duplicateOf(const ledger::Document& r) const {
         "TZ_ID <> ?",
         {r.partnerId, r.partnerNumber, r.id});
     if (!drafts.isEmpty()) {
-        return QString("Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
-                       "szerepel egy bevételezés tervezetén (%1)!")
+        return QString(
+                   "Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
+                   "szerepel egy bevételezés tervezetén (%1)!")
             .arg(app::receiptDateText(drafts[0][0].toString()));
     }
     return {};
@@ -691,8 +696,9 @@ void frmAlapBev::reverseClick() {
         return;
     }
     const QString question =
-        QString("Valóban sztornózni szeretné a(z) %1 bevételezést?\rA sztornó bizonylat a "
-                "tételeit ellentétes előjellel megismétli, és a készletből kivezeti.")
+        QString(
+            "Valóban sztornózni szeretné a(z) %1 bevételezést?\rA sztornó bizonylat a "
+            "tételeit ellentétes előjellel megismétli, és a készletből kivezeti.")
             .arg(m_shown->number);
     if (ui::msgBox(question, ui::MsgIcon::Question, ui::MsgButtons::YesNo,
                    QString("Bevételezés sztornózása")) != ui::MsgAnswer::Yes) {
@@ -806,9 +812,8 @@ void frmBevKimutatas::unload() {
 // The statement's lines in one read, its rows built in one pass; the rows
 // heading a group or totalling the statement in bold.
 void frmBevKimutatas::fill() {
-    const QList<QVariantList> lines =
-        app::AppDatabase->rows(app::receiptLinesSql(m_statement),
-                               {Tol.toString(Qt::ISODate), Ig.toString(Qt::ISODate)});
+    const QList<QVariantList> lines = app::AppDatabase->rows(
+        app::receiptLinesSql(m_statement), {Tol.toString(Qt::ISODate), Ig.toString(Qt::ISODate)});
     const app::StatementRows rows = app::receiptStatementRows(m_statement, lines);
     m_shown = app::receiptStatementCells(m_statement, rows);
     m_from = Tol;

@@ -7,8 +7,8 @@
 #include "app/Guard.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
-#include "forms/frmBevetelezes.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
@@ -124,8 +124,7 @@ void frmKeret::buildMenus(ui::Window* w) {
     on(keszRaktar, &QAction::triggered, [this] { programWindows().raktarT().Show(window()); });
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
-    QAction* alapBev =
-        mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", m_receipts);
+    QAction* alapBev = mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", m_receipts);
     mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", false);
     mnuBevetel->addSeparatorEntry("mnuSep1");
     ui::PopupMenu* idoszak = mnuBevetel->addSubmenu(

@@ -1,11 +1,14 @@
 #include <QDate>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 
 #include "app/ReceiptReports.h"
 #include "forms/frmBevetelezes.h"
+#include "forms/frmKeret.h"
 #include "tests/forms/BomFixture.h"
 #include "tests/support/Pdf.h"
+#include "ui/Containers.h"
 #include "ui/Printout.h"
 
 using namespace zendor;
@@ -293,8 +296,9 @@ TEST_F(BevetelezesTest, AReversalAsksAndIsMadeOnce) {
 
 // Ctrl+P prints the posted receipt; the second print is marked as a copy.
 TEST_F(BevetelezesTest, TheReceiptPrintsAndASecondPrintIsACopy) {
-    db.exec("CREATE TABLE BizonylatNyomtatás (BNY_ID integer primary key, BIZ_ID integer, "
-            "NYOMTATVA varchar(19), NYOMTATTA varchar(100))");
+    db.exec(
+        "CREATE TABLE BizonylatNyomtatás (BNY_ID integer primary key, BIZ_ID integer, "
+        "NYOMTATVA varchar(19), NYOMTATTA varchar(100))");
     db.exec("insert into Seq values ('BizonylatNyomtatás', 0)");
     const QString pdf = dir.file("bizonylat.pdf");
     std::vector<ui::Printout> printed;
@@ -400,11 +404,11 @@ TEST_F(BevetelezesTest, TheStatementsShowThePeriodsReceipts) {
                     QTest::keyClick(c.window->fxgKimutatas, Qt::Key_P, Qt::ControlModifier);
                     ASSERT_EQ(printer.printed().size(), 1u);
                     EXPECT_EQ(printer.printed()[0].tables[0].rows, shown);
-                    EXPECT_EQ(printer.printed()[0].notes,
-                              QStringList{app::receiptPeriodText(
-                                  QDate(QDate::currentDate().year(),
-                                        QDate::currentDate().month(), 1),
-                                  QDate::currentDate())});
+                    EXPECT_EQ(
+                        printer.printed()[0].notes,
+                        QStringList{app::receiptPeriodText(
+                            QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1),
+                            QDate::currentDate())});
                 });
     }
     // A period without receipts says so.
@@ -413,6 +417,71 @@ TEST_F(BevetelezesTest, TheStatementsShowThePeriodsReceipts) {
     windows->bevKimIdo().Ig = QDate(2001, 1, 31);
     inModal([&] { windows->bevKimIdo().Show(nullptr); }, [&](QWidget*) {});
     EXPECT_EQ(messages(), QStringList{"A megadott időszakban nincs bevételezés!"});
+}
+
+}  // namespace
+
+namespace {
+
+class KeretReceiptsTest : public test::FormsTest {
+  public:
+    // The main window's state of the receipts' button and entries, built
+    // afresh as at the program's start.
+    QStringList shownState(bool setting) {
+        windows = std::make_unique<forms::ProgramWindows>();
+        forms::frmKeret& keret = windows->keret();
+        keret.receiptsEnabled = setting;
+        keret.onShutdown = [] {};
+        keret.Show();
+        (void)QTest::qWaitForWindowExposed(keret.window());
+        QStringList state;
+        state << QString("cmdBevetel=%1").arg(keret.cmdBevetel->isEnabled());
+        for (const char* name : {"mnuAlapBev", "mnuKesztBev", "mnuBevKimAlap", "mnuBevKimIdo",
+                                 "mnuBevKimBesz", "mnuBevKimAlt", "mnuBevKimKeszKesz"}) {
+            state << QString("%1=%2").arg(name).arg(
+                keret.mnuBevetel->findChild<QAction*>(name)->isEnabled());
+        }
+        state << QString("mnuBevIdoszak=%1")
+                     .arg(keret.mnuBevetel->findChild<QMenu*>("mnuBevIdoszak")->isEnabled());
+        state << QString("mnuBevKimKesz=%1")
+                     .arg(keret.mnuBevetel->findChild<QMenu*>("mnuBevKimKesz")->isEnabled());
+        keret.window()->closeWindow();
+        return state;
+    }
+};
+
+const QStringList kAllDisabled = {"cmdBevetel=0",    "mnuAlapBev=0",        "mnuKesztBev=0",
+                                  "mnuBevKimAlap=1", "mnuBevKimIdo=1",      "mnuBevKimBesz=1",
+                                  "mnuBevKimAlt=0",  "mnuBevKimKeszKesz=1", "mnuBevIdoszak=0",
+                                  "mnuBevKimKesz=0"};
+
+// Without the setting the main window is as in the reduced mode; with it
+// the receipt and its three statements open, the rest stays disabled.
+TEST_F(KeretReceiptsTest, TheSettingEnablesTheReceiptsAndTheirStatements) {
+    EXPECT_EQ(shownState(false), kAllDisabled);
+    EXPECT_EQ(shownState(true),
+              QStringList({"cmdBevetel=1", "mnuAlapBev=1", "mnuKesztBev=0", "mnuBevKimAlap=1",
+                           "mnuBevKimIdo=1", "mnuBevKimBesz=1", "mnuBevKimAlt=0",
+                           "mnuBevKimKeszKesz=1", "mnuBevIdoszak=1", "mnuBevKimKesz=0"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A database made before the ledger: one information box naming the
+// upgrade, and every entry stays disabled.
+TEST_F(KeretReceiptsTest, WithoutTheLedgersTablesTheUpgradeIsNamed) {
+    for (const char* table : {"Készletmozgás", "BizonylatTétel", "Bizonylat", "TervezetTétel",
+                              "Tervezet", "BizonylatSorszám"}) {
+        db.exec(QString("DROP TABLE ") + table);
+    }
+    EXPECT_EQ(shownState(true), kAllDisabled);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "Az adatbázisban még nincsenek meg a bevételezések táblái, ezért a bevételezések "
+              "nem használhatók.\rA táblák hozzáadása (előtte másolat készül): zendor-db "
+              "upgrade " +
+                  data::shownDatabase(path));
+    EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(boxes.shown()[0].title, "");
 }
 
 }  // namespace
