@@ -28,6 +28,7 @@
 #include "tools/JetReader.h"
 #include "tools/JetSource.h"
 #include "tools/NumberChecks.h"
+#include "tools/ReceiptTools.h"
 #include "tools/Repair.h"
 #include "tools/Report.h"
 #include "tools/Stocktake.h"
@@ -74,6 +75,11 @@ QString usageText() {
            "\n"
            "      --out nélkül a szabványos kimenetre; --decimal-point: tizedespont;\n"
            "      --out NÉV.xlsx: munkafüzet, MIT lehet minden is (minden tábla külön lapon)\n"
+           "  zendor-db export FÁJL KIMUTATÁS --from DÁTUM --to DÁTUM [--out ÚTVONAL]\n"
+           "      az alapanyag-bevételezések időszakos kimutatása (CSV vagy .xlsx); KIMUTATÁS:\n"
+           "      " +
+           zendor::tools::receiptExportNames().join(", ") +
+           "\n"
            "  zendor-db cost FÁJL [--product K_ID] [--csv] [--decimal-point]\n"
            "      1000 doboz késztermék alapanyagköltsége a legolcsóbb beszállítói árakkal\n"
            "  zendor-db report FÁJL MIT --pdf KIMENET.pdf [--product K_ID]\n"
@@ -82,6 +88,8 @@ QString usageText() {
            zendor::tools::reportNames().join(", ") +
            "\n"
            "      (az osszetevok egy késztermék anyagjegyzéke: --product K_ID)\n"
+           "  zendor-db report FÁJL bevetelezes --number BE-ÉÉÉÉ/NNNNN --pdf KIMENET.pdf\n"
+           "      egy bevételezési bizonylat nyomtatása; a második nyomtatás már másolat\n"
            "  zendor-db stocktake FÁJL LELTÁR.csv [--dry-run]\n"
            "      leltár: a raktar-... export CSV-jének készlet oszlopa a fájlba, előtte\n"
            "      másolat a fájl mellé; --dry-run: csak kiírja, mi változna\n"
@@ -357,6 +365,40 @@ std::optional<Options> parseCommand(const QStringList& args, const QStringList& 
     return std::nullopt;
 }
 
+// export of a receipts' statement: its period is required.
+int exportReceipts(const Options& o, const QString& out) {
+    using namespace zendor::tools;
+    const ReceiptPeriod period = receiptPeriod(o.values.value("--from"), o.values.value("--to"));
+    if (isWorkbookPath(out)) {
+        if (o.flags.contains("--decimal-point")) {
+            throw ToolError(
+                "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
+                "táblázatkezelő a saját beállítása szerint mutatja.",
+                2);
+        }
+        writeReceiptWorkbook(out, o.positional[0], o.positional[1], period);
+        print(stderr, "Elkészült: " + shown(out));
+        return 0;
+    }
+    writeOut(receiptExportCsv(o.positional[0], o.positional[1], period, numberStyle(o)), out);
+    return 0;
+}
+
+// report of one receipt, named by its number.
+int reportReceipt(const Options& o) {
+    using namespace zendor::tools;
+    if (o.positional[1] != kReceiptReport || o.values.value("--number").isEmpty() ||
+        o.values.contains("--product")) {
+        throw ToolError("Egy bevételezés nyomtatása: zendor-db report FÁJL " + kReceiptReport +
+                            " --number BE-ÉÉÉÉ/NNNNN --pdf KIMENET.pdf",
+                        2);
+    }
+    const QString out = o.values["--pdf"];
+    refuseExisting(out);
+    writeOut(receiptReportPdf(o.positional[0], o.values["--number"], QDate::currentDate()), out);
+    return 0;
+}
+
 int run(const QStringList& args) {
     using namespace zendor::tools;
     const QString command = args.value(0);
@@ -406,13 +448,21 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == "export") {
-        const auto o = parseCommand(rest, {"--out"}, {"--decimal-point"}, 2);
+        const auto o = parseCommand(rest, {"--out", "--from", "--to"}, {"--decimal-point"}, 2);
         if (!o) {
             return usage();
         }
         const QString out = o->values.value("--out");
         if (!out.isEmpty()) {
             refuseExisting(out);
+        }
+        if (receiptExportNames().contains(o->positional[1])) {
+            return exportReceipts(*o, out);
+        }
+        if (o->values.contains("--from") || o->values.contains("--to")) {
+            throw ToolError("A --from és a --to csak a bevételezések kimutatásaihoz adható meg: " +
+                                receiptExportNames().join(", "),
+                            2);
         }
         if (isWorkbookPath(out)) {
             if (o->flags.contains("--decimal-point")) {
@@ -456,9 +506,12 @@ int run(const QStringList& args) {
         return missing > 0 || unpriced > 0 ? 1 : 0;
     }
     if (command == "report") {
-        const auto o = parseCommand(rest, {"--pdf", "--product"}, {}, 2);
+        const auto o = parseCommand(rest, {"--pdf", "--product", "--number"}, {}, 2);
         if (!o || !o->values.contains("--pdf")) {
             return usage();
+        }
+        if (o->positional[1] == kReceiptReport || o->values.contains("--number")) {
+            return reportReceipt(*o);
         }
         const std::optional<qlonglong> product = productOption(*o);
         const QString out = o->values["--pdf"];

@@ -485,3 +485,71 @@ TEST_F(KeretReceiptsTest, WithoutTheLedgersTablesTheUpgradeIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// zendor-db ARGS; its standard output, the exit code checked.
+QByteArray tool(const QStringList& args, int expectedExit = 0) {
+    QProcess p;
+    p.start(ZENDOR_DB_PATH, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), expectedExit) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+// The tool prints a posted receipt as the window does, the second time as a
+// copy, and exports the statements for the period asked.
+TEST_F(BevetelezesTest, TheToolPrintsTheReceiptAndExportsTheStatements) {
+    db.exec(
+        "CREATE TABLE BizonylatNyomtatás (BNY_ID integer primary key, BIZ_ID integer, "
+        "NYOMTATVA varchar(19), NYOMTATTA varchar(100))");
+    db.exec("insert into Seq values ('BizonylatNyomtatás', 0)");
+    withReceipts([&] {
+        startReceipt("SZL-7");
+        addLine("Zab", "2.5");
+        click(receipts.cmdVeglegesites);
+    });
+    const QString first = dir.file("elso.pdf");
+    const QString second = dir.file("masodik.pdf");
+    tool({"report", path, "bevetelezes", "--number", number(1), "--pdf", first});
+    tool({"report", path, "bevetelezes", "--number", number(1), "--pdf", second});
+    const QString text = test::PdfFile(first).pageTexts().join('\n');
+    for (const QString& part :
+         {QString("Bevételezési bizonylat"), "Bizonylatszám: " + number(1),
+          QString("Malom Kft., 6000 Kecskemét, Malom út 2., adószám: 1234567890"),
+          QString("Saját Kft."), QString("Nettó összesen: 300.00 Ft"), QString("Átadó"),
+          QString("Átvevő"), QString("Kovács Anna")}) {
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(text.contains("Másolat"));
+    EXPECT_TRUE(
+        test::PdfFile(second).pageTexts().join('\n').contains("Bevételezési bizonylat - Másolat"));
+    tool({"report", path, "bevetelezes", "--number", "BE-1999/00001", "--pdf",
+          dir.file("nincs.pdf")},
+         1);
+
+    const QString csv = QString::fromUtf8(
+        tool({"export", path, "bevetelezes-idoszak", "--from", kToday, "--to", kToday}));
+    EXPECT_TRUE(
+        csv.contains("Dátum;Bizonylatszám;Beszállító;Szállítólevél/számla;Alapanyag;"
+                     "Mennyiség;Egység;Egységár;Érték"))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(kToday + ";" + number(1) + ";Malom Kft.;SZL-7;Zab;\"2,5\";kg;120;300"))
+        << csv.toStdString();
+    const QString none = QString::fromUtf8(tool(
+        {"export", path, "bevetelezes-beszallito", "--from", "2001-01-01", "--to", "2001-01-31"}));
+    EXPECT_EQ(none.trimmed().count('\n'), 0) << none.toStdString();  // the headings alone
+    tool({"export", path, "bevetelezes-alapanyag", "--from", kToday}, 2);
+    const QString book = dir.file("kimutatas.xlsx");
+    tool(
+        {"export", path, "bevetelezes-alapanyag", "--from", kToday, "--to", kToday, "--out", book});
+    QProcess unzip;
+    unzip.start("unzip", {"-p", book, "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(10000));
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* part : {"Zab", "Összesen", "Malom Kft."}) {
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(part))) << part;
+    }
+}
+
+}  // namespace
