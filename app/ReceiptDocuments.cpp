@@ -26,6 +26,18 @@ ReceiptParty party(data::Database& db, const QVariant& id) {
 
 }  // namespace
 
+QVector<QStringList> receiptStatementLines(data::Database& db, ReceiptStatement statement,
+                                           const QDate& from, const QDate& to) {
+    const std::unique_ptr<data::Recordset> rs = db.openRecordset(
+        receiptLinesSql(statement), {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
+    if (rs->recordCount() <= 0) {
+        return {};
+    }
+    rs->moveLast();
+    rs->moveFirst();
+    return rs->getRowTexts(rs->recordCount(), &receiptLineText);
+}
+
 std::optional<qint32> receiptByNumber(data::Database& db, const QString& number) {
     const QList<QVariantList> rows =
         db.rows("SELECT BIZ_ID FROM Bizonylat WHERE TIPUS = 'BE' AND SZAM = ?", {number});

@@ -10,6 +10,11 @@
 // and zendor-db alike.
 namespace zendor::app {
 
+// The lines of STATEMENT in the period, read in one pass as their texts
+// (receiptLineText), for receiptStatementRows.
+QVector<QStringList> receiptStatementLines(data::Database& db, ReceiptStatement statement,
+                                           const QDate& from, const QDate& to);
+
 // The BIZ_ID of the posted receipt numbered NUMBER; none when there is none.
 std::optional<qint32> receiptByNumber(data::Database& db, const QString& number);
 

@@ -10,15 +10,6 @@ QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-// A document's number as the lists show it: a reversal marked.
-QString shownNumber(const QVariant& number, const QVariant& reverses) {
-    QString shown = text(number);
-    if (!reverses.isNull()) {
-        shown += QString(" ") + kReversalMark;
-    }
-    return shown;
-}
-
 QString valueText(const QVariant& v, QChar form) {
     if (v.isNull()) {
         return {};
@@ -66,15 +57,34 @@ enum LineField {
     kPrice
 };
 
-QString itemName(const QVariantList& line) {
-    return line[kKind].toString() == "C" ? text(line[kPackagingName]) : text(line[kRawName]);
+QString itemName(const QStringList& line) {
+    return line[kKind] == "C" ? line[kPackagingName] : line[kRawName];
 }
 
-// The sum of the values given, Null when none was.
-void addTo(QVariant& sum, const QVariant& value) {
-    if (!value.isNull()) {
-        sum = sum.toDouble() + value.toDouble();
+QString shownNumber(const QString& number, const QString& reverses) {
+    return reverses.isEmpty() ? number : number + ' ' + kReversalMark;
+}
+
+// A line's value and whether it has one (a line without a price has none).
+struct Amount {
+    double value = 0;
+    bool any = false;
+    void add(const Amount& a) {
+        value += a.value;
+        any = any || a.any;
     }
+    QString text() const { return any ? FixedTwoDecimals(value) : QString(); }
+};
+
+Amount lineAmount(const QStringList& line) {
+    if (line[kPrice].isEmpty()) {
+        return {};
+    }
+    return {ParseNumber(line[kQuantity]) * ParseNumber(line[kPrice]), true};
+}
+
+QString money(const QString& price) {
+    return price.isEmpty() ? QString() : FixedTwoDecimals(ParseNumber(price));
 }
 
 }  // namespace
@@ -110,7 +120,7 @@ QVector<int> receiptListWidths() {
 
 QStringList receiptListCells(const QVariantList& row) {
     const bool draft = row.value(0).toString() == "T";
-    return {draft ? QString(kDraftMark) : shownNumber(row.value(2), row.value(7)),
+    return {draft ? QString(kDraftMark) : shownNumber(text(row.value(2)), text(row.value(7))),
             receiptDateText(text(row.value(3))), text(row.value(4)), text(row.value(5)),
             valueText(row.value(6), 'm')};
 }
@@ -181,107 +191,113 @@ QVariant lineValue(double quantity, const QVariant& unitPrice) {
     return unitPrice.isNull() ? QVariant() : QVariant(quantity * unitPrice.toDouble());
 }
 
-StatementRows receiptStatementRows(ReceiptStatement statement, const QList<QVariantList>& lines) {
+QString receiptLineText(const QVariant& value) {
+    return value.isNull() ? QString() : PlainText(value.toDouble());
+}
+
+StatementRows receiptStatementRows(ReceiptStatement statement, const QVector<QStringList>& lines) {
+    // Lines come in runs of one date: each date is written once.
+    QString lastIso;
+    QString lastShown;
+    const auto receiptDateText = [&](const QString& iso) {
+        if (iso != lastIso || lastShown.isEmpty()) {
+            lastIso = iso;
+            lastShown = app::receiptDateText(iso);
+        }
+        return lastShown;
+    };
     StatementRows out;
-    const auto add = [&out](QVariantList values, bool head) {
-        out.values << std::move(values);
+    out.cells.reserve(lines.size() + 1);
+    out.heads.reserve(lines.size() + 1);
+    const auto add = [&out](QStringList cells, bool head) {
+        out.cells << std::move(cells);
         out.heads << head;
     };
-    QVariant grand;
+    const QString none;
+    Amount grand;
     if (statement == ReceiptStatement::Period) {
-        for (const QVariantList& l : lines) {
-            const QVariant value = lineValue(l[kQuantity].toDouble(), l[kPrice]);
-            addTo(grand, value);
-            add({l[kDate], shownNumber(l[kNumber], l[kReverses]), text(l[kSupplier]),
-                 text(l[kPartnerNumber]), itemName(l), l[kQuantity], text(l[kUnit]), l[kPrice],
-                 value},
+        for (const QStringList& l : lines) {
+            const Amount value = lineAmount(l);
+            grand.add(value);
+            add({receiptDateText(l[kDate]), shownNumber(l[kNumber], l[kReverses]), l[kSupplier],
+                 l[kPartnerNumber], itemName(l), l[kQuantity], l[kUnit], money(l[kPrice]),
+                 value.text()},
                 false);
         }
         if (!lines.isEmpty()) {
-            add({QVariant(), "Összesen", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                 QVariant(), grand},
-                true);
+            add({none, "Összesen", none, none, none, none, none, none, grand.text()}, true);
         }
         return out;
     }
     if (statement == ReceiptStatement::ByItem) {
         for (int i = 0; i < lines.size();) {
-            const QVariantList& first = lines[i];
-            const int head = static_cast<int>(out.values.size());
-            add({itemName(first), QVariant(), QVariant(), QVariant(), QVariant(),
-                 text(first[kUnit]), QVariant(), QVariant()},
-                true);
+            const QStringList& first = lines[i];
+            const int head = static_cast<int>(out.cells.size());
+            add({itemName(first), none, none, none, none, first[kUnit], none, none}, true);
             double quantity = 0;
-            QVariant sum;
+            Amount sum;
             for (; i < lines.size() && lines[i][kKind] == first[kKind] &&
                    lines[i][kItemId] == first[kItemId];
                  ++i) {
-                const QVariantList& l = lines[i];
-                const QVariant value = lineValue(l[kQuantity].toDouble(), l[kPrice]);
-                quantity += l[kQuantity].toDouble();
-                addTo(sum, value);
-                add({QVariant(), shownNumber(l[kNumber], l[kReverses]), l[kDate],
-                     text(l[kSupplier]), l[kQuantity], text(l[kUnit]), l[kPrice], value},
+                const QStringList& l = lines[i];
+                const Amount value = lineAmount(l);
+                quantity += ParseNumber(l[kQuantity]);
+                sum.add(value);
+                add({none, shownNumber(l[kNumber], l[kReverses]), receiptDateText(l[kDate]),
+                     l[kSupplier], l[kQuantity], l[kUnit], money(l[kPrice]), value.text()},
                     false);
             }
-            out.values[head][4] = quantity;
-            out.values[head][7] = sum;
-            addTo(grand, sum);
+            // A group of one line totals as its line does, already written.
+            const bool single = static_cast<int>(out.cells.size()) == head + 2;
+            out.cells[head][4] = single ? out.cells[head + 1][4] : PlainText(quantity);
+            out.cells[head][7] = single ? out.cells[head + 1][7] : sum.text();
+            grand.add(sum);
         }
         if (!lines.isEmpty()) {
-            add({"Összesen", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                 grand},
-                true);
+            add({"Összesen", none, none, none, none, none, none, grand.text()}, true);
         }
         return out;
     }
     // By supplier: each receipt a row under its supplier, with its lines
     // counted and summed.
     for (int i = 0; i < lines.size();) {
-        const QVariantList& first = lines[i];
-        const int head = static_cast<int>(out.values.size());
-        add({text(first[kSupplier]), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-            true);
+        const QStringList& first = lines[i];
+        const int head = static_cast<int>(out.cells.size());
+        add({first[kSupplier], none, none, none, none, none}, true);
         int receiptLines = 0;
-        QVariant sum;
+        Amount sum;
         while (i < lines.size() && lines[i][kSupplierId] == first[kSupplierId]) {
-            const QVariantList& doc = lines[i];
+            const QStringList& doc = lines[i];
             int count = 0;
-            QVariant docSum;
+            Amount docSum;
             for (; i < lines.size() && lines[i][kSupplierId] == first[kSupplierId] &&
                    lines[i][kNumber] == doc[kNumber];
                  ++i) {
                 ++count;
-                addTo(docSum, lineValue(lines[i][kQuantity].toDouble(), lines[i][kPrice]));
+                docSum.add(lineAmount(lines[i]));
             }
-            add({QVariant(), shownNumber(doc[kNumber], doc[kReverses]), doc[kDate],
-                 text(doc[kPartnerNumber]), count, docSum},
+            add({none, shownNumber(doc[kNumber], doc[kReverses]), receiptDateText(doc[kDate]),
+                 doc[kPartnerNumber], QString::number(count), docSum.text()},
                 false);
             receiptLines += count;
-            addTo(sum, docSum);
+            sum.add(docSum);
         }
-        out.values[head][4] = receiptLines;
-        out.values[head][5] = sum;
-        addTo(grand, sum);
+        out.cells[head][4] = QString::number(receiptLines);
+        out.cells[head][5] = sum.text();
+        grand.add(sum);
     }
     if (!lines.isEmpty()) {
-        add({"Összesen", QVariant(), QVariant(), QVariant(), QVariant(), grand}, true);
+        add({"Összesen", none, none, none, none, grand.text()}, true);
     }
     return out;
 }
 
-QVector<QStringList> receiptStatementCells(ReceiptStatement statement, const StatementRows& rows) {
-    const QString& forms = receiptStatementLayout(statement).forms;
-    QVector<QStringList> cells;
-    cells.reserve(rows.values.size());
-    for (const QVariantList& values : rows.values) {
-        QStringList row;
-        for (int c = 0; c < values.size(); ++c) {
-            row << valueText(values[c], forms.at(c));
-        }
-        cells << row;
+QVariant receiptStatementValue(ReceiptStatement statement, int column, const QString& cell) {
+    if (cell.isEmpty()) {
+        return {};
     }
-    return cells;
+    const QChar form = receiptStatementLayout(statement).forms.at(column);
+    return form == 'q' || form == 'm' ? QVariant(ParseNumber(cell)) : QVariant(cell);
 }
 
 QStringList receiptStatementHeadings(ReceiptStatement statement) {
@@ -345,7 +361,9 @@ ui::Printout receiptPrintout(const ReceiptDocument& d, bool copy, const QDate& d
     QVariant total;
     for (const ReceiptPrintLine& l : d.lines) {
         const QVariant value = lineValue(l.quantity, l.unitPrice);
-        addTo(total, value);
+        if (!value.isNull()) {
+            total = total.toDouble() + value.toDouble();
+        }
         lines.rows << QStringList{l.item, PlainText(l.quantity), l.unit,
                                   valueText(l.unitPrice, 'm'), valueText(value, 'm')};
     }

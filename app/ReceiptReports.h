@@ -65,16 +65,22 @@ inline constexpr const char* kNoReceiptsInPeriod = "A megadott időszakban nincs
 // name, 9 packaging's name, 10 unit, 11 quantity, 12 net unit price.
 QString receiptLinesSql(ReceiptStatement statement);
 
-// A statement's rows: each row's values (texts, numbers, Nulls) and whether
-// it heads a group (an item, a supplier) or totals the statement.
+// A line's stored value as the statements read it (Recordset::getRowTexts):
+// a number with decimals in its plain form.
+QString receiptLineText(const QVariant& value);
+
+// A statement's rows: the cells as its grid shows them, and whether each
+// row heads a group (an item, a supplier) or totals the statement.
 struct StatementRows {
-    QVector<QVariantList> values;
+    QVector<QStringList> cells;
     QVector<bool> heads;
 };
-// Builds the statement from its lines as receiptLinesSql gives them.
-StatementRows receiptStatementRows(ReceiptStatement statement, const QList<QVariantList>& lines);
-// The grid's cells of the rows.
-QVector<QStringList> receiptStatementCells(ReceiptStatement statement, const StatementRows& rows);
+// Builds the statement from its lines as receiptLinesSql gives them, each
+// line's values as texts (receiptLineText), in one pass.
+StatementRows receiptStatementRows(ReceiptStatement statement, const QVector<QStringList>& lines);
+// A cell's value for an export: a number where the column holds numbers
+// (the number the cell shows), Null for an empty cell, else the text.
+QVariant receiptStatementValue(ReceiptStatement statement, int column, const QString& cell);
 // The headings of the statement's columns, for an export.
 QStringList receiptStatementHeadings(ReceiptStatement statement);
 

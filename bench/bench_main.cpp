@@ -26,6 +26,7 @@ const struct {
     {"reports", reportFigures},      {"bom", bomFigures},           {"prices", priceFigures},
     {"delete", editorDeleteFigures}, {"save", saveFigures},         {"order", orderFigures},
     {"memory", memoryFigures},       {"workbook", workbookFigures}, {"server", serverFigures},
+    {"receipts", receiptFigures},
 };
 
 }  // namespace

@@ -219,10 +219,14 @@ void frmAlapBev::unload() {
 // The suppliers (the own company is the receiver, never a supplier) and the
 // items, raw materials by name, then packaging.
 bool frmAlapBev::fillCombos() {
+    QStringList names;
+    QVector<qint32> keys;
     for (const QVariantList& r : app::AppDatabase->rows(
              "SELECT B_ID, B_NEV FROM Beszállítók WHERE B_ID <> 0 ORDER BY B_NEV")) {
-        cmbBeszallito->setItemData(cmbBeszallito->addItem(r[1].toString()), r[0].toInt());
+        names << r[1].toString();
+        keys << r[0].toInt();
     }
+    cmbBeszallito->addItems(names, keys);
     for (const QVariantList& r : app::AppDatabase->rows(
              "SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG FROM Alapanyag "
              "LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID ORDER BY "
@@ -242,13 +246,15 @@ bool frmAlapBev::fillCombos() {
                    ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
         return false;
     }
+    names.clear();
+    keys.clear();
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
-        cmbTetel->setItemData(
-            cmbTetel->addItem(item.kind == ledger::ItemKind::Packaging ? item.name + " (csomagoló)"
-                                                                       : item.name),
-            i);
+        names << (item.kind == ledger::ItemKind::Packaging ? item.name + " (csomagoló)"
+                                                           : item.name);
+        keys << i;
     }
+    cmbTetel->addItems(names, keys);
     return true;
 }
 
@@ -812,10 +818,9 @@ void frmBevKimutatas::unload() {
 // The statement's lines in one read, its rows built in one pass; the rows
 // heading a group or totalling the statement in bold.
 void frmBevKimutatas::fill() {
-    const QList<QVariantList> lines = app::AppDatabase->rows(
-        app::receiptLinesSql(m_statement), {Tol.toString(Qt::ISODate), Ig.toString(Qt::ISODate)});
-    const app::StatementRows rows = app::receiptStatementRows(m_statement, lines);
-    m_shown = app::receiptStatementCells(m_statement, rows);
+    const app::StatementRows rows = app::receiptStatementRows(
+        m_statement, app::receiptStatementLines(*app::AppDatabase, m_statement, Tol, Ig));
+    m_shown = rows.cells;
     m_from = Tol;
     m_to = Ig;
     fxgKimutatas->fill(m_shown);

@@ -57,14 +57,17 @@ void readStatement(const QString& path, const QString& what, const ReceiptPeriod
     data::Transaction snapshot(*db, data::TransactionKind::Read);
     requireLedger(*db);
     const app::StatementRows rows = app::receiptStatementRows(
-        statement, db->rows(app::receiptLinesSql(statement),
-                            {period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate)}));
+        statement, app::receiptStatementLines(*db, statement, period.from, period.to));
     ExportTable t;
     t.name = what;
     t.title = app::receiptStatementLayout(statement).title;
     t.headings = app::receiptStatementHeadings(statement);
-    t.readRows = [&rows](const ExportRow& row) {
-        for (const QVariantList& values : rows.values) {
+    t.readRows = [&rows, statement](const ExportRow& row) {
+        for (const QStringList& cells : rows.cells) {
+            QVariantList values;
+            for (int c = 0; c < cells.size(); ++c) {
+                values << app::receiptStatementValue(statement, c, cells[c]);
+            }
             row(values, false);
         }
     };

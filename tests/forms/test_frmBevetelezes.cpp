@@ -534,7 +534,8 @@ TEST_F(BevetelezesTest, TheToolPrintsTheReceiptAndExportsTheStatements) {
         csv.contains("Dátum;Bizonylatszám;Beszállító;Szállítólevél/számla;Alapanyag;"
                      "Mennyiség;Egység;Egységár;Érték"))
         << csv.toStdString();
-    EXPECT_TRUE(csv.contains(kToday + ";" + number(1) + ";Malom Kft.;SZL-7;Zab;\"2,5\";kg;120;300"))
+    EXPECT_TRUE(csv.contains(app::receiptDateText(kToday) + ";" + number(1) +
+                             ";Malom Kft.;SZL-7;Zab;\"2,5\";kg;120;300"))
         << csv.toStdString();
     const QString none = QString::fromUtf8(tool(
         {"export", path, "bevetelezes-beszallito", "--from", "2001-01-01", "--to", "2001-01-31"}));
