@@ -1,6 +1,7 @@
 #include "app/Ledger.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -211,7 +212,7 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
     if (!head.date.isValid()) {
         head.date = QDate::currentDate();
     }
-    QList<double> held(lines.size());
+    QHash<QPair<int, qint32>, double> counts;
     if (stock == Stock::SetCounted) {
         // The moves are the counts' differences from the stocks as they are now.
         QList<Line> moving;
@@ -220,6 +221,7 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
             if (!item) {
                 throw Refused(itemGone(l.kind, l.itemId));
             }
+            counts.insert(qMakePair(int(l.kind), l.itemId), l.quantity);
             const double difference = l.quantity - item->stock.toDouble();
             if (std::abs(difference) > kTolerance) {
                 l.quantity = difference;
@@ -295,16 +297,24 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
             }
             after = found.first().value(0).toDouble();
         } else {
+            // A count stores the counted stock itself, as typed.
+            const auto counted = counts.constFind(qMakePair(int(item.kind), item.itemId));
             const QList<QVariantList> changed =
-                db.rows(QString("UPDATE %1 SET KESZLET = coalesce(KESZLET, 0) + ? WHERE %2 = ? "
-                                "RETURNING KESZLET")
-                            .arg(t.table, t.key),
-                        {total, item.itemId});
+                counted != counts.constEnd()
+                    ? db.rows(QString("UPDATE %1 SET KESZLET = ? WHERE %2 = ? RETURNING KESZLET")
+                                  .arg(t.table, t.key),
+                              {*counted, item.itemId})
+                    : db.rows(QString("UPDATE %1 SET KESZLET = coalesce(KESZLET, 0) + ? WHERE "
+                                      "%2 = ? RETURNING KESZLET")
+                                  .arg(t.table, t.key),
+                              {total, item.itemId});
             if (changed.isEmpty()) {
                 throw Refused(itemGone(item.kind, item.itemId));
             }
             after = changed.first().value(0).toDouble();
-            if (belowZero(after)) {
+            // A count records what was counted; every other posting keeps
+            // the stock at zero or above.
+            if (stock != Stock::SetCounted && belowZero(after)) {
                 const std::optional<ItemInfo> info = itemInfo(db, item.kind, item.itemId);
                 const QString unit = info && !info->unit.isEmpty() ? " " + info->unit : QString();
                 throw Refused(

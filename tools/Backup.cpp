@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Csv.h"
@@ -19,7 +20,11 @@ namespace zendor::tools {
 
 RowCounts rowCounts(data::Database& db) {
     RowCounts counts;
-    for (const data::TableDef& t : data::schemaTables()) {
+    const bool ledger = data::holdsLedger(db);
+    for (const data::TableDef& t : data::schemaTables() + data::ledgerTables()) {
+        if (!ledger && data::ledgerTable(t.name) != nullptr) {
+            break;
+        }
         counts.append({t.name, db.rows("SELECT count(*) FROM " + data::quotedName(t.name))
                                    .value(0)
                                    .value(0)

@@ -10,7 +10,9 @@
 #include <QSet>
 #include <functional>
 
+#include "app/Ledger.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
@@ -151,7 +153,8 @@ void checkSeq(data::Database& db, const QSet<QString>& sound, bool repairRuns,
     if (!sound.contains("Seq")) {
         return;
     }
-    for (const QString& key : data::seqKeys()) {
+    for (const QString& key :
+         data::seqKeys() + (sound.contains("Bizonylat") ? data::ledgerSeqKeys() : QStringList())) {
         const QList<QVariantList> rows =
             db.rows("SELECT LAST_ID FROM Seq WHERE \"table\" = ?", {key});
         const QString table = data::seqKeyTable(key);
@@ -165,7 +168,7 @@ void checkSeq(data::Database& db, const QSet<QString>& sound, bool repairRuns,
                                         : QString());
             continue;
         }
-        const data::TableDef* def = data::schemaTable(table);
+        const data::TableDef* def = data::knownTable(table);
         if (def == nullptr || !sound.contains(table)) {
             continue;
         }
@@ -375,6 +378,25 @@ void checkOrphanPrices(data::Database& db, const QSet<QString>& sound, bool repa
 
 }  // namespace
 
+// Every item's stock is the sum of its moves; where another program wrote
+// KESZLET, the item is named.
+void checkStocks(data::Database& db, const QSet<QString>& sound, bool repairRuns,
+                 QStringList& problems) {
+    for (const char* table : {"Alapanyag", "Csomagoló", "Késztermék", "Készletmozgás"}) {
+        if (!sound.contains(table)) {
+            return;
+        }
+    }
+    QStringList lines;
+    for (const app::ledger::StockDifference& d : app::ledger::stockDifferences(db)) {
+        lines << app::ledger::differenceText(d) +
+                     (repairRuns ? " Helyreállítás: zendor-db check --repair (a különbözetet "
+                                   "külső módosításként helyesbítő bizonylatra veszi)."
+                                 : QString());
+    }
+    appendCapped(problems, lines, "hasonló eltérés.");
+}
+
 QList<QVariantList> orphanPriceRows(data::Database& db) {
     return db.rows(
         "SELECT p.AR_ID, p.A_ID, p.B_ID, a.NEV, b.B_NEV, a.A_ID IS NULL, b.B_ID IS NULL "
@@ -454,6 +476,18 @@ QStringList checkDatabase(data::Database& db) {
             problems << problem;
         }
     }
+    // The ledger's tables are checked where it is kept: a database made
+    // before them lacks them all until zendor-db upgrade.
+    if (data::holdsLedger(db) || !db.columnNames("Bizonylat").isEmpty()) {
+        for (const data::TableDef& t : data::ledgerTables()) {
+            const QString problem = data::tableProblem(db, t);
+            if (problem.isEmpty()) {
+                sound << t.name;
+            } else {
+                problems << problem;
+            }
+        }
+    }
     if (sound.contains("KésztermékAlapanyag") && sound.contains("KésztermékCsomagoló")) {
         const QString problem = data::referenceProblem(db);
         if (!problem.isEmpty()) {
@@ -470,6 +504,7 @@ QStringList checkDatabase(data::Database& db) {
     problems << data::nameIndexProblems(db, repairRuns);
     appendCapped(problems, indexLines(db, damage), kMoreProblems);
     checkReferences(db, sound, problems);
+    checkStocks(db, sound, repairRuns, problems);
     if (const QString order = db.orderProblem(); !order.isEmpty()) {
         problems << order;
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Backup.h"
@@ -61,6 +62,9 @@ CopySummary copyDatabase(const QString& source, const QString& target, const QSt
     }
     data::Transaction write(*to);
     summary.notes = to->createServerTables(grantRole);
+    if (data::holdsLedger(*from)) {
+        data::createLedgerTables(*to, grantRole, false);
+    }
     to->copyRowsFrom(*from);
     summary.rows = rowCounts(*to);
     requireSame(rowCounts(*from), summary.rows, checkDatabase(*to));

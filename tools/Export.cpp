@@ -2,6 +2,7 @@
 
 #include "app/Reports.h"
 #include "app/StockRules.h"
+#include "data/LedgerSchema.h"
 #include "data/Transaction.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
@@ -188,6 +189,39 @@ QList<StockExportLayout> stockExportLayouts() {
     return layouts;
 }
 
+namespace {
+
+// The ledger's documents, lines and moves: sheets of the whole workbook where
+// the ledger is kept.
+const QList<Export>& ledgerExports() {
+    static const QList<Export> list = {
+        {"bizonylatok",
+         "Bizonylatok",
+         {},
+         {"Azonosító", "Típus", "Szám", "Dátum", "Partner azonosító", "Partner bizonylatszáma",
+          "Átvevő", "Megjegyzés", "Sztornózott bizonylat", "Rögzítette", "Rögzítve"},
+         "SELECT BIZ_ID, TIPUS, SZAM, DATUM, B_ID, PARTNER_SZAM, ATVEVO, MEGJEGYZES, "
+         "STORNO_BIZ_ID, ROGZITETTE, ROGZITVE FROM Bizonylat ORDER BY BIZ_ID"},
+        {"bizonylattetelek",
+         "Bizonylattételek",
+         {},
+         {"Azonosító", "Bizonylat azonosító", "Tétel típusa", "Tétel azonosító", "Mennyiség",
+          "Egységár", "ÁFA-kulcs", "Sarzs", "Lejárat"},
+         "SELECT BT_ID, BIZ_ID, TETEL_TIPUS, TETEL_ID, MENNYISEG, EGYSEGAR, AFA_KAT, SARZS, "
+         "LEJARAT FROM BizonylatTétel ORDER BY BT_ID"},
+        {"keszletmozgasok",
+         "Készletmozgások",
+         {},
+         {"Azonosító", "Bizonylat azonosító", "Tétel sor", "Tétel típusa", "Tétel azonosító",
+          "Mennyiség", "Készlet utána"},
+         "SELECT KM_ID, BIZ_ID, BT_ID, TETEL_TIPUS, TETEL_ID, MENNYISEG, KESZLET_UTANA FROM "
+         "Készletmozgás ORDER BY KM_ID"},
+    };
+    return list;
+}
+
+}  // namespace
+
 void readExports(const QString& path, const QString& what,
                  const std::function<void(const ExportTable&)>& table) {
     if (what != kAllExports && !exportNames().contains(what)) {
@@ -209,6 +243,11 @@ void readExports(const QString& path, const QString& what,
         if (what == kAllExports || e.name == what) {
             requireTables(*db, {e.table, "Alapegységek"});
             tables << stockTable(*db, e);
+        }
+    }
+    if (what == kAllExports && data::holdsLedger(*db)) {
+        for (const Export& e : ledgerExports()) {
+            tables << masterTable(*db, e);
         }
     }
     for (const ExportTable& t : tables) {

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include "app/Ledger.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Wording.h"
@@ -19,7 +21,7 @@ namespace {
 // The highest key of a counter's table (0 when it is empty), or -1 when the
 // table cannot be read.
 qlonglong highestKey(data::Database& db, const QString& seqKey) {
-    const data::TableDef* table = data::schemaTable(data::seqKeyTable(seqKey));
+    const data::TableDef* table = data::knownTable(data::seqKeyTable(seqKey));
     try {
         return db
             .rows("SELECT coalesce(max(" + data::quotedName(table->columns[0].name) +
@@ -68,11 +70,22 @@ QStringList deleteOrphanPrices(data::Database& db, const QList<qlonglong>& keys)
                 .arg(shown.join(", "))};
 }
 
+// The counters of the ten tables, and of the ledger's where it is kept.
+QStringList counterKeys(data::Database& db) {
+    return data::seqKeys() + (data::holdsLedger(db) ? data::ledgerSeqKeys() : QStringList());
+}
+
+// Who records what zendor-db books: the login it runs under.
+QString recorder() {
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? QString("zendor-db") : "zendor-db (" + user + ")";
+}
+
 }  // namespace
 
 QStringList settleCounters(data::Database& db, CounterRule rule) {
     QStringList notes;
-    for (const QString& key : data::seqKeys()) {
+    for (const QString& key : counterKeys(db)) {
         const qlonglong highest = highestKey(db, key);
         if (highest < 0) {
             continue;  // the table is missing: check says so, nothing to go by
@@ -101,7 +114,7 @@ RepairPlan findRepairs(data::Database& db) {
     RepairPlan plan;
     try {
         requireTables(db, {"Seq"});
-        for (const QString& key : data::seqKeys()) {
+        for (const QString& key : counterKeys(db)) {
             if (db.rows("SELECT 1 FROM Seq WHERE \"table\" = ?", {key}).isEmpty() &&
                 highestKey(db, key) >= 0) {
                 plan.missingCounters << key;
@@ -118,6 +131,13 @@ RepairPlan findRepairs(data::Database& db) {
         }
     }
     plan.orphanPrices = orphanPrices(db);
+    try {
+        if (data::holdsLedger(db)) {
+            plan.stockDifferences = int(app::ledger::stockDifferences(db).size());
+        }
+    } catch (const data::DbError&) {
+        // Tables check names as not the program's: nothing to go by.
+    }
     return plan;
 }
 
@@ -163,8 +183,22 @@ RepairResult repairDatabase(const QString& path) {
         }
         result.done << settleCounters(*db, CounterRule::AddMissing);
         result.done << deleteOrphanPrices(*db, plan.orphanPrices);
+        // The stocks another program wrote stay as they are; the ledger
+        // records the change, so that the stock is again the sum of its moves.
+        if (plan.stockDifferences > 0) {
+            if (const auto posted = app::ledger::bookOutsideChanges(*db, recorder())) {
+                result.done << QString(
+                                   "%1 tétel készletének eltérése %2 helyesbítő bizonylatra "
+                                   "véve külső módosításként.")
+                                   .arg(plan.stockDifferences)
+                                   .arg(posted->number);
+            }
+        }
         pauseForTest("written");
         transaction.commit();
+    } catch (const app::ledger::Refused& e) {
+        QFile::remove(backup);
+        throw ToolError(QString(e.message()).replace('\r', ' '));
     } catch (...) {
         // Nothing was repaired (another program's lock, a full disk): the
         // copy of the unchanged file would only be left unexplained.

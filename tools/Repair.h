@@ -21,8 +21,11 @@ struct RepairPlan {
     };
     QList<Index> nameIndexes;
     QList<qlonglong> orphanPrices;  // AR_IDs
+    // Items whose KESZLET another program wrote (not the sum of their moves).
+    int stockDifferences = 0;
     bool isEmpty() const {
-        return missingCounters.isEmpty() && nameIndexes.isEmpty() && orphanPrices.isEmpty();
+        return missingCounters.isEmpty() && nameIndexes.isEmpty() && orphanPrices.isEmpty() &&
+               stockDifferences == 0;
     }
 };
 

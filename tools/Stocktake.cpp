@@ -1,5 +1,6 @@
 #include "tools/Stocktake.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,7 +10,9 @@
 #include <cmath>
 #include <optional>
 
+#include "app/Ledger.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "tools/Backup.h"
@@ -318,13 +321,41 @@ QString takeStockInto(const QString& path, const QString& countFile, bool dryRun
         }
         backup = copy;
         pauseForTest("copied");
-        for (const StockChange& c : plan.changes) {
-            db->execute("UPDATE " + quotedTable + " SET " + stockColumn + " = ? WHERE " +
-                            keyColumn + " = ?",
-                        {c.after, c.key}, data::Operation::Update);
+        if (data::holdsLedger(*db)) {
+            // Where the ledger is kept, a count is one numbered count document.
+            app::ledger::Document document;
+            document.type = app::ledger::DocType::Count;
+            document.date = QDate::currentDate();
+            document.note = "Leltár: " + QFileInfo(countFile).fileName();
+            const app::ledger::ItemKind kind =
+                table->name == "Alapanyag"   ? app::ledger::ItemKind::RawMaterial
+                : table->name == "Csomagoló" ? app::ledger::ItemKind::Packaging
+                                             : app::ledger::ItemKind::FinishedProduct;
+            for (const StockChange& c : plan.changes) {
+                app::ledger::Line line;
+                line.kind = kind;
+                line.itemId = qint32(c.key);
+                line.quantity = c.after;
+                document.lines << line;
+            }
+            const QString user = qEnvironmentVariable("USER");
+            app::ledger::postDocument(*db, document,
+                                      user.isEmpty() ? "zendor-db" : "zendor-db (" + user + ")",
+                                      app::ledger::Stock::SetCounted);
+        } else {
+            for (const StockChange& c : plan.changes) {
+                db->execute("UPDATE " + quotedTable + " SET " + stockColumn + " = ? WHERE " +
+                                keyColumn + " = ?",
+                            {c.after, c.key}, data::Operation::Update);
+            }
         }
         pauseForTest("written");
         transaction.commit();
+    } catch (const app::ledger::Refused& e) {
+        if (!backup.isEmpty()) {
+            QFile::remove(backup);
+        }
+        throw ToolError(QString(e.message()).replace('\r', ' '));
     } catch (const data::DbError& e) {
         // The copy is of the file as it still is: nothing to keep it for.
         if (!backup.isEmpty()) {

@@ -34,6 +34,7 @@
 #include "tools/Stocktake.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
+#include "tools/Upgrade.h"
 #include "tools/UserConfig.h"
 #include "tools/Xlsx.h"
 
@@ -93,6 +94,11 @@ QString usageText() {
            "  zendor-db stocktake FÁJL LELTÁR.csv [--dry-run]\n"
            "      leltár: a raktar-... export CSV-jének készlet oszlopa a fájlba, előtte\n"
            "      másolat a fájl mellé; --dry-run: csak kiírja, mi változna\n"
+           "  zendor-db upgrade FÁJL|CÍM [--grant SZEREPKÖR]\n"
+           "      a korábban készült adatbázis kiegészítése a bizonylatok és a\n"
+           "      készletmozgások tábláival, előtte másolat; a mostani készletek egy\n"
+           "      nyitókészlet-bizonylatra kerülnek; --grant (csak kiszolgálón): a\n"
+           "      munkaállomások szerepköre megkapja a jogait az új táblákon\n"
            "  zendor-db import-mdb RÉGI.mdb ÚJ\n"
            "      a régi (Jet, .mdb) adatbázis átvitele új adatbázisfájlba\n"
            "  zendor-db --help\n"
@@ -168,7 +174,9 @@ int init(const QString& file, bool demo, bool config, const QString& grant) {
               (demo ? " bemutató adatokkal" : "") + ": " + shown(file));
     if (!grant.isEmpty()) {
         print(stdout, "A(z) '" + grant +
-                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon.");
+                          "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a táblákon; a "
+                          "véglegesített bizonylatokon és a készletmozgásokon csak SELECT és "
+                          "INSERT jogot.");
     }
     if (config) {
         print(stdout, "A beállításfájl elkészült: " + shown(written) +
@@ -202,7 +210,8 @@ int repairable(const QString& file) {
         }
         const zendor::tools::RepairPlan plan = zendor::tools::findRepairs(db);
         return int(plan.missingCounters.size() + plan.nameIndexes.size() +
-                   plan.orphanPrices.size());
+                   plan.orphanPrices.size()) +
+               plan.stockDifferences;
     });
 }
 
@@ -534,6 +543,26 @@ int run(const QStringList& args) {
         if (!backup.isEmpty()) {
             print(stdout, "A leltár előtti állapot másolata: " + shown(backup));
             print(stdout, "A készletek beírva: " + shown(o->positional[0]));
+        }
+        return 0;
+    }
+    if (command == "upgrade") {
+        const auto o = parseCommand(rest, {"--grant"}, {}, 1);
+        if (!o || grantMisused(*o, o->positional[0])) {
+            return usage();
+        }
+        const QString grant = o->values.value("--grant");
+        const UpgradeResult r = upgradeDatabase(o->positional[0], grant);
+        print(stdout, "A frissítés előtti állapot másolata: " + shown(r.backup));
+        print(stdout, QString("A bizonylatok és a készletmozgások táblái elkészültek; a "
+                              "nyitókészlet bizonylata: %1 (%2 tétel).")
+                          .arg(r.opening)
+                          .arg(r.openingLines));
+        if (!grant.isEmpty()) {
+            print(stdout, "A(z) '" + grant +
+                              "' szerepkör a véglegesített bizonylatokon és a készletmozgásokon "
+                              "SELECT és INSERT jogot kapott, a tervezeteken és a sorszámokon "
+                              "a módosításhoz szükségeseket.");
         }
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "app/Ledger.h"
 #include "data/Database.h"
+#include "data/FaultInjection.h"
 #include "data/LedgerSchema.h"
 #include "tests/support/TestSupport.h"
 
@@ -199,6 +200,112 @@ TEST_F(LedgerTest, ASequenceOfDocumentsKeepsTheInvariantAfterEveryStep) {
     EXPECT_EQ(posted.last().number, "BE-2027/00004");  // refusals used no number
     EXPECT_EQ(posted[3].number, "LE-2027/00001");
     EXPECT_EQ(count("Tervezet"), 2);  // the refused drafts stay drafts
+}
+
+}  // namespace
+
+namespace {
+
+// A fault midway through a posting: no number, no move, no stock change,
+// and the draft stays a draft.
+TEST_F(LedgerTest, AFaultMidwayThroughAPostingLeavesNoNumberNoMoveAndNoStockChange) {
+    const qint32 draft = ledger::createDraft(*db, receipt({flour(10), sugar(4), box(3)}));
+    {
+        data::FailAfterNext fault(*db, "INSERT INTO Készletmozgás");
+        EXPECT_THROW(ledger::postDraft(*db, draft, "teszt"), data::DbError);
+    }
+    EXPECT_EQ(count("Bizonylat"), 0);
+    EXPECT_EQ(count("BizonylatTétel"), 0);
+    EXPECT_EQ(count("Készletmozgás"), 0);
+    EXPECT_EQ(count("BizonylatSorszám"), 0);
+    EXPECT_EQ(flourStock(), 0);
+    EXPECT_TRUE(ledger::loadDraft(*db, draft));
+    EXPECT_EQ(ledger::postDraft(*db, draft, "teszt").number, "BE-2027/00001");
+    expectInvariant();
+}
+
+// Two workstations take the last 10 kg: the second, on its own connection,
+// finds the stock the first left and is refused, nothing of it written.
+TEST_F(LedgerTest, TwoWorkstationsTakingTheLast10KgOnlyOneSucceeds) {
+    postReceipt({flour(10)});
+    const auto other = openStore(path);
+    ledger::Document take;
+    take.type = ledger::DocType::Correction;
+    take.date = QDate(2027, 3, 5);
+    take.lines = {flour(-10, {})};
+    EXPECT_EQ(ledger::postDocument(*db, take, "első").number, "KO-2027/00001");
+    try {
+        ledger::postDocument(*other, take, "második");
+        ADD_FAILURE() << "the second posting went through";
+    } catch (const ledger::Refused& r) {
+        EXPECT_EQ(r.message(),
+                  "Nincs elég készlet: a 'Liszt' készlete 0 kg, a bizonylathoz 10 kg kellene. A "
+                  "bizonylat nem véglegesíthető.");
+    }
+    EXPECT_EQ(flourStock(), 0);
+    EXPECT_EQ(count("Bizonylat"), 2);
+    expectInvariant();
+}
+
+// A posted document and its moves are never changed or deleted by the
+// program's own rules, and on the file no other program may do it either.
+TEST_F(LedgerTest, TheFileRefusesChangingOrDeletingAPostedDocumentOrAMove) {
+    ZENDOR_FILE_ONLY("on the server the workstations' role lacks the right (ServerStoreTest)");
+    postReceipt({flour(10)});
+    for (const char* sql :
+         {"UPDATE Bizonylat SET SZAM = 'x'", "DELETE FROM Bizonylat",
+          "UPDATE BizonylatTétel SET MENNYISEG = 1", "DELETE FROM BizonylatTétel",
+          "UPDATE Készletmozgás SET MENNYISEG = 1", "DELETE FROM Készletmozgás"}) {
+        EXPECT_THROW(db->execute(sql), data::DbError) << sql;
+    }
+    EXPECT_EQ(count("Készletmozgás"), 1);
+}
+
+TEST_F(LedgerTest, AnOutsideChangeIsNamedAndBookedWithoutChangingTheStock) {
+    postReceipt({flour(10)});
+    db->execute("UPDATE Alapanyag SET KESZLET = 12.5 WHERE A_ID = 1");
+    const QList<ledger::StockDifference> d = ledger::stockDifferences(*db);
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_EQ(ledger::differenceText(d[0]),
+              "A 'Liszt' (alapanyag, azonosító: 1) készlete 12.5, a készletmozgások szerint 10: a "
+              "készletet egy másik program írta át.");
+    const std::optional<ledger::Posted> booked = ledger::bookOutsideChanges(*db, "teszt");
+    ASSERT_TRUE(booked);
+    EXPECT_TRUE(booked->number.startsWith("KO-"));
+    EXPECT_EQ(ledger::loadDocument(*db, booked->id)->note, ledger::kOutsideChangeNote);
+    EXPECT_EQ(flourStock(), 12.5);
+    expectInvariant();
+    EXPECT_FALSE(ledger::bookOutsideChanges(*db, "teszt"));
+}
+
+TEST_F(LedgerTest, AnItemWithMovesNamesItsDocumentsWhenItsDeletionIsRefused) {
+    EXPECT_EQ(ledger::itemDeletionRefusal(*db, ledger::ItemKind::RawMaterial, 1), "");
+    postReceipt({flour(10)});
+    postReceipt({flour(1), box(2)});
+    EXPECT_EQ(ledger::itemDeletionRefusal(*db, ledger::ItemKind::RawMaterial, 1),
+              "A tétel nem törölhető, mert készletmozgása van: bizonylatai nyilvántartják "
+              "(BE-2027/00001, BE-2027/00002).\rA bizonylatok nem törölhetők, a tétel ezért "
+              "megmarad.");
+    EXPECT_EQ(ledger::itemDeletionRefusal(*db, ledger::ItemKind::RawMaterial, 2), "");
+}
+
+TEST_F(LedgerTest, ADraftChangedByAnotherProgramIsNotOverwritten) {
+    const qint32 draft = ledger::createDraft(*db, receipt({flour(10)}));
+    const ledger::Document asRead = *ledger::loadDraft(*db, draft);
+    const auto other = openStore(path);
+    ledger::Document changed = asRead;
+    changed.receivedBy = "Nagy Béla";
+    ledger::updateDraft(*other, changed, &asRead);
+    ledger::Document mine = asRead;
+    mine.lines << sugar(2);
+    try {
+        ledger::updateDraft(*db, mine, &asRead);
+        ADD_FAILURE() << "the draft was overwritten";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.number(), data::errc::kRowChanged);
+    }
+    EXPECT_EQ(ledger::loadDraft(*db, draft)->receivedBy, "Nagy Béla");
+    EXPECT_EQ(ledger::loadDraft(*db, draft)->lines.size(), 1);
 }
 
 }  // namespace

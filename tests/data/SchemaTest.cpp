@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "tests/data/SqliteFile.h"
 #include "tests/support/TestSupport.h"
@@ -71,14 +72,20 @@ TEST(SchemaTest, KeysSitAtColumnZeroAndOnlyTheBillOfMaterialsRefersToOtherTables
     EXPECT_EQ(queryRows(path,
                         "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM "
                         "sqlite_master m, pragma_foreign_key_list(m.name) f ORDER BY 1, 2"),
-              (QStringList{"KésztermékAlapanyag|A_ID|Alapanyag|A_ID|NO ACTION",
+              (QStringList{"Bizonylat|STORNO_BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
+                           "BizonylatTétel|BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
+                           "Készletmozgás|BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
+                           "Készletmozgás|BT_ID|BizonylatTétel|BT_ID|NO ACTION",
+                           "KésztermékAlapanyag|A_ID|Alapanyag|A_ID|NO ACTION",
                            "KésztermékAlapanyag|K_ID|Késztermék|K_ID|NO ACTION",
                            "KésztermékCsomagoló|CS_ID|Csomagoló|CS_ID|NO ACTION",
-                           "KésztermékCsomagoló|K_ID|Késztermék|K_ID|NO ACTION"}));
+                           "KésztermékCsomagoló|K_ID|Késztermék|K_ID|NO ACTION",
+                           "TervezetTétel|TZ_ID|Tervezet|TZ_ID|NO ACTION"}));
     // Name columns carry no index (Schema.cpp says why).
     EXPECT_EQ(queryScalar(path,
-                          "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                          "tbl_name <> 'Seq'")
+                          "SELECT count(*) FROM sqlite_master m, pragma_index_info(m.name) i, "
+                          "pragma_table_info(m.tbl_name) c WHERE m.type = 'index' AND "
+                          "c.name = i.name AND c.type LIKE '%NOCASE%'")
                   .toInt(),
               0);
 }
@@ -93,7 +100,7 @@ TEST(SchemaTest, NewFileHoldsUnitsCountersAndTheOwnCompanyOnly) {
         EXPECT_TRUE(units.contains(QString::fromUtf8(u))) << u;
     }
     QStringList seq;
-    for (const QString& key : data::seqKeys()) {
+    for (const QString& key : data::seqKeys() + data::ledgerSeqKeys()) {
         seq << key + "|0";
     }
     EXPECT_EQ(queryRows(path, "SELECT \"table\", LAST_ID FROM Seq ORDER BY rowid"), seq);

@@ -560,13 +560,29 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "késztermékcsomagoló: kcs_id integer key,k_id integer,cs_id integer,mennyiseg double "
         "precision",
         "seq: table text key,last_id integer",
+        "bizonylat: biz_id integer key,tipus text,szam text,ev integer,sorszam integer,datum "
+        "text,b_id integer,partner_szam text,atvevo text,megjegyzes text,storno_biz_id "
+        "integer,rogzitette text,rogzitve text",
+        "bizonylattétel: bt_id integer key,biz_id integer,tetel_tipus text,tetel_id "
+        "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
+        "precision,sarzs text,lejarat text",
+        "készletmozgás: km_id integer key,biz_id integer,bt_id integer,tetel_tipus "
+        "text,tetel_id integer,mennyiseg double precision,keszlet_utana double precision",
+        "tervezet: tz_id integer key,tipus text,szam text,ev integer,sorszam integer,datum "
+        "text,b_id integer,partner_szam text,atvevo text,megjegyzes text,storno_biz_id "
+        "integer,rogzitette text,rogzitve text",
+        "tervezettétel: tt_id integer key,tz_id integer,tetel_tipus text,tetel_id "
+        "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
+        "precision,sarzs text,lejarat text",
+        "bizonylatsorszám: tipus text,ev integer,utolso integer",
     };
     QStringList described;
-    for (const QString& table :
-         server.db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
-                        "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
-                        {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
-                         "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq}"})) {
+    for (const QString& table : server.db.rows(
+             "SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+             "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
+             {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
+              "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq,bizonylat,"
+              "bizonylattétel,készletmozgás,tervezet,tervezettétel,bizonylatsorszám}"})) {
         described << table + ": " +
                          server.db
                              .rows(
@@ -585,10 +601,12 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
                        "c.conrelid JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON "
                        "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
                        "ORDER BY 1"),
-        (QStringList{"késztermékalapanyag.a_id -> alapanyag a",
-                     "késztermékalapanyag.k_id -> késztermék a",
-                     "késztermékcsomagoló.cs_id -> csomagoló a",
-                     "késztermékcsomagoló.k_id -> késztermék a"}));
+        (QStringList{
+            "bizonylat.storno_biz_id -> bizonylat a", "bizonylattétel.biz_id -> bizonylat a",
+            "készletmozgás.biz_id -> bizonylat a", "készletmozgás.bt_id -> bizonylattétel a",
+            "késztermékalapanyag.a_id -> alapanyag a", "késztermékalapanyag.k_id -> késztermék a",
+            "késztermékcsomagoló.cs_id -> csomagoló a", "késztermékcsomagoló.k_id -> késztermék a",
+            "tervezettétel.tz_id -> tervezet a"}));
     EXPECT_EQ(server.db.rows("SELECT colliculocale, collisdeterministic FROM pg_collation WHERE "
                              "collname = 'magyar'"),
               QStringList{"hu-HU-u-ks-level2|0"});
@@ -607,8 +625,9 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
     const QString office = db.createRole("iroda");
     data::createServerDatabase(db.address(), false, office);
     QStringList rights;
-    for (const QString& table : db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND "
-                                        "relnamespace = 'public'::regnamespace")) {
+    for (const QString& table :
+         db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                 "'public'::regnamespace ORDER BY oid")) {
         rights << db.scalar(
             "SELECT string_agg(p, ',' ORDER BY n) FROM unnest(ARRAY['SELECT', "
             "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', "
@@ -616,7 +635,12 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
             "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
             {office, table});
     }
-    EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE"));
+    // The ledger's posted documents and moves are only ever inserted; its
+    // counters never deleted.
+    EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE") +
+                          (QStringList{"SELECT,INSERT", "SELECT,INSERT", "SELECT,INSERT",
+                                       "SELECT,INSERT,UPDATE,DELETE", "SELECT,INSERT,UPDATE,DELETE",
+                                       "SELECT,INSERT,UPDATE"}));
     EXPECT_NO_THROW(Program(db.address(office)));
     // A name that would end the statement is a name, of no role.
     PgDatabase other;

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
@@ -21,7 +22,7 @@ namespace {
 // Every row of every table, in key order, one line a row.
 QStringList everything(const QString& database) {
     QStringList all;
-    for (const data::TableDef& t : data::schemaTables()) {
+    for (const data::TableDef& t : data::schemaTables() + data::ledgerTables()) {
         all << t.name + ":";
         all << queryRows(database, "select * from " + t.name + " order by 1");
     }
@@ -36,13 +37,19 @@ TEST(ServerToolTest, InitPreparesAnEmptyDatabaseAndGivesTheWorkstationsTheirRigh
     EXPECT_EQ(init.out(), "Az adatbázis elkészült a kiszolgálón bemutató adatokkal: " +
                               db.address() + "\nA(z) '" + office +
                               "' szerepkör SELECT, INSERT, UPDATE és DELETE jogot kapott a "
-                              "táblákon.\n");
+                              "táblákon; a véglegesített bizonylatokon és a készletmozgásokon "
+                              "csak SELECT és INSERT jogot.\n");
     TempDir dir;
     EXPECT_EQ(everything(db.address()), everything(makeDatabaseOn(Store::File, dir, true)));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM information_schema.role_table_grants WHERE "
                         "grantee = $1",
                         {office}),
-              "40");
+              "57");  // four on each of the ten, the drafts; fewer on the ledger's others
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM information_schema.role_table_grants WHERE "
+                        "grantee = $1 AND table_name IN ('bizonylat', 'bizonylattétel', "
+                        "'készletmozgás') AND privilege_type NOT IN ('SELECT', 'INSERT')",
+                        {office}),
+              "0");
     const ToolRun check = zendorDb({"check", db.address(office)});
     EXPECT_EQ(check.exitCode, 0) << check.out().toStdString();
     EXPECT_EQ(check.out(), "Az adatbázis rendben van: " + db.address(office) + "\n");

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "data/Database.h"
+#include "data/LedgerSchema.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/ToolRun.h"
+
+namespace zendor::test {
+namespace {
+
+std::unique_ptr<data::Database> openStore(const QString& database) {
+    return isServerAddress(database) ? data::Database::openServer(database, data::Access::ReadWrite)
+                                     : data::Database::openFile(database, data::Access::ReadWrite);
+}
+
+// A demo database as it was before the ledger: the ten tables alone.
+QString olderDatabase(Store store, const TempDir& dir) {
+    const QString database = makeDatabaseOn(store, dir, true);
+    const auto db = openStore(database);
+    for (auto t = data::ledgerTables().crbegin(); t != data::ledgerTables().crend(); ++t) {
+        db->execute("DROP TABLE " + data::quotedName(t->name));
+    }
+    for (const QString& key : data::ledgerSeqKeys()) {
+        db->execute("DELETE FROM Seq WHERE \"table\" = ?", {key});
+    }
+    return database;
+}
+
+int scalar(const QString& database, const QString& sql) {
+    return queryScalar(database, sql).toInt();
+}
+
+// upgrade adds the tables after a copy and books every stock as the opening
+// balance; a second upgrade has nothing to do; check then finds it sound.
+TEST(LedgerToolTest, UpgradeAddsTheLedgerWithAnOpeningBalanceOnEachStore) {
+    for (const Store store : {Store::File, Store::Server}) {
+        SCOPED_TRACE(store == Store::File ? "file" : "server");
+        TempDir dir;
+        const QString database = olderDatabase(store, dir);
+        const int items = scalar(database,
+                                 "SELECT (SELECT count(*) FROM Alapanyag WHERE KESZLET <> 0) + "
+                                 "(SELECT count(*) FROM Csomagoló WHERE KESZLET <> 0) + (SELECT "
+                                 "count(*) FROM Késztermék WHERE KESZLET <> 0)");
+        ASSERT_GT(items, 0);
+        const QString year = QString::number(QDate::currentDate().year());
+        const ToolRun upgrade =
+            zendorDb({"upgrade", database}, QProcessEnvironment::systemEnvironment(), dir.path());
+        ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+        const QStringList lines = upgrade.out().split('\n');
+        ASSERT_EQ(lines.size(), 3) << upgrade.out().toStdString();
+        EXPECT_TRUE(lines[0].startsWith("A frissítés előtti állapot másolata: "));
+        const QString copy = lines[0].mid(QString("A frissítés előtti állapot másolata: ").size());
+        EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+        EXPECT_EQ(lines[1], QString("A bizonylatok és a készletmozgások táblái elkészültek; a "
+                                    "nyitókészlet bizonylata: NY-%1/00001 (%2 tétel).")
+                                .arg(year)
+                                .arg(items));
+        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Készletmozgás"), items);
+        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Seq"), 13);
+        const ToolRun check = zendorDb({"check", database});
+        EXPECT_EQ(check.exitCode, 0) << check.out().toStdString();
+        const ToolRun again =
+            zendorDb({"upgrade", database}, QProcessEnvironment::systemEnvironment(), dir.path());
+        EXPECT_NE(again.exitCode, 0);
+        EXPECT_TRUE(again.err.contains("már nyilvántartja a készletmozgásokat"))
+            << again.err.toStdString();
+        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Bizonylat"), 1);
+    }
+}
+
+// A stock another program wrote is named by check; --repair books it as an
+// outside change after its copy, and the stock stays as it was written.
+TEST(LedgerToolTest, CheckNamesAStockAnotherProgramWroteAndRepairBooksIt) {
+    TempDir dir;
+    const QString path = makeDatabaseOn(Store::File, dir, true);
+    const QString name = queryScalar(path, "SELECT NEV FROM Alapanyag WHERE A_ID = 1").toString();
+    const double before =
+        queryScalar(path, "SELECT KESZLET FROM Alapanyag WHERE A_ID = 1").toDouble();
+    openStore(path)->execute("UPDATE Alapanyag SET KESZLET = KESZLET + 7 WHERE A_ID = 1");
+    const ToolRun check = zendorDb({"check", path});
+    EXPECT_NE(check.exitCode, 0);
+    EXPECT_TRUE(check.out().contains(QString("'%1' (alapanyag, azonosító: 1) készlete").arg(name)))
+        << check.out().toStdString();
+    EXPECT_TRUE(
+        check.out().contains("a készletet egy másik program írta át. Helyreállítás: "
+                             "zendor-db check --repair"));
+    const ToolRun repair = zendorDb({"check", path, "--repair"});
+    EXPECT_EQ(repair.exitCode, 0) << repair.err.toStdString() << repair.out().toStdString();
+    EXPECT_TRUE(repair.out().contains(
+        QString("1 tétel készletének eltérése KO-%1/00001 helyesbítő bizonylatra véve külső "
+                "módosításként.")
+            .arg(QDate::currentDate().year())))
+        << repair.out().toStdString();
+    EXPECT_DOUBLE_EQ(queryScalar(path, "SELECT KESZLET FROM Alapanyag WHERE A_ID = 1").toDouble(),
+                     before + 7);
+    EXPECT_EQ(zendorDb({"check", path}).exitCode, 0);
+}
+
+// A count is one numbered count document; what stocktake prints is as before.
+TEST(LedgerToolTest, StocktakeBooksOneCountDocument) {
+    TempDir dir;
+    const QString path = makeDatabaseOn(Store::File, dir, true);
+    const QString csv = dir.file("leltar.csv");
+    ASSERT_EQ(zendorDb({"export", path, "raktar-alapanyag", "--out", csv}).exitCode, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList rows = QString::fromUtf8(f.readAll()).split("\r\n");
+    f.close();
+    QStringList fields = rows[1].split(';');
+    fields[3] = "123,5";
+    rows[1] = fields.join(';');
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(rows.join("\r\n").toUtf8());
+    f.close();
+    const ToolRun take = zendorDb({"stocktake", path, csv});
+    ASSERT_EQ(take.exitCode, 0) << take.err.toStdString();
+    EXPECT_TRUE(take.out().contains("→ 123,5")) << take.out().toStdString();
+    EXPECT_EQ(scalar(path, "SELECT count(*) FROM Bizonylat WHERE TIPUS = 'LE'"), 1);
+    EXPECT_EQ(
+        queryScalar(path, "SELECT KESZLET FROM Alapanyag WHERE A_ID = " + fields[0]).toDouble(),
+        123.5);
+    EXPECT_EQ(zendorDb({"check", path}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace zendor::test
