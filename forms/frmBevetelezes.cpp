@@ -190,6 +190,24 @@ void frmAlapBev::build(ui::Window* w) {
     on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
     on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
        [this] { print(); });
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), fxgBizonylatok);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    on(deleteKey, &QShortcut::activated, [this] { deleteDraft(); });
+}
+
+// Only a draft may be deleted; a posted receipt is reversed instead.
+void frmAlapBev::deleteDraft() {
+    if (m_editing || !m_shown || !m_shown->isDraft()) {
+        return;
+    }
+    if (ui::msgBox("Valóban törölni szeretné a bevételezés tervezetét?", ui::MsgIcon::Question,
+                   ui::MsgButtons::YesNo, QString("Tervezet törlése")) != ui::MsgAnswer::Yes) {
+        return;
+    }
+    ledger::deleteDraft(*app::AppDatabase, m_shown->id);
+    clearReceipt();
+    FillList();
+    browseButtons();
 }
 
 bool frmAlapBev::load() {

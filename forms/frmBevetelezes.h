@@ -107,6 +107,7 @@ class frmAlapBev : public Form {
     void saveClick(bool post);
     void cancelClick();
     void reverseClick();
+    void deleteDraft();
     void print();
 
     bool ValidateFields(bool posting);

@@ -261,6 +261,37 @@ TEST_F(BevetelezesTest, ADraftChangedElsewhereIsNotOverwritten) {
     EXPECT_EQ(rows("select ATVEVO from Tervezet"), QStringList{"Másik Gép"});
 }
 
+// A draft may be deleted from the list, after a question; a posted receipt
+// may not.
+TEST_F(BevetelezesTest, OnlyADraftIsDeleted) {
+    withReceipts([&] {
+        startReceipt("SZL-8");
+        addLine("Zab", "1");
+        click(receipts.cmdMentes);
+        startReceipt("SZL-9");
+        addLine("Zab", "1");
+        click(receipts.cmdVeglegesites);
+        clickRow(receipts.fxgBizonylatok, 1);  // the draft, first on its day
+        EXPECT_EQ(receipts.fxgBizonylatok->textMatrix(1, 0), "tervezet");
+        boxes.answer(ui::MsgAnswer::No);
+        QTest::keyClick(receipts.fxgBizonylatok, Qt::Key_Delete);
+        EXPECT_EQ(scalar("select count(*) from Tervezet").toInt(), 1);
+        boxes.answer(ui::MsgAnswer::Yes);
+        QTest::keyClick(receipts.fxgBizonylatok, Qt::Key_Delete);
+        EXPECT_EQ(messages(), QStringList(2,
+                                          "Valóban törölni szeretné a bevételezés "
+                                          "tervezetét?"));
+        EXPECT_EQ(boxes.shown()[1].title, "Tervezet törlése");
+        EXPECT_EQ(receipts.fxgBizonylatok->textMatrix(1, 0), number(1));
+        clickRow(receipts.fxgBizonylatok, 1);
+        QTest::keyClick(receipts.fxgBizonylatok, Qt::Key_Delete);
+        EXPECT_EQ(messages().size(), 2);
+    });
+    EXPECT_EQ(scalar("select count(*) from Tervezet").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from TervezetTétel").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from Bizonylat").toInt(), 1);
+}
+
 // A reversal asks first, books the opposite lines under the next number,
 // and can be made once.
 TEST_F(BevetelezesTest, AReversalAsksAndIsMadeOnce) {
