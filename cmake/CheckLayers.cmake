@@ -29,7 +29,7 @@ set(store_of_QtSql "")
 # file (one in-process, one writing from a process of its own) and the
 # tests' own sessions on the test cluster.
 set(engine_exceptions
-  bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp
+  bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp bench/ReceiptFigures.cpp
   tests/support/OtherProgram.cpp tests/support/PgServer.cpp tests/tools/Inserter.cpp)
 
 set(failures "")
