@@ -325,6 +325,27 @@ TEST_F(BevetelezesTest, AReversalAsksAndIsMadeOnce) {
               QStringList({"4", "-4"}));
 }
 
+// A reversal that would take a stock below zero is the ledger's refusal,
+// shown in an OK box; nothing is written and the receipt may be reversed
+// later.
+TEST_F(BevetelezesTest, AReversalBelowZeroIsRefusedInAnOkBox) {
+    withReceipts([&] {
+        startReceipt("SZL-6");
+        addLine("Zab", "4");
+        click(receipts.cmdVeglegesites);
+        db.exec("update Alapanyag set KESZLET = 1 where A_ID = 1");  // used meanwhile
+        boxes.answer(ui::MsgAnswer::Yes);
+        click(receipts.cmdSztorno);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].buttons, ui::MsgButtons::Ok);
+        EXPECT_EQ(boxes.shown()[1].title, "ZENDOR");
+        EXPECT_TRUE(messages()[1].contains("Zab")) << messages()[1].toStdString();
+        EXPECT_TRUE(receipts.cmdSztorno->isEnabled());
+    });
+    EXPECT_EQ(scalar("select count(*) from Bizonylat").toInt(), 1);
+    EXPECT_EQ(stock(1), "1");
+}
+
 // Ctrl+P prints the posted receipt; the second print is marked as a copy.
 TEST_F(BevetelezesTest, TheReceiptPrintsAndASecondPrintIsACopy) {
     db.exec(
