@@ -118,10 +118,11 @@ Settings Settings::load(const QString& programDir, const QString& userIni) {
             s.serverTimeoutSeconds = timeout;
         }
         ini.endGroup();
-        s.partners = ini.value("Keret/Partnerek")
-                         .toString()
-                         .trimmed()
-                         .compare("igen", Qt::CaseInsensitive) == 0;
+        const auto yes = [&ini](const char* key) {
+            return ini.value(key).toString().trimmed().compare("igen", Qt::CaseInsensitive) == 0;
+        };
+        s.partners = yes("Keret/Partnerek");
+        s.receipts = yes("Keret/Bevetelezesek");
         break;
     }
     s.databaseFile = QDir::cleanPath(base.absoluteFilePath(database));

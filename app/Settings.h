@@ -24,6 +24,8 @@ std::optional<QString> wholeIniValue(const QString& file, const QString& group, 
 //     ServerTimeout=30        seconds a statement waits for a silent server
 //     [Keret]
 //     Partnerek=igen          the main window's partner editors enabled
+//     Bevetelezesek=igen      the main window's goods receipts and their
+//                             statements enabled
 struct Settings {
     QString workspaceName = "ZENDOR";
     QString userName = "admin";
@@ -38,6 +40,7 @@ struct Settings {
     // keeps the default.
     int serverTimeoutSeconds = 30;
     bool partners = false;
+    bool receipts = false;
     QString iniFile;  // the zendor.ini read; empty when none was
 
     static Settings load(const QString& programDir, const QString& userIni = userIniFile());

@@ -2,7 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 #include "Bench.h"
+
+namespace zendor::forms {
+class Form;
+}
 
 // The figure groups; bench_main.cpp lists them in the order of the table.
 namespace zendor::bench {
@@ -25,6 +32,15 @@ void serverPostingFigure(Table& table, const QString& database);
 // A copy of the benchmark file of ROWS rows whose raw materials' stocks are
 // booked as an opening balance (a move each), the other stocks 0.
 QString ledgerFile(int rows);
+void receiptFigures(Table& table);  // ReceiptFigures.cpp
+
+// Shows FORM modally and gives the time from the Show call until the window
+// is up with its load done; WORK runs then, before the window closes.
+double timedShow(
+    forms::Form& form, const std::function<void()>& work = [] {});
+// Warms up, then the window's open against ENGINE, paired (WindowFigures.cpp).
+std::pair<double, double> openAgainst(forms::Form& form, int rows,
+                                      const std::function<void()>& engine);
 
 // The child process of memoryFigures.
 int memoryChild(const QString& path);

@@ -22,12 +22,7 @@
 
 namespace zendor::bench {
 
-namespace {
-
-// Shows FORM modally and gives the time from the Show call until the window
-// is up with its load done; WORK runs then, before the window closes.
-double timedShow(
-    forms::Form& form, const std::function<void()>& work = [] {}) {
+double timedShow(forms::Form& form, const std::function<void()>& work) {
     QElapsedTimer timer;
     double shownMs = 0;
     QTimer::singleShot(0, [&] {
@@ -40,13 +35,14 @@ double timedShow(
     return shownMs;
 }
 
-// Warms up, then the window's open against ENGINE, paired.
 std::pair<double, double> openAgainst(forms::Form& form, int rows,
                                       const std::function<void()>& engine) {
     timedShow(form);  // warm: fonts, styles, caches
     return pairedMedians(
         rows > 10000 ? 9 : 15, [&] { return timedShow(form); }, [&] { return elapsedMs(engine); });
 }
+
+namespace {
 
 QString withKey(QString sql, int key) {
     return sql.replace('?', QString::number(key));

@@ -26,7 +26,7 @@ const struct {
     {"reports", reportFigures},      {"bom", bomFigures},           {"prices", priceFigures},
     {"delete", editorDeleteFigures}, {"save", saveFigures},         {"order", orderFigures},
     {"memory", memoryFigures},       {"workbook", workbookFigures}, {"post", postingFigures},
-    {"server", serverFigures},
+    {"server", serverFigures},       {"receipts", receiptFigures},
 };
 
 }  // namespace

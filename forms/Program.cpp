@@ -12,6 +12,7 @@ int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
     windows.keret().onShutdown = [] { shell::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
+    windows.keret().receiptsEnabled = settings.receipts;
     if (!shell::Main(settings, [&windows] { windows.keret().Show(); })) {
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
@@ -37,7 +38,11 @@ ProgramWindows::ProgramWindows()
       m_raktarCs(std::make_unique<frmRaktarCs>(*this)),
       m_raktarT(std::make_unique<frmRaktarT>(*this)),
       m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
-      m_megrendelok(std::make_unique<frmMegrendelok>(*this)) {
+      m_megrendelok(std::make_unique<frmMegrendelok>(*this)),
+      m_alapBev(std::make_unique<frmAlapBev>(*this)),
+      m_bevKimAlap(std::make_unique<frmBevKimAlap>(*this)),
+      m_bevKimIdo(std::make_unique<frmBevKimIdo>(*this)),
+      m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)) {
     initAssets();
 }
 

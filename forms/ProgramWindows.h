@@ -18,6 +18,10 @@ class frmRaktarCs;
 class frmRaktarT;
 class frmBeszallitok;
 class frmMegrendelok;
+class frmAlapBev;
+class frmBevKimAlap;
+class frmBevKimIdo;
+class frmBevKimBesz;
 
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
@@ -43,6 +47,10 @@ class ProgramWindows {
     frmRaktarT& raktarT() { return *m_raktarT; }
     frmBeszallitok& beszallitok() { return *m_beszallitok; }
     frmMegrendelok& megrendelok() { return *m_megrendelok; }
+    frmAlapBev& alapBev() { return *m_alapBev; }
+    frmBevKimAlap& bevKimAlap() { return *m_bevKimAlap; }
+    frmBevKimIdo& bevKimIdo() { return *m_bevKimIdo; }
+    frmBevKimBesz& bevKimBesz() { return *m_bevKimBesz; }
 
   private:
     std::unique_ptr<frmKeret> m_keret;
@@ -59,6 +67,10 @@ class ProgramWindows {
     std::unique_ptr<frmRaktarT> m_raktarT;
     std::unique_ptr<frmBeszallitok> m_beszallitok;
     std::unique_ptr<frmMegrendelok> m_megrendelok;
+    std::unique_ptr<frmAlapBev> m_alapBev;
+    std::unique_ptr<frmBevKimAlap> m_bevKimAlap;
+    std::unique_ptr<frmBevKimIdo> m_bevKimIdo;
+    std::unique_ptr<frmBevKimBesz> m_bevKimBesz;
 };
 
 }  // namespace zendor::forms

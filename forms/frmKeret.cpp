@@ -7,6 +7,7 @@
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
@@ -42,6 +43,7 @@ frmKeret::frmKeret(ProgramWindows& windows) : Form(windows, mainWindowDesign()) 
 
 void frmKeret::build(ui::Window* w) {
     w->setWindowIcon(programIcon());
+    m_receipts = receiptsEnabled && receiptLedgerReady();
 
     // The sunken panel lies behind everything, framing the whole window.
     Image1 = new ui::SunkenPanel(w, "Image1");
@@ -64,7 +66,7 @@ void frmKeret::build(ui::Window* w) {
         {&cmdPartners, "cmdPartners", "Partner adataok nyílvántartása...", 240, 360, 3015, 375,
          partnersEnabled},
         {&cmdRaktar, "cmdRaktar", "Termék és alapanyag...", 240, 840, 3015, 375, true},
-        {&cmdBevetel, "cmdBevetel", "Bevételezések...", 240, 1800, 3015, 375, false},
+        {&cmdBevetel, "cmdBevetel", "Bevételezések...", 240, 1800, 3015, 375, m_receipts},
         {&cmdMegrend, "cmdMegrend", "Megrendelések...", 240, 2280, 3015, 375, false},
         {&cmdKimut_1, "cmdKimut_1", "Termék, alapanyag...", 240, 3420, 3015, 375, false},
         {&cmdKilep, "cmdKilep", "Kilép", 6960, 3360, 1185, 375, true},
@@ -122,14 +124,18 @@ void frmKeret::buildMenus(ui::Window* w) {
     on(keszRaktar, &QAction::triggered, [this] { programWindows().raktarT().Show(window()); });
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
-    mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", false);
+    QAction* alapBev = mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", m_receipts);
     mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", false);
     mnuBevetel->addSeparatorEntry("mnuSep1");
     ui::PopupMenu* idoszak = mnuBevetel->addSubmenu(
-        "mnuBevIdoszak", "Alapanyag bevételezések időszakos kimutatása", false);
-    idoszak->addEntry("mnuBevKimAlap", "Alapanyag szerint");
-    idoszak->addEntry("mnuBevKimIdo", "Időszakos kimutatás");
-    idoszak->addEntry("mnuBevKimBesz", "Beszállító szerint");
+        "mnuBevIdoszak", "Alapanyag bevételezések időszakos kimutatása", m_receipts);
+    QAction* kimAlap = idoszak->addEntry("mnuBevKimAlap", "Alapanyag szerint");
+    QAction* kimIdo = idoszak->addEntry("mnuBevKimIdo", "Időszakos kimutatás");
+    QAction* kimBesz = idoszak->addEntry("mnuBevKimBesz", "Beszállító szerint");
+    on(alapBev, &QAction::triggered, [this] { programWindows().alapBev().Show(window()); });
+    on(kimAlap, &QAction::triggered, [this] { programWindows().bevKimAlap().Show(window()); });
+    on(kimIdo, &QAction::triggered, [this] { programWindows().bevKimIdo().Show(window()); });
+    on(kimBesz, &QAction::triggered, [this] { programWindows().bevKimBesz().Show(window()); });
     idoszak->addEntry("mnuBevKimAlt", "Alternatív kimutatás késztése", false);
     ui::PopupMenu* keszKim = mnuBevetel->addSubmenu(
         "mnuBevKimKesz", "Késztermék bevételezések időszakos kimutatása", false);

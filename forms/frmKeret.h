@@ -21,6 +21,10 @@ class frmKeret : public Form {
     // "Partner adataok nyílvántartása..." and its two entries enabled
     // (zendor.ini: [Keret] Partnerek=igen); read when the window is built.
     bool partnersEnabled = false;
+    // "Bevételezések...", its "Alapanyag bevételezés..." and the three
+    // statements of raw-material receipts enabled (zendor.ini: [Keret]
+    // Bevetelezesek=igen), once the database holds the stock ledger.
+    bool receiptsEnabled = false;
 
     // Builds and shows the window without waiting.
     void Show() { ShowModeless(); }
@@ -51,6 +55,7 @@ class frmKeret : public Form {
     void closing();
 
     bool m_shutDown = false;
+    bool m_receipts = false;  // receiptsEnabled, and the ledger is there
 };
 
 }  // namespace zendor::forms

@@ -346,6 +346,12 @@ bool isWorkbookPath(const QString& path) {
 }
 
 void writeWorkbook(const QString& path, const QString& database, const QString& what) {
+    writeWorkbook(path, [&](const std::function<void(const ExportTable&)>& sheet) {
+        readExports(database, what, sheet);
+    });
+}
+
+void writeWorkbook(const QString& path, const SheetReader& read) {
     refuseExisting(path);
     const QString shown = shownPath(path);
     TempSibling temp(path);
@@ -357,7 +363,7 @@ void writeWorkbook(const QString& path, const QString& database, const QString& 
     format_set_bold(bold);
     lxw_format* red = workbook_add_format(wb.get());
     format_set_font_color(red, LXW_COLOR_RED);
-    readExports(database, what, [&](const ExportTable& t) { Sheet(wb, t, bold, red).write(); });
+    read([&](const ExportTable& t) { Sheet(wb, t, bold, red).write(); });
     const lxw_error rc = wb.close();
     if (rc != LXW_NO_ERROR) {
         throw ToolError("A munkafüzet nem írható: " + shown + " (" + errorText(rc) + ")");

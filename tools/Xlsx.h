@@ -22,6 +22,10 @@ bool isWorkbookPath(const QString& path);
 // does not fit a workbook cell as it is, leaving nothing behind.
 void writeWorkbook(const QString& path, const QString& database, const QString& what);
 
+// The same for tables read by READ, which hands each to the sheet writer.
+using SheetReader = std::function<void(const std::function<void(const ExportTable&)>& sheet)>;
+void writeWorkbook(const QString& path, const SheetReader& read);
+
 // A text as a cell's XML holds it: well-formed whatever it holds. NUL, lone
 // surrogates, U+FFFE and U+FFFF, which XML cannot hold, become U+FFFD; other
 // control characters, and a stored "_xHHHH_", are written in the workbook's

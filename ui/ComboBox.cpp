@@ -1,6 +1,7 @@
 #include "ui/ComboBox.h"
 
 #include <QListView>
+#include <QStandardItemModel>
 
 namespace zendor::ui {
 
@@ -26,6 +27,28 @@ int ComboBox::addItem(const QString& text) {
         setCurrentIndex(-1);
     }
     return count() - 1;
+}
+
+void ComboBox::addItems(const QStringList& texts, const QVector<qint32>& data) {
+    auto* model = qobject_cast<QStandardItemModel*>(this->model());
+    if (model == nullptr || texts.isEmpty()) {
+        for (int i = 0; i < texts.size(); ++i) {
+            setItemData(addItem(texts[i]), data.value(i));
+        }
+        return;
+    }
+    const bool first = count() == 0;
+    QList<QStandardItem*> items;
+    items.reserve(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* item = new QStandardItem(texts[i]);
+        item->setData(QVariant::fromValue<qint32>(data.value(i)), Qt::UserRole);
+        items << item;
+    }
+    model->invisibleRootItem()->appendRows(items);
+    if (first) {
+        setCurrentIndex(-1);
+    }
 }
 
 void ComboBox::setItemData(int index, qint32 data) {

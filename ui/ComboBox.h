@@ -11,6 +11,8 @@ class ComboBox : public QComboBox {
   public:
     ComboBox(QWidget* parent, const QString& name);
     int addItem(const QString& text);
+    // Many entries with their item data at once, in one change of the list.
+    void addItems(const QStringList& texts, const QVector<qint32>& data);
     void setItemData(int index, qint32 data);
     qint32 itemData(int index) const;
     int listIndex() const;

@@ -49,7 +49,7 @@ bool printOn(const app::Printout& printout, QPrinter& printer) {
                               [&printer](int pages) { return chosenPages(printer, pages); });
 }
 
-void printPrintout(const app::Printout& printout, QWidget* parent) {
+bool printPrintout(const app::Printout& printout, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     app::setUpPage(printer);
     printer.setDocName(printout.title);
@@ -62,7 +62,7 @@ void printPrintout(const app::Printout& printout, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, app::printoutPages(printout, printer));
         if (dialog.exec() != QDialog::Accepted) {
-            return;
+            return false;
         }
     }
     // Another paper chosen in the dialog may give fewer pages than offered.
@@ -70,11 +70,13 @@ void printPrintout(const app::Printout& printout, QWidget* parent) {
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > pages) {
         msgBox(QString("A megadott oldalak nem nyomtathatók: a nyomtatás %1 oldalas.").arg(pages),
                MsgIcon::Information, MsgButtons::Ok);
-        return;
+        return false;
     }
     if (!printOn(printout, printer)) {
         msgBox("A nyomtatás nem sikerült!", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
     }
+    return true;
 }
 
 PrintScript::PrintScript(QString pdfPath) : m_pdfPath(std::move(pdfPath)), m_previous(g_script) {

@@ -20,8 +20,9 @@ bool printOn(const app::Printout& printout, QPrinter& printer);
 // Asks for a printer with the print dialog (A4 portrait offered, a PDF file
 // among its choices, the printout's pages for the range) and prints there;
 // nothing when the dialog is cancelled. A printer that cannot be written to,
-// or a range past the last page, is reported in a message box.
-void printPrintout(const app::Printout& printout, QWidget* parent);
+// or a range past the last page, is reported in a message box. True when
+// it printed.
+bool printPrintout(const app::Printout& printout, QWidget* parent);
 
 // While one exists, printPrintout shows no dialog: it prints onto a PDF-file
 // printer writing to pdfPath, set up as the dialog offers it, and records
@@ -36,7 +37,7 @@ class PrintScript {
     const std::vector<app::Printout>& printed() const { return m_printed; }
 
   private:
-    friend void printPrintout(const app::Printout&, QWidget*);
+    friend bool printPrintout(const app::Printout&, QWidget*);
     QString m_pdfPath;
     std::vector<app::Printout> m_printed;
     PrintScript* m_previous;

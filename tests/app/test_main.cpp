@@ -250,6 +250,31 @@ TEST_F(MainTest, OnlyPartnerekIgenEnablesThePartners) {
     EXPECT_FALSE(app::Settings::load(dir.path()).partners);
 }
 
+// Each switch of [Keret] is its own: the receipts' does not bring the
+// partners, nor the other way round.
+TEST_F(MainTest, BevetelezesekIgenEnablesTheReceiptsAlone) {
+    struct Case {
+        QByteArray lines;
+        bool partners;
+        bool receipts;
+    };
+    for (const Case& c : {Case{"Bevetelezesek=igen\n", false, true},
+                          Case{"Bevetelezesek= IGEN \nPartnerek=nem\n", false, true},
+                          Case{"Partnerek=igen\nBevetelezesek=nem\n", true, false},
+                          Case{"Bevetelezesek=igen, nem\n", false, false}}) {
+        SCOPED_TRACE(c.lines.toStdString());
+        QFile ini(dir.file("zendor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Keret]\n" + c.lines);
+        ini.close();
+        const app::Settings s = app::Settings::load(dir.path());
+        EXPECT_EQ(s.partners, c.partners);
+        EXPECT_EQ(s.receipts, c.receipts);
+    }
+    QFile::remove(dir.file("zendor.ini"));
+    EXPECT_FALSE(app::Settings::load(dir.path()).receipts);
+}
+
 // $XDG_CONFIG_HOME/zendor/zendor.ini, by default under ~/.config.
 TEST_F(MainTest, TheUsersZendorIniIsInTheConfigurationFolder) {
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");

@@ -78,6 +78,23 @@ TEST_F(ProgramTest, ThePartnerSettingEnablesThePartnerButton) {
     }
 }
 
+// The receipts' switch reaches the main window the same way.
+TEST_F(ProgramTest, TheReceiptSettingEnablesTheReceiptsButton) {
+    const QString path = test::makeDatabase(dir);
+    for (bool receipts : {false, true}) {
+        SCOPED_TRACE(receipts);
+        app::Settings s = settings(path);
+        s.receipts = receipts;
+        bool enabled = !receipts;
+        whenMainWindowShown([&](ui::Window* w) {
+            enabled = w->findChild<QWidget*>("cmdBevetel")->isEnabled();
+            QTest::mouseClick(w->findChild<QWidget*>("cmdKilep"), Qt::LeftButton);
+        });
+        EXPECT_EQ(forms::RunProgram(s), 0);
+        EXPECT_EQ(enabled, receipts);
+    }
+}
+
 TEST_F(ProgramTest, CloseBoxEndsTheRunTheSameWay) {
     const QString path = test::makeDatabase(dir);
     whenMainWindowShown([](ui::Window* w) { w->close(); });

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "tools/Export.h"
+#include "tools/ReceiptTools.h"
 #include "tools/Report.h"
 #include "tools/ToolError.h"
 #include "tools/UserConfig.h"
@@ -80,7 +81,7 @@ const QList<Command> kCommands = {
     {
         .name = "export",
         .positional = 2,
-        .valued = {"--out"},
+        .valued = {"--out", "--from", "--to"},
         .flags = {"--decimal-point"},
         .usage = []() -> QList<Form> {
             return {
@@ -89,6 +90,9 @@ const QList<Command> kCommands = {
                      exportNames().join(", ") +
                      "\n--out nélkül a szabványos kimenetre; --decimal-point: tizedespont;\n"
                      "--out NÉV.xlsx: munkafüzet, MIT lehet minden is (minden tábla külön lapon)"},
+                {"export FÁJL KIMUTATÁS --from DÁTUM --to DÁTUM [--out ÚTVONAL]",
+                 "az alapanyag-bevételezések időszakos kimutatása (CSV vagy .xlsx); KIMUTATÁS:\n" +
+                     receiptExportNames().join(", ")},
             };
         },
         .run = runExport,
@@ -109,7 +113,7 @@ const QList<Command> kCommands = {
     {
         .name = "report",
         .positional = 2,
-        .valued = {"--pdf", "--product"},
+        .valued = {"--pdf", "--product", "--number"},
         .required = {"--pdf"},
         .usage = []() -> QList<Form> {
             return {
@@ -117,6 +121,8 @@ const QList<Command> kCommands = {
                  "nyomtatható jelentés PDF-ben (A4, álló), ahogy az ablak nyomtatja; MIT:\n" +
                      reportNames().join(", ") +
                      "\n(az osszetevok egy késztermék anyagjegyzéke: --product K_ID)"},
+                {"report FÁJL " + kReceiptReport + " --number BE-ÉÉÉÉ/NNNNN --pdf KIMENET.pdf",
+                 "egy bevételezési bizonylat nyomtatása; a második nyomtatás már másolat"},
             };
         },
         .run = runReport,

@@ -2,6 +2,7 @@
 
 #include "tools/Export.h"
 #include "tools/NewFile.h"
+#include "tools/ReceiptTools.h"
 #include "tools/ToolError.h"
 #include "tools/Xlsx.h"
 #include "tools/commands/Handlers.h"
@@ -10,6 +11,14 @@
 namespace zendor::tools {
 
 int runExport(const Arguments& given) {
+    if (receiptExportNames().contains(given.at(1))) {
+        return runReceiptExport(given);
+    }
+    if (given.has("--from") || given.has("--to")) {
+        throw ToolError("A --from és a --to csak a bevételezések kimutatásaihoz adható meg: " +
+                            receiptExportNames().join(", "),
+                        2);
+    }
     const QString out = given.value("--out");
     if (!out.isEmpty()) {
         refuseExisting(out);

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "tools/NewFile.h"
+#include "tools/ReceiptTools.h"
 #include "tools/Report.h"
 #include "tools/commands/Handlers.h"
 #include "tools/commands/Output.h"
@@ -10,6 +11,9 @@
 namespace zendor::tools {
 
 int runReport(const Arguments& given) {
+    if (given.at(1) == kReceiptReport || given.has("--number")) {
+        return runReceiptReport(given);
+    }
     const std::optional<qlonglong> product = productOption(given);
     const QString out = given.value("--pdf");
     refuseExisting(out);

@@ -1,0 +1,867 @@
+#include "forms/frmBevetelezes.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+#include "app/NumberText.h"
+#include "app/ReceiptDocuments.h"
+#include "data/Transaction.h"
+#include "forms/ProgramWindows.h"
+#include "shell/Global.h"
+#include "shell/Guard.h"
+#include "ui/MessageBox.h"
+#include "ui/PrintDialog.h"
+#include "ui/Twips.h"
+
+namespace zendor::forms {
+
+using shell::on;
+namespace ledger = app::ledger;
+
+namespace {
+
+constexpr const char* kDateMask = "9999.99.99";
+
+// The digits a date box holds for a date.
+QString dateDigits(const QDate& date) {
+    return date.toString("yyyyMMdd");
+}
+
+QDate monthStart() {
+    const QDate today = QDate::currentDate();
+    return {today.year(), today.month(), 1};
+}
+
+ui::MaskedEdit* dateBox(QWidget* w, const QString& name, int left, int top) {
+    auto* box = new ui::MaskedEdit(w, name, 10, kDateMask);
+    ui::placeTwips(box, left, top, 1200, 285);
+    return box;
+}
+
+// The period boxes' dates; none (said, the focus on the box) when one is
+// no date or the period runs backwards.
+std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::MaskedEdit* to) {
+    const QDate f = QDate::fromString(from->value(), "yyyyMMdd");
+    const QDate t = QDate::fromString(to->value(), "yyyyMMdd");
+    if (!f.isValid() || !t.isValid()) {
+        ui::msgBox(
+            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
+            "2027.01.31.).");
+        (f.isValid() ? to : from)->setFocus();
+        return std::nullopt;
+    }
+    if (f > t) {
+        ui::msgBox("Az időszak kezdete nem lehet későbbi a végénél!");
+        from->setFocus();
+        return std::nullopt;
+    }
+    return std::pair{f, t};
+}
+
+QString userName() {
+    return shell::AppWorkspace ? shell::AppWorkspace->user() : QString();
+}
+
+}  // namespace
+
+bool receiptLedgerReady() {
+    if (ledger::isLedgerPresent(*shell::AppDatabase)) {
+        return true;
+    }
+    ui::msgBox(
+        "Az adatbázisban még nincsenek meg a bevételezések táblái, ezért a "
+        "bevételezések nem használhatók.\rA táblák hozzáadása (előtte másolat "
+        "készül): zendor-db upgrade " +
+            data::shownDatabase(shell::AppDatabase->path()),
+        ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+    return false;
+}
+
+// --- frmAlapBev ---------------------------------------------------------------
+
+frmAlapBev::frmAlapBev(ProgramWindows& windows)
+    : Form(windows, FormDesign{"frmAlapBev", "Alapanyag bevételezés", 11190, 7470, {}}) {}
+
+QVector<Field> frmAlapBev::fields() {
+    // clang-format off
+    return {
+        {{"Label3", "Szállítólevél/számla száma:", 4050, 1020}, QString(),
+         ui::textBox(50), "txtPARTNER_SZAM", {4050, 1290, 2200, 285}, txtPARTNER_SZAM},
+        {{"Label4", "Dátum:", 270, 1650}, QString(),
+         ui::maskedBox(10, kDateMask), "mebDATUM", {270, 1920, 1200, 285}, mebDATUM},
+        {{"Label5", "Átvevő:", 1650, 1650}, QString(),
+         ui::textBox(100), "txtATVEVO", {1650, 1920, 2250, 285}, txtATVEVO},
+        {{"Label6", "Megjegyzés:", 4050, 1650}, QString(),
+         ui::memoBox(2000), "txtMEGJEGYZES", {4050, 1920, 2200, 570}, txtMEGJEGYZES},
+        {{"Label8", "Alapanyag / csomagoló:", 270, 5250}, QString(),
+         ui::comboBox(), "cmbTetel", {270, 5520, 2700, 315}, cmbTetel},
+        {{"Label9", "Mennyiség:", 3060, 5250}, QString(),
+         amountBox(app::PlainText), "mebMennyiseg", {3060, 5520, 1000, 285}, mebMennyiseg},
+        {{"Label10", "Nettó egységár:", 4680, 5250}, QString(),
+         amountBox(app::PlainText), "mebEgysegar", {4680, 5520, 1000, 285}, mebEgysegar},
+    };
+    // clang-format on
+}
+
+void frmAlapBev::build(ui::Window* w) {
+    m_editing = false;
+    m_shown.reset();
+    m_lines.clear();
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 6345, 6615);
+    Image2 = new ui::SunkenPanel(w, "Image2");
+    ui::placeTwips(Image2, 6525, 90, 4575, 6615);
+
+    lblSzam = new ui::Label(w, "lblSzam");
+    ui::moveTwips(lblSzam, 270, 270);
+    auto* supplierLabel = new ui::Label(w, "Label2", "Beszállító:");
+    ui::moveTwips(supplierLabel, 270, 1020);
+    cmbBeszallito = new ui::ComboBox(w, "cmbBeszallito");
+    ui::placeTwips(cmbBeszallito, 270, 1290, 3630, 315);
+    m_fields.build(w, fields());
+    auto* linesLabel = new ui::Label(w, "Label7", "Tételek:");
+    ui::moveTwips(linesLabel, 270, 2670);
+    fxgTetelek = new ui::Grid(w, "fxgTetelek", "<Tétel|>Mennyiség|<Egység|>Egységár|>Érték", 2);
+    ui::placeTwips(fxgTetelek, 270, 2940, 5985, 2190);
+    lblEgyseg = new ui::Label(w, "lblEgyseg");
+    ui::moveTwips(lblEgyseg, 4110, 5610);
+    lblFt = new ui::Label(w, "lblFt", "Ft");
+    ui::moveTwips(lblFt, 5730, 5610);
+    cmdHozzaad = new ui::Button(w, "cmdHozzaad", "Hozzáad");
+    ui::placeTwips(cmdHozzaad, 270, 5970, 1005, 285);
+    cmdTorol = new ui::Button(w, "cmdTorol", "Töröl");
+    ui::placeTwips(cmdTorol, 1365, 5970, 1005, 285);
+    lblOsszesen = new ui::Label(w, "lblOsszesen");
+    ui::moveTwips(lblOsszesen, 3060, 6030);
+
+    Label1 = new ui::Label(w, "Label1", "Időszak:");
+    ui::moveTwips(Label1, 6705, 270);
+    mebTol = dateBox(w, "mebTol", 6705, 540);
+    mebIg = dateBox(w, "mebIg", 8010, 540);
+    cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
+    ui::placeTwips(cmdListaz, 9315, 540, 1005, 285);
+    fxgBizonylatok = new ui::Grid(w, "fxgBizonylatok", app::kReceiptListFormat, 2);
+    ui::placeTwips(fxgBizonylatok, 6705, 990, 4215, 5535);
+
+    cmdUj = new ui::Button(w, "cmdUj", "Ú&j");
+    ui::placeTwips(cmdUj, 270, 6840, 1005, 285);
+    cmdMentes = new ui::Button(w, "cmdMentes", "&Mentés");
+    ui::placeTwips(cmdMentes, 1365, 6840, 1005, 285);
+    cmdVeglegesites = new ui::Button(w, "cmdVeglegesites", "&Véglegesítés");
+    ui::placeTwips(cmdVeglegesites, 2460, 6840, 1275, 285);
+    cmdSztorno = new ui::Button(w, "cmdSztorno", "&Sztornó");
+    ui::placeTwips(cmdSztorno, 3825, 6840, 1005, 285);
+    cmdMegsem = new ui::Button(w, "cmdMegsem", "Mé&gsem");
+    ui::placeTwips(cmdMegsem, 4920, 6840, 1005, 285);
+    cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
+    ui::placeTwips(cmdKilep, 6705, 6840, 1005, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "S&úgó");
+    ui::placeTwips(cmdHelp, 9915, 6840, 1005, 285);
+    Image1->lower();
+    Image2->lower();
+
+    const QVector<int> widths = app::receiptListWidths();
+    for (int c = 0; c < widths.size(); ++c) {
+        fxgBizonylatok->setColWidthTwips(c, widths[c]);
+    }
+    const int lineWidths[] = {2300, 1000, 700, 900, 1000};
+    for (int c = 0; c < 5; ++c) {
+        fxgTetelek->setColWidthTwips(c, lineWidths[c]);
+    }
+
+    on(fxgBizonylatok, &QAbstractItemView::clicked, [this] { listClick(); });
+    on(fxgBizonylatok, &ui::Grid::dblClick, [this] { listDblClick(); });
+    on(cmdListaz, &QPushButton::clicked, [this] {
+        if (const auto period = typedPeriod(mebTol, mebIg)) {
+            Tol = period->first;
+            Ig = period->second;
+            FillList();
+        }
+    });
+    on(cmbTetel, &ui::ComboBox::click, [this] { itemClick(); });
+    on(cmbBeszallito, &ui::ComboBox::click, [this] { itemClick(); });
+    on(cmdHozzaad, &QPushButton::clicked, [this] { addLine(); });
+    on(cmdTorol, &QPushButton::clicked, [this] { removeLine(); });
+    on(cmdUj, &QPushButton::clicked, [this] { newClick(); });
+    on(cmdMentes, &QPushButton::clicked, [this] { saveClick(false); });
+    on(cmdVeglegesites, &QPushButton::clicked, [this] { saveClick(true); });
+    on(cmdSztorno, &QPushButton::clicked, [this] { reverseClick(); });
+    on(cmdMegsem, &QPushButton::clicked, [this] { cancelClick(); });
+    on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
+       [this] { print(); });
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), fxgBizonylatok);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    on(deleteKey, &QShortcut::activated, [this] { deleteDraft(); });
+}
+
+// Only a draft may be deleted; a posted receipt is reversed instead.
+void frmAlapBev::deleteDraft() {
+    if (m_editing || !m_shown || !m_shown->isDraft()) {
+        return;
+    }
+    if (ui::msgBox("Valóban törölni szeretné a bevételezés tervezetét?", ui::MsgIcon::Question,
+                   ui::MsgButtons::YesNo, QString("Tervezet törlése")) != ui::MsgAnswer::Yes) {
+        return;
+    }
+    ledger::deleteDraft(*shell::AppDatabase, m_shown->id);
+    clearReceipt();
+    FillList();
+    browseButtons();
+}
+
+bool frmAlapBev::load() {
+    if (!fillCombos()) {
+        return false;
+    }
+    if (!Tol.isValid() || !Ig.isValid()) {
+        Tol = monthStart();
+        Ig = QDate::currentDate();
+    }
+    mebTol->setValue(dateDigits(Tol));
+    mebIg->setValue(dateDigits(Ig));
+    clearReceipt();
+    EnableEditing(false);
+    FillList();
+    return true;
+}
+
+void frmAlapBev::unload() {
+    m_fields.forget();
+    m_listed.clear();
+    m_items.clear();
+    m_lines.clear();
+    m_shown.reset();
+}
+
+// The suppliers (the own company is the receiver, never a supplier) and the
+// items, raw materials by name, then packaging.
+bool frmAlapBev::fillCombos() {
+    QStringList names;
+    QVector<qint32> keys;
+    for (const QVariantList& r : shell::AppDatabase->rows(
+             "SELECT B_ID, B_NEV FROM Beszállítók WHERE B_ID <> 0 ORDER BY B_NEV")) {
+        names << r[1].toString();
+        keys << r[0].toInt();
+    }
+    cmbBeszallito->addItems(names, keys);
+    for (const QVariantList& r : shell::AppDatabase->rows(
+             "SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG FROM Alapanyag "
+             "LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID ORDER BY "
+             "Alapanyag.NEV")) {
+        m_items << Item{ledger::ItemKind::RawMaterial, r[0].toInt(), r[1].toString(),
+                        r[2].toString()};
+    }
+    for (const QVariantList& r : shell::AppDatabase->rows(
+             "SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Alapegységek.EGYSEG FROM Csomagoló "
+             "LEFT JOIN Alapegységek ON Csomagoló.EGYSEG = Alapegységek.E_ID ORDER BY "
+             "Csomagoló.DESCRIPTION")) {
+        m_items << Item{ledger::ItemKind::Packaging, r[0].toInt(), r[1].toString(),
+                        r[2].toString()};
+    }
+    if (m_items.isEmpty()) {
+        ui::msgBox("Az 'Alapanyag' és a 'Csomagoló' tábla még nem tartalmaz adatokat!",
+                   ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+        return false;
+    }
+    names.clear();
+    keys.clear();
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        names << (item.kind == ledger::ItemKind::Packaging ? item.name + " (csomagoló)"
+                                                           : item.name);
+        keys << i;
+    }
+    cmbTetel->addItems(names, keys);
+    return true;
+}
+
+void frmAlapBev::FillList() {
+    const QString from = Tol.toString(Qt::ISODate);
+    const QString to = Ig.toString(Qt::ISODate);
+    QVector<QStringList> cells;
+    m_listed.clear();
+    for (const QVariantList& r :
+         shell::AppDatabase->rows(app::receiptListSql(), {from, to, from, to})) {
+        cells << app::receiptListCells(r);
+        m_listed << Listed{r[0].toString() == "T", r[1].toInt()};
+    }
+    fxgBizonylatok->fill(cells);
+    if (cells.isEmpty()) {
+        fxgBizonylatok->setRows(2);
+    }
+}
+
+void frmAlapBev::listClick() {
+    if (m_editing) {
+        return;
+    }
+    const int row = fxgBizonylatok->row() - 1;
+    if (row < 0 || row >= m_listed.size()) {
+        return;
+    }
+    const Listed listed = m_listed[row];
+    const std::optional<ledger::Document> doc =
+        listed.draft ? ledger::loadDraft(*shell::AppDatabase, listed.id)
+                     : ledger::loadDocument(*shell::AppDatabase, listed.id);
+    if (!doc) {
+        ui::msgBox("Nem találtam...");
+        return;
+    }
+    m_reversed = !listed.draft && ledger::reversalOf(*shell::AppDatabase, listed.id) != 0;
+    showDocument(*doc);
+    browseButtons();
+}
+
+// A draft is edited as an editor's row is: by a double click.
+void frmAlapBev::listDblClick() {
+    if (m_editing || !m_shown || !m_shown->isDraft()) {
+        return;
+    }
+    EnableEditing(true);
+    txtPARTNER_SZAM->setFocus();
+}
+
+void frmAlapBev::showDocument(const ledger::Document& d) {
+    m_shown = d;
+    lblSzam->setCaption(
+        d.isDraft() ? QString("Bizonylatszám: ") + app::kDraftMark
+                    : "Bizonylatszám: " + d.number +
+                          (d.reverses != 0 ? QString(" ") + app::kReversalMark : QString()));
+    if (d.partnerId.isNull() || !shell::SelectComboItemById(cmbBeszallito, d.partnerId.toInt())) {
+        cmbBeszallito->setListIndex(-1);
+    }
+    txtPARTNER_SZAM->setText(d.partnerNumber);
+    mebDATUM->setValue(dateDigits(d.date));
+    txtATVEVO->setText(d.receivedBy);
+    txtMEGJEGYZES->setText(d.note);
+    m_lines = d.lines;
+    showLines();
+}
+
+void frmAlapBev::showLines() {
+    QVector<QStringList> cells;
+    double total = 0;
+    for (const ledger::Line& l : m_lines) {
+        QString name;
+        QString unit;
+        for (const Item& item : m_items) {
+            if (item.kind == l.kind && item.id == l.itemId) {
+                name = item.name;
+                unit = item.unit;
+            }
+        }
+        const QVariant value = app::lineValue(l.quantity, l.unitPrice);
+        total += value.toDouble();
+        cells << QStringList{
+            name, app::PlainText(l.quantity), unit,
+            l.unitPrice.isNull() ? QString() : app::FixedTwoDecimals(l.unitPrice.toDouble()),
+            value.isNull() ? QString() : app::FixedTwoDecimals(value.toDouble())};
+    }
+    fxgTetelek->fill(cells);
+    if (cells.isEmpty()) {
+        fxgTetelek->setRows(2);
+    }
+    lblOsszesen->setCaption("Nettó összesen: " + app::FixedTwoDecimals(total) + " Ft");
+}
+
+void frmAlapBev::clearReceipt() {
+    m_shown.reset();
+    m_reversed = false;
+    m_lines.clear();
+    lblSzam->setCaption("Bizonylatszám: új bevételezés");
+    cmbBeszallito->setListIndex(cmbBeszallito->listCount() > 0 ? 0 : -1);
+    txtPARTNER_SZAM->setText(QString());
+    mebDATUM->setValue(dateDigits(QDate::currentDate()));
+    txtATVEVO->setText(QString());
+    txtMEGJEGYZES->setText(QString());
+    cmbTetel->setListIndex(0);
+    mebMennyiseg->setValue("0");
+    itemClick();
+    showLines();
+}
+
+void frmAlapBev::EnableEditing(bool flag) {
+    m_editing = flag;
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             cmbBeszallito, txtPARTNER_SZAM, mebDATUM, txtATVEVO, txtMEGJEGYZES, cmbTetel,
+             mebMennyiseg, mebEgysegar, cmdHozzaad, cmdTorol, cmdMentes, cmdVeglegesites,
+             cmdMegsem}) {
+        c->setEnabled(flag);
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{fxgBizonylatok, mebTol, mebIg, cmdListaz,
+                                                      cmdUj, cmdKilep}) {
+        c->setEnabled(!flag);
+    }
+    browseButtons();
+}
+
+// Only a posted receipt that no other reverses, and that reverses none, can
+// be reversed.
+void frmAlapBev::browseButtons() {
+    cmdSztorno->setEnabled(!m_editing && m_shown && !m_shown->isDraft() && m_shown->reverses == 0 &&
+                           !m_reversed);
+}
+
+// The unit of the item chosen, and its price from the supplier where one
+// is stored.
+void frmAlapBev::itemClick() {
+    const int index = cmbTetel->listIndex();
+    if (index < 0 || index >= m_items.size()) {
+        lblEgyseg->setCaption(QString());
+        return;
+    }
+    const Item& item = m_items[cmbTetel->itemData(index)];
+    lblEgyseg->setCaption(item.unit);
+    const std::optional<QVariant> price = storedPrice(item);
+    if (price) {
+        mebEgysegar->showStored(*price);
+    } else {
+        mebEgysegar->setValue("0");
+    }
+}
+
+qint32 frmAlapBev::selectedSupplier() const {
+    const int index = cmbBeszallito->listIndex();
+    return index < 0 ? -1 : cmbBeszallito->itemData(index);
+}
+
+std::optional<QVariant> frmAlapBev::storedPrice(const Item& item) const {
+    const qint32 supplier = selectedSupplier();
+    if (item.kind != ledger::ItemKind::RawMaterial || supplier < 0) {
+        return std::nullopt;
+    }
+    const QList<QVariantList> rows = shell::AppDatabase->rows(
+        "SELECT AR FROM AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)", {item.id, supplier});
+    if (rows.isEmpty() || rows[0][0].isNull()) {
+        return std::nullopt;
+    }
+    return rows[0][0];
+}
+
+bool frmAlapBev::refuse(const QString& message, QWidget* focus) {
+    ui::msgBox(message);
+    if (focus != nullptr) {
+        focus->setFocus();
+    }
+    return false;
+}
+
+void frmAlapBev::addLine() {
+    const int index = cmbTetel->listIndex();
+    if (index < 0) {
+        refuse("Válassza ki a tételt!", cmbTetel);
+        return;
+    }
+    if (mebMennyiseg->refuseTooLarge() || mebEgysegar->refuseTooLarge()) {
+        return;
+    }
+    const double quantity = mebMennyiseg->number().toDouble();
+    if (quantity <= 0) {
+        refuse("A mennyiségnek nullánál nagyobbnak kell lennie!", mebMennyiseg);
+        return;
+    }
+    const QVariant price = mebEgysegar->number();
+    if (price.toDouble() < 0) {
+        refuse("Az egységár nem lehet negatív!", mebEgysegar);
+        return;
+    }
+    const Item item = m_items[cmbTetel->itemData(index)];
+    ledger::Line line;
+    line.kind = item.kind;
+    line.itemId = item.id;
+    line.quantity = quantity;
+    line.unitPrice = price.isNull() ? QVariant() : QVariant(price.toDouble());
+    m_lines << line;
+    showLines();
+    fxgTetelek->setRow(static_cast<int>(m_lines.size()));
+    offerSupplierPrice(item, line.unitPrice);
+    mebMennyiseg->setValue("0");
+    cmbTetel->setFocus();
+}
+
+// A price typed for a raw material that differs from the supplier's stored
+// one (or where none is stored) may become the supplier's price.
+void frmAlapBev::offerSupplierPrice(const Item& item, const QVariant& typed) {
+    const qint32 supplier = selectedSupplier();
+    if (item.kind != ledger::ItemKind::RawMaterial || supplier < 0 || typed.isNull() ||
+        typed.toDouble() == 0) {
+        return;
+    }
+    const std::optional<QVariant> stored = storedPrice(item);
+    if (stored && stored->toDouble() == typed.toDouble()) {
+        return;
+    }
+    const QString price = app::FixedTwoDecimals(typed.toDouble());
+    const QString question =
+        stored ? QString(
+                     "A beírt egységár (%1 Ft) eltér a beszállító tárolt árától (%2 "
+                     "Ft).\rTárolja a beszállító új áraként?")
+                     .arg(price, app::FixedTwoDecimals(stored->toDouble()))
+               : QString(
+                     "A beszállítónak nincs tárolt ára erre az alapanyagra.\rTárolja a "
+                     "beírt egységárat (%1 Ft) a beszállító áraként?")
+                     .arg(price);
+    if (ui::msgBox(question, ui::MsgIcon::Question, ui::MsgButtons::YesNo,
+                   QString("Beszállítói ár")) != ui::MsgAnswer::Yes) {
+        return;
+    }
+    // The raw material held first, so that two workstations storing a
+    // price for the same pair never both find none and insert two rows.
+    data::Database& db = *shell::AppDatabase;
+    qint32 missingCounter = 0;
+    {
+        data::Transaction t(db);
+        db.lockRow("Alapanyag", "A_ID", item.id);
+        const QList<QVariantList> rows = db.rows(
+            "SELECT AR_ID FROM AlapanyagÁrak WHERE (A_ID = ?) AND (B_ID = ?)", {item.id, supplier});
+        if (!rows.isEmpty()) {
+            db.writeRow("UPDATE AlapanyagÁrak SET AR = ? WHERE AR_ID = ?",
+                        {typed.toDouble(), rows[0][0]}, data::Operation::Update);
+        } else {
+            const qint32 key = db.takeNextKey("AlapanyagÁrak");
+            if (key == 0) {
+                missingCounter = 1;
+            } else {
+                db.execute("INSERT INTO AlapanyagÁrak (AR_ID, A_ID, B_ID, AR) VALUES (?, ?, ?, ?)",
+                           {key, item.id, supplier, typed.toDouble()}, data::Operation::Insert);
+            }
+        }
+        t.commit();
+    }
+    if (missingCounter != 0) {
+        ui::msgBox(
+            "Az ár nem menthető: a 'Seq' táblából hiányzik az 'AlapanyagÁrak' számláló "
+            "sora.\rHelyreállítás: zendor-db check --repair");
+    }
+}
+
+void frmAlapBev::removeLine() {
+    const int row = fxgTetelek->row() - 1;
+    if (row < 0 || row >= m_lines.size()) {
+        return;
+    }
+    m_lines.removeAt(row);
+    showLines();
+}
+
+void frmAlapBev::newClick() {
+    clearReceipt();
+    EnableEditing(true);
+    cmbBeszallito->setFocus();
+}
+
+void frmAlapBev::cancelClick() {
+    const std::optional<ledger::Document> shown = m_shown;
+    EnableEditing(false);
+    if (shown && shown->isDraft()) {
+        // The draft as stored, which the typing never reached.
+        const auto stored = ledger::loadDraft(*shell::AppDatabase, shown->id);
+        if (stored) {
+            showDocument(*stored);
+        } else {
+            clearReceipt();
+        }
+    } else if (shown) {
+        showDocument(*shown);
+    } else {
+        clearReceipt();
+    }
+    browseButtons();
+    fxgBizonylatok->setFocus();
+}
+
+std::optional<QDate> frmAlapBev::typedDate(ui::MaskedEdit* box) const {
+    const QDate date = QDate::fromString(box->value(), "yyyyMMdd");
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+ledger::Document frmAlapBev::typed() const {
+    ledger::Document d;
+    d.type = ledger::DocType::Receipt;
+    if (m_shown && m_shown->isDraft()) {
+        d.id = m_shown->id;
+    }
+    const qint32 supplier = selectedSupplier();
+    d.partnerId = supplier < 0 ? QVariant() : QVariant(supplier);
+    d.partnerNumber = txtPARTNER_SZAM->text();
+    d.date = typedDate(mebDATUM).value_or(QDate());
+    d.receivedBy = txtATVEVO->text();
+    d.note = txtMEGJEGYZES->text();
+    d.lines = m_lines;
+    return d;
+}
+
+bool frmAlapBev::ValidateFields(bool posting) {
+    if (selectedSupplier() < 0) {
+        return refuse("Válassza ki a beszállítót!", cmbBeszallito);
+    }
+    if (ui::isBlank(txtPARTNER_SZAM->text())) {
+        return refuse("Adja meg a beszállító szállítólevelének vagy számlájának számát!",
+                      txtPARTNER_SZAM);
+    }
+    const std::optional<QDate> date = typedDate(mebDATUM);
+    if (!date) {
+        return refuse(
+            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
+            "2027.01.31.).",
+            mebDATUM);
+    }
+    if (*date > QDate::currentDate()) {
+        return refuse("A bevételezés dátuma nem lehet későbbi a mai napnál!", mebDATUM);
+    }
+    if (ui::isBlank(txtATVEVO->text())) {
+        return refuse("Adja meg, ki vette át az árut!", txtATVEVO);
+    }
+    if (posting && m_lines.isEmpty()) {
+        return refuse("A bevételezésnek még nincs tétele: adja meg az átvett alapanyagokat!",
+                      cmbTetel);
+    }
+    return true;
+}
+
+// Another receipt of the same supplier bearing the same number: a posted
+// one that stands (neither reversed nor a reversal), or another draft.
+QString frmAlapBev::duplicateOf(const ledger::Document& r) const {
+    data::Database& db = *shell::AppDatabase;
+    const QList<QVariantList> posted = db.rows(
+        "SELECT SZAM, DATUM FROM Bizonylat WHERE TIPUS = 'BE' AND B_ID = ? AND PARTNER_SZAM = ? "
+        "AND STORNO_BIZ_ID IS NULL AND NOT EXISTS (SELECT 1 FROM Bizonylat S WHERE "
+        "S.STORNO_BIZ_ID = Bizonylat.BIZ_ID)",
+        {r.partnerId, r.partnerNumber});
+    if (!posted.isEmpty()) {
+        return QString(
+                   "Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
+                   "szerepel a(z) %1 bevételezésen (%2)!")
+            .arg(posted[0][0].toString(), app::receiptDateText(posted[0][1].toString()));
+    }
+    const QList<QVariantList> drafts = db.rows(
+        "SELECT DATUM FROM Tervezet WHERE TIPUS = 'BE' AND B_ID = ? AND PARTNER_SZAM = ? AND "
+        "TZ_ID <> ?",
+        {r.partnerId, r.partnerNumber, r.id});
+    if (!drafts.isEmpty()) {
+        return QString(
+                   "Ennek a beszállítónak ez a szállítólevél- vagy számlaszáma már "
+                   "szerepel egy bevételezés tervezetén (%1)!")
+            .arg(app::receiptDateText(drafts[0][0].toString()));
+    }
+    return {};
+}
+
+// "Mentés" stores the draft; "Véglegesítés" stores and posts it, in one
+// transaction with the look-up of the supplier's number, so that nothing is
+// written when any step is refused.
+void frmAlapBev::saveClick(bool post) {
+    if (!m_editing || !ValidateFields(post)) {
+        return;
+    }
+    const ledger::Document receipt = typed();
+    const std::optional<ledger::Document> asRead =
+        m_shown && m_shown->isDraft() ? m_shown : std::nullopt;
+    data::Database& db = *shell::AppDatabase;
+    QString duplicate;
+    qint32 draftId = receipt.id;
+    std::optional<ledger::Posted> posted;
+    try {
+        data::Transaction t(db);
+        if (draftId != 0) {
+            db.lockRow("Tervezet", "TZ_ID", draftId);
+        }
+        duplicate = duplicateOf(receipt);
+        if (duplicate.isEmpty()) {
+            if (draftId == 0) {
+                draftId = ledger::createDraft(db, receipt);
+            } else {
+                ledger::updateDraft(db, receipt, asRead ? &*asRead : nullptr);
+            }
+            if (post) {
+                posted = ledger::postDraft(db, draftId, userName());
+            }
+            t.commit();
+        }
+    } catch (const ledger::Refused& refused) {
+        refuse(refused.message(), nullptr);
+        return;
+    }
+    if (!duplicate.isEmpty()) {
+        refuse(duplicate, txtPARTNER_SZAM);
+        return;
+    }
+    const QString notice = db.takeNotice();
+    if (!notice.isEmpty()) {
+        ui::msgBox(notice, ui::MsgIcon::Information, ui::MsgButtons::Ok, QString());
+    }
+    const std::optional<ledger::Document> saved =
+        posted ? ledger::loadDocument(db, posted->id) : ledger::loadDraft(db, draftId);
+    EnableEditing(false);
+    // The list shows the receipt saved, its date within the period.
+    if (saved && (saved->date < Tol || saved->date > Ig)) {
+        Tol = std::min(Tol, saved->date);
+        Ig = std::max(Ig, saved->date);
+        mebTol->setValue(dateDigits(Tol));
+        mebIg->setValue(dateDigits(Ig));
+    }
+    FillList();
+    if (saved) {
+        m_reversed = false;
+        showDocument(*saved);
+        for (int i = 0; i < m_listed.size(); ++i) {
+            if (m_listed[i].draft == saved->isDraft() && m_listed[i].id == saved->id) {
+                fxgBizonylatok->setRow(i + 1);
+            }
+        }
+    }
+    browseButtons();
+    fxgBizonylatok->setFocus();
+}
+
+void frmAlapBev::reverseClick() {
+    if (m_editing || !m_shown || m_shown->isDraft()) {
+        return;
+    }
+    const QString question =
+        QString(
+            "Valóban sztornózni szeretné a(z) %1 bevételezést?\rA sztornó bizonylat a "
+            "tételeit ellentétes előjellel megismétli, és a készletből kivezeti.")
+            .arg(m_shown->number);
+    if (ui::msgBox(question, ui::MsgIcon::Question, ui::MsgButtons::YesNo,
+                   QString("Bevételezés sztornózása")) != ui::MsgAnswer::Yes) {
+        return;
+    }
+    std::optional<ledger::Posted> posted;
+    try {
+        posted = ledger::reverse(*shell::AppDatabase, m_shown->id, userName());
+    } catch (const ledger::Refused& refused) {
+        refuse(refused.message(), nullptr);
+        return;
+    }
+    FillList();
+    const auto reversal = ledger::loadDocument(*shell::AppDatabase, posted->id);
+    if (reversal) {
+        m_reversed = false;
+        showDocument(*reversal);
+        for (int i = 0; i < m_listed.size(); ++i) {
+            if (!m_listed[i].draft && m_listed[i].id == reversal->id) {
+                fxgBizonylatok->setRow(i + 1);
+            }
+        }
+    }
+    browseButtons();
+}
+
+// A posted receipt as the tool prints it; every print after the first is
+// marked as a copy.
+void frmAlapBev::print() {
+    if (!m_shown || m_shown->isDraft() || m_editing) {
+        ui::msgBox("Csak véglegesített bevételezés nyomtatható: válassza ki a listából!");
+        return;
+    }
+    data::Database& db = *shell::AppDatabase;
+    const app::ReceiptDocument document = app::readReceipt(db, m_shown->id);
+    const bool copy = app::receiptPrinted(db, m_shown->id);
+    if (ui::printPrintout(app::receiptPrintout(document, copy, QDate::currentDate()), window())) {
+        app::recordReceiptPrint(db, m_shown->id, userName());
+    }
+}
+
+// --- the statements -------------------------------------------------------
+
+frmBevKimutatas::frmBevKimutatas(ProgramWindows& windows, app::ReceiptStatement statement)
+    : Form(windows, FormDesign{app::receiptStatementLayout(statement).formName,
+                               app::receiptStatementLayout(statement).caption,
+                               10215,
+                               7305,
+                               {}}),
+      m_statement(statement) {}
+
+frmBevKimAlap::frmBevKimAlap(ProgramWindows& windows)
+    : frmBevKimutatas(windows, app::ReceiptStatement::ByItem) {}
+frmBevKimIdo::frmBevKimIdo(ProgramWindows& windows)
+    : frmBevKimutatas(windows, app::ReceiptStatement::Period) {}
+frmBevKimBesz::frmBevKimBesz(ProgramWindows& windows)
+    : frmBevKimutatas(windows, app::ReceiptStatement::BySupplier) {}
+
+void frmBevKimutatas::build(ui::Window* w) {
+    Image1 = new ui::SunkenPanel(w, "Image1");
+    ui::placeTwips(Image1, 90, 90, 10035, 6705);
+    lblTitle = new ui::Label(w, "lblTitle");
+    QFont bold = lblTitle->font();
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    lblTitle->setCaption(layout().title);
+    lblTitle->move((ui::twipsToPixelsX(10215) - lblTitle->width()) / 2, ui::twipsToPixelsY(270));
+    Label1 = new ui::Label(w, "Label1", "Időszak:");
+    ui::moveTwips(Label1, 180, 660);
+    mebTol = dateBox(w, "mebTol", 1080, 630);
+    mebIg = dateBox(w, "mebIg", 2385, 630);
+    cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
+    ui::placeTwips(cmdListaz, 3690, 630, 1005, 285);
+    fxgKimutatas = new ui::Grid(w, "fxgKimutatas", layout().format, 2);
+    ui::placeTwips(fxgKimutatas, 180, 1080, 9855, 5595);
+    cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
+    ui::placeTwips(cmdKilep, 90, 6930, 915, 285);
+    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
+    ui::placeTwips(cmdHelp, 9210, 6930, 915, 285);
+    Image1->lower();
+    for (int c = 0; c < layout().colWidths.size(); ++c) {
+        fxgKimutatas->setColWidthTwips(c, layout().colWidths[c]);
+    }
+    on(cmdListaz, &QPushButton::clicked, [this] {
+        if (const auto period = typedPeriod(mebTol, mebIg)) {
+            Tol = period->first;
+            Ig = period->second;
+            fill();
+        }
+    });
+    on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
+       [this] { print(); });
+}
+
+bool frmBevKimutatas::load() {
+    if (!Tol.isValid() || !Ig.isValid()) {
+        Tol = monthStart();
+        Ig = QDate::currentDate();
+    }
+    mebTol->setValue(dateDigits(Tol));
+    mebIg->setValue(dateDigits(Ig));
+    fill();
+    return true;
+}
+
+void frmBevKimutatas::unload() {
+    m_shown.clear();
+}
+
+// The statement's lines in one read, its rows built in one pass; the rows
+// heading a group or totalling the statement in bold.
+void frmBevKimutatas::fill() {
+    const app::StatementRows rows = app::receiptStatementRows(
+        m_statement, app::receiptStatementLines(*shell::AppDatabase, m_statement, Tol, Ig));
+    m_shown = rows.cells;
+    m_from = Tol;
+    m_to = Ig;
+    fxgKimutatas->fill(m_shown);
+    if (m_shown.isEmpty()) {
+        fxgKimutatas->setRows(2);
+        ui::msgBox(app::kNoReceiptsInPeriod, ui::MsgIcon::Information, ui::MsgButtons::Ok,
+                   QString());
+        return;
+    }
+    const QColor heads(0, 0, 128);
+    for (int i = 0; i < rows.heads.size(); ++i) {
+        if (rows.heads[i]) {
+            for (int c = 0; c < fxgKimutatas->cols(); ++c) {
+                fxgKimutatas->setCellForeColor(i + 1, c, heads);
+            }
+        }
+    }
+}
+
+void frmBevKimutatas::print() {
+    ui::printPrintout(
+        app::receiptStatementPrintout(m_statement, m_shown, m_from, m_to, QDate::currentDate()),
+        window());
+}
+
+}  // namespace zendor::forms
