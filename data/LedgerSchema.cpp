@@ -58,6 +58,10 @@ QVector<TableDef> makeLedgerTables() {
           {"TETEL_ID", "INTEGER"},
           {"MENNYISEG", "REAL"},
           {"KESZLET_UTANA", "REAL"}}},
+        // Each print of a posted document, so that a second print is marked
+        // as a copy.
+        {"BizonylatNyomtatás",
+         {{"BNY_ID", kKey}, {"BIZ_ID", kDocument}, {"NYOMTATVA", "TEXT"}, {"NYOMTATTA", "TEXT"}}},
         {"Tervezet", documentColumns("TZ_ID", "INTEGER")},
         {"TervezetTétel",
          lineColumns("TT_ID", "TZ_ID", "INTEGER REFERENCES \"Tervezet\"(\"TZ_ID\")")},
@@ -68,7 +72,8 @@ QVector<TableDef> makeLedgerTables() {
 }
 
 // The tables only ever inserted into.
-const QStringList kInsertOnly = {"Bizonylat", "BizonylatTétel", "Készletmozgás"};
+const QStringList kInsertOnly = {"Bizonylat", "BizonylatTétel", "Készletmozgás",
+                                 "BizonylatNyomtatás"};
 
 // Indexes: a number is given once per type and year, a document is reversed
 // at most once, a counter row is one per type and year; the rest keep the
@@ -87,6 +92,7 @@ const IndexDef kIndexes[] = {
     {"BizonylatTetel_tetel", "BizonylatTétel", "\"TETEL_TIPUS\", \"TETEL_ID\"", false},
     {"Keszletmozgas_biz", "Készletmozgás", "\"BIZ_ID\"", false},
     {"Keszletmozgas_tetel", "Készletmozgás", "\"TETEL_TIPUS\", \"TETEL_ID\"", false},
+    {"BizonylatNyomtatas_biz", "BizonylatNyomtatás", "\"BIZ_ID\"", false},
     {"TervezetTetel_tz", "TervezetTétel", "\"TZ_ID\"", false},
     {"BizonylatSorszam_kulcs", "BizonylatSorszám", "\"TIPUS\", \"EV\"", true},
 };
@@ -188,8 +194,8 @@ const TableDef* knownTable(const QString& name) {
 }
 
 const QStringList& ledgerSeqKeys() {
-    static const QStringList keys = {"Bizonylat", "BizonylatTétel", "Készletmozgás", "Tervezet",
-                                     "TervezetTétel"};
+    static const QStringList keys = {"Bizonylat",          "BizonylatTétel", "Készletmozgás",
+                                     "BizonylatNyomtatás", "Tervezet",       "TervezetTétel"};
     return keys;
 }
 
@@ -244,10 +250,12 @@ QStringList ledgerTriggerStatements() {
     // editing: the file itself refuses it to every program.
     QStringList statements;
     for (const QString& table : kInsertOnly) {
-        const QString what = table == "Készletmozgás"
-                                 ? "A készletmozgás nem módosítható és nem törölhető."
-                                 : "A véglegesített bizonylat nem módosítható és nem "
-                                   "törölhető; a hibás bizonylatot sztornózni kell.";
+        const QString what =
+            table == "Készletmozgás" ? "A készletmozgás nem módosítható és nem törölhető."
+            : table == "BizonylatNyomtatás" ? "A bizonylat nyomtatásának nyilvántartása nem "
+                                              "módosítható és nem törölhető."
+                                            : "A véglegesített bizonylat nem módosítható és nem "
+                                              "törölhető; a hibás bizonylatot sztornózni kell.";
         for (const QString event : {"UPDATE", "DELETE"}) {
             statements << QString(
                               "CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT "

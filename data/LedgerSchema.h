@@ -2,7 +2,8 @@
 
 // The stock ledger's tables, beside the ten of a ZENDOR database, which keep
 // their meaning: the posted documents (Bizonylat), their lines
-// (BizonylatTétel), the stock moves they made (Készletmozgás), the drafts
+// (BizonylatTétel), the stock moves they made (Készletmozgás), each print of
+// a posted document (BizonylatNyomtatás), the drafts
 // (Tervezet, TervezetTétel) and the number counters (BizonylatSorszám).
 // `zendor-db init` makes them; a database made before them lacks them until
 // `zendor-db upgrade`, and opens as before.

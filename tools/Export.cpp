@@ -216,6 +216,11 @@ const QList<Export>& ledgerExports() {
           "Mennyiség", "Készlet utána"},
          "SELECT KM_ID, BIZ_ID, BT_ID, TETEL_TIPUS, TETEL_ID, MENNYISEG, KESZLET_UTANA FROM "
          "Készletmozgás ORDER BY KM_ID"},
+        {"bizonylatnyomtatasok",
+         "Bizonylatnyomtatások",
+         {},
+         {"Azonosító", "Bizonylat azonosító", "Nyomtatva", "Nyomtatta"},
+         "SELECT BNY_ID, BIZ_ID, NYOMTATVA, NYOMTATTA FROM BizonylatNyomtatás ORDER BY BNY_ID"},
     };
     return list;
 }

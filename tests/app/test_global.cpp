@@ -111,7 +111,7 @@ TEST_F(NextIdTest, InsertWithNewKeyWithoutTheCounterRowWritesNothing) {
     EXPECT_FALSE(shell::AppDatabase->inTransaction());
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains("az 'AlapanyagÁrak' számláló sora"));
-    EXPECT_EQ(test::queryScalar(path, "select count(*) from Seq").toInt(), 12);
+    EXPECT_EQ(test::queryScalar(path, "select count(*) from Seq").toInt(), 13);
 }
 
 TEST(SelectComboItemById, FirstMatchWinsRaisesClickAndMissKeepsSelection) {

@@ -360,18 +360,24 @@ TEST_F(LedgerTest, TwoProcessesTakingTheLast10KgAtOnceOnlyOneSucceeds) {
     }
 }
 
-// A posted document and its moves are never changed or deleted by the
-// program's own rules, and on the file no other program may do it either.
+// A posted document, its moves and its prints are never changed or deleted
+// by the program's own rules, and on the file no other program may do it
+// either.
 TEST_F(LedgerTest, TheFileRefusesChangingOrDeletingAPostedDocumentOrAMove) {
     ZENDOR_FILE_ONLY("on the server the workstations' role lacks the right (ServerStoreTest)");
     postReceipt({flour(10)});
+    db->execute(
+        "INSERT INTO BizonylatNyomtatás VALUES (1, (SELECT max(BIZ_ID) FROM Bizonylat), "
+        "'2027-01-02 10:00:00', 'admin')");
     for (const char* sql :
          {"UPDATE Bizonylat SET SZAM = 'x'", "DELETE FROM Bizonylat",
           "UPDATE BizonylatTétel SET MENNYISEG = 1", "DELETE FROM BizonylatTétel",
-          "UPDATE Készletmozgás SET MENNYISEG = 1", "DELETE FROM Készletmozgás"}) {
+          "UPDATE Készletmozgás SET MENNYISEG = 1", "DELETE FROM Készletmozgás",
+          "UPDATE BizonylatNyomtatás SET NYOMTATTA = 'x'", "DELETE FROM BizonylatNyomtatás"}) {
         EXPECT_THROW(db->execute(sql), data::DbError) << sql;
     }
     EXPECT_EQ(count("Készletmozgás"), 1);
+    EXPECT_EQ(count("BizonylatNyomtatás"), 1);
 }
 
 TEST_F(LedgerTest, AnOutsideChangeIsNamedAndBookedWithoutChangingTheStock) {

@@ -73,6 +73,7 @@ TEST(SchemaTest, KeysSitAtColumnZeroAndOnlyTheBillOfMaterialsRefersToOtherTables
                         "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM "
                         "sqlite_master m, pragma_foreign_key_list(m.name) f ORDER BY 1, 2"),
               (QStringList{"Bizonylat|STORNO_BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
+                           "BizonylatNyomtatás|BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
                            "BizonylatTétel|BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
                            "Készletmozgás|BIZ_ID|Bizonylat|BIZ_ID|NO ACTION",
                            "Készletmozgás|BT_ID|BizonylatTétel|BT_ID|NO ACTION",

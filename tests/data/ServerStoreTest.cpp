@@ -198,16 +198,18 @@ TEST(ServerStoreTest, StartUpFailuresNameWhatIsMissingAndNeverThePassword) {
              ".*" + exactly("DELETE a(z) 'Seq' táblán, SELECT a(z) 'Bizonylat' táblán, ") + ".*" +
              exactly("UPDATE a(z) 'BizonylatSorszám' táblán.")},
         {"no right on the ledger's tables", db.address(unledgered), "", data::errc::kGeneric,
-         exactly("A(z) '" + unledgered +
-                 "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
-                 "SELECT a(z) 'Bizonylat' táblán, INSERT a(z) 'Bizonylat' táblán, SELECT a(z) "
-                 "'BizonylatTétel' táblán, INSERT a(z) 'BizonylatTétel' táblán, SELECT a(z) "
-                 "'Készletmozgás' táblán, INSERT a(z) 'Készletmozgás' táblán, SELECT a(z) "
-                 "'Tervezet' táblán, INSERT a(z) 'Tervezet' táblán, UPDATE a(z) 'Tervezet' "
-                 "táblán, DELETE a(z) 'Tervezet' táblán, SELECT a(z) 'TervezetTétel' táblán, "
-                 "INSERT a(z) 'TervezetTétel' táblán, UPDATE a(z) 'TervezetTétel' táblán, DELETE "
-                 "a(z) 'TervezetTétel' táblán, SELECT a(z) 'BizonylatSorszám' táblán, INSERT "
-                 "a(z) 'BizonylatSorszám' táblán, UPDATE a(z) 'BizonylatSorszám' táblán.")},
+         exactly(
+             "A(z) '" + unledgered +
+             "' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+             "SELECT a(z) 'Bizonylat' táblán, INSERT a(z) 'Bizonylat' táblán, SELECT a(z) "
+             "'BizonylatTétel' táblán, INSERT a(z) 'BizonylatTétel' táblán, SELECT a(z) "
+             "'Készletmozgás' táblán, INSERT a(z) 'Készletmozgás' táblán, SELECT a(z) "
+             "'BizonylatNyomtatás' táblán, INSERT a(z) 'BizonylatNyomtatás' táblán, SELECT a(z) "
+             "'Tervezet' táblán, INSERT a(z) 'Tervezet' táblán, UPDATE a(z) 'Tervezet' "
+             "táblán, DELETE a(z) 'Tervezet' táblán, SELECT a(z) 'TervezetTétel' táblán, "
+             "INSERT a(z) 'TervezetTétel' táblán, UPDATE a(z) 'TervezetTétel' táblán, DELETE "
+             "a(z) 'TervezetTétel' táblán, SELECT a(z) 'BizonylatSorszám' táblán, INSERT "
+             "a(z) 'BizonylatSorszám' táblán, UPDATE a(z) 'BizonylatSorszám' táblán.")},
         {"no tables", empty.address(), "", data::errc::kGeneric,
          exactly("Az adatbázis nem ZENDOR adatbázis: hiányzik az 'Alapegységek' tábla.")},
         {"password in the address", db.address(guarded) + " password=" + secret, "",
@@ -595,14 +597,16 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
         "precision,sarzs text,lejarat text",
         "bizonylatsorszám: tipus text,ev integer,utolso integer",
+        "bizonylatnyomtatás: bny_id integer key,biz_id integer,nyomtatva text,nyomtatta text",
     };
     QStringList described;
-    for (const QString& table : server.db.rows(
-             "SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
-             "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
-             {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
-              "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq,bizonylat,"
-              "bizonylattétel,készletmozgás,tervezet,tervezettétel,bizonylatsorszám}"})) {
+    for (const QString& table :
+         server.db.rows("SELECT relname FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                        "'public'::regnamespace ORDER BY array_position($1::text[], relname::text)",
+                        {"{alapegységek,alapanyag,csomagoló,késztermék,beszállítók,megrendelők,"
+                         "alapanyagÁrak,késztermékalapanyag,késztermékcsomagoló,seq,bizonylat,"
+                         "bizonylattétel,készletmozgás,tervezet,tervezettétel,bizonylatsorszám,"
+                         "bizonylatnyomtatás}"})) {
         described << table + ": " +
                          server.db
                              .rows(
@@ -622,11 +626,11 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
                        "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' "
                        "ORDER BY 1"),
         (QStringList{
-            "bizonylat.storno_biz_id -> bizonylat a", "bizonylattétel.biz_id -> bizonylat a",
-            "készletmozgás.biz_id -> bizonylat a", "készletmozgás.bt_id -> bizonylattétel a",
-            "késztermékalapanyag.a_id -> alapanyag a", "késztermékalapanyag.k_id -> késztermék a",
-            "késztermékcsomagoló.cs_id -> csomagoló a", "késztermékcsomagoló.k_id -> késztermék a",
-            "tervezettétel.tz_id -> tervezet a"}));
+            "bizonylat.storno_biz_id -> bizonylat a", "bizonylatnyomtatás.biz_id -> bizonylat a",
+            "bizonylattétel.biz_id -> bizonylat a", "készletmozgás.biz_id -> bizonylat a",
+            "készletmozgás.bt_id -> bizonylattétel a", "késztermékalapanyag.a_id -> alapanyag a",
+            "késztermékalapanyag.k_id -> késztermék a", "késztermékcsomagoló.cs_id -> csomagoló a",
+            "késztermékcsomagoló.k_id -> késztermék a", "tervezettétel.tz_id -> tervezet a"}));
     EXPECT_EQ(server.db.rows("SELECT colliculocale, collisdeterministic FROM pg_collation WHERE "
                              "collname = 'magyar'"),
               QStringList{"hu-HU-u-ks-level2|0"});
@@ -655,12 +659,12 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
             "has_table_privilege($1, to_regclass(quote_ident($2)), p)",
             {office, table});
     }
-    // The ledger's posted documents and moves are only ever inserted; its
-    // counters never deleted.
+    // The ledger's posted documents, moves and prints are only ever
+    // inserted; its counters never deleted.
     EXPECT_EQ(rights, QStringList(10, "SELECT,INSERT,UPDATE,DELETE") +
                           (QStringList{"SELECT,INSERT", "SELECT,INSERT", "SELECT,INSERT",
-                                       "SELECT,INSERT,UPDATE,DELETE", "SELECT,INSERT,UPDATE,DELETE",
-                                       "SELECT,INSERT,UPDATE"}));
+                                       "SELECT,INSERT", "SELECT,INSERT,UPDATE,DELETE",
+                                       "SELECT,INSERT,UPDATE,DELETE", "SELECT,INSERT,UPDATE"}));
     EXPECT_NO_THROW(Program(db.address(office)));
     // A name that would end the statement is a name, of no role.
     PgDatabase other;

@@ -348,10 +348,6 @@ TEST_F(BevetelezesTest, AReversalBelowZeroIsRefusedInAnOkBox) {
 
 // Ctrl+P prints the posted receipt; the second print is marked as a copy.
 TEST_F(BevetelezesTest, TheReceiptPrintsAndASecondPrintIsACopy) {
-    db.exec(
-        "CREATE TABLE BizonylatNyomtatás (BNY_ID integer primary key, BIZ_ID integer, "
-        "NYOMTATVA varchar(19), NYOMTATTA varchar(100))");
-    db.exec("insert into Seq values ('BizonylatNyomtatás', 0)");
     const QString pdf = dir.file("bizonylat.pdf");
     std::vector<app::Printout> printed;
     withReceipts([&] {
@@ -521,8 +517,8 @@ TEST_F(KeretReceiptsTest, TheSettingEnablesTheReceiptsAndTheirStatements) {
 // A database made before the ledger: one information box naming the
 // upgrade, and every entry stays disabled.
 TEST_F(KeretReceiptsTest, WithoutTheLedgersTablesTheUpgradeIsNamed) {
-    for (const char* table : {"Készletmozgás", "BizonylatTétel", "Bizonylat", "TervezetTétel",
-                              "Tervezet", "BizonylatSorszám"}) {
+    for (const char* table : {"BizonylatNyomtatás", "Készletmozgás", "BizonylatTétel", "Bizonylat",
+                              "TervezetTétel", "Tervezet", "BizonylatSorszám"}) {
         db.exec(QString("DROP TABLE ") + table);
     }
     EXPECT_EQ(shownState(true), kAllDisabled);
@@ -552,10 +548,6 @@ QByteArray tool(const QStringList& args, int expectedExit = 0) {
 // The tool prints a posted receipt as the window does, the second time as a
 // copy, and exports the statements for the period asked.
 TEST_F(BevetelezesTest, TheToolPrintsTheReceiptAndExportsTheStatements) {
-    db.exec(
-        "CREATE TABLE BizonylatNyomtatás (BNY_ID integer primary key, BIZ_ID integer, "
-        "NYOMTATVA varchar(19), NYOMTATTA varchar(100))");
-    db.exec("insert into Seq values ('BizonylatNyomtatás', 0)");
     withReceipts([&] {
         startReceipt("SZL-7");
         addLine("Zab", "2.5");

@@ -58,7 +58,7 @@ TEST(LedgerToolTest, UpgradeAddsTheLedgerWithAnOpeningBalanceOnEachStore) {
                                 .arg(year)
                                 .arg(items));
         EXPECT_EQ(scalar(database, "SELECT count(*) FROM Készletmozgás"), items);
-        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Seq"), 13);
+        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Seq"), 14);
         const ToolRun check = zendorDb({"check", database});
         EXPECT_EQ(check.exitCode, 0) << check.out().toStdString();
         const ToolRun again =

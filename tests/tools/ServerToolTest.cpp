@@ -45,7 +45,7 @@ TEST(ServerToolTest, InitPreparesAnEmptyDatabaseAndGivesTheWorkstationsTheirRigh
     EXPECT_EQ(db.scalar("SELECT count(*) FROM information_schema.role_table_grants WHERE "
                         "grantee = $1",
                         {office}),
-              "57");  // four on each of the ten, the drafts; fewer on the ledger's others
+              "59");  // four on each of the ten, the drafts; fewer on the ledger's others
     EXPECT_EQ(db.scalar("SELECT count(*) FROM information_schema.role_table_grants WHERE "
                         "grantee = $1 AND table_name IN ('bizonylat', 'bizonylattétel', "
                         "'készletmozgás') AND privilege_type NOT IN ('SELECT', 'INSERT')",

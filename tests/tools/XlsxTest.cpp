@@ -149,7 +149,7 @@ TEST_F(XlsxTest, MindenWritesEveryTableAndReportOnASheetOfItsOwn) {
               QStringList({"Alapanyagok", "Csomagolók", "Késztermékek", "Beszállítók",
                            "Megrendelők", "Alapanyagárak", "Összetevők", "Alapanyag raktárkészlet",
                            "Csomagolók raktárkészlet", "Késztermék raktárkészlet", "Bizonylatok",
-                           "Bizonylattételek", "Készletmozgások"}));
+                           "Bizonylattételek", "Készletmozgások", "Bizonylatnyomtatások"}));
     // The same cells as the single export's.
     EXPECT_EQ(sheets[7].cells.keys(), exported("raktar-alapanyag").cells.keys());
     EXPECT_EQ(sheets[3].cells.value("I3").value, "010402087123456760000000");

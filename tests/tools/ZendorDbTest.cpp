@@ -26,7 +26,7 @@ TEST(ZendorDbTest, InitMakesASoundFileThatCheckPasses) {
         const QString path = dir.file(extra.isEmpty() ? "ures.mdb" : "demo.mdb");
         const ToolRun init = zendorDb(QStringList{"init", path} << extra);
         EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
-        EXPECT_EQ(queryScalar(path, "SELECT count(*) FROM Seq").toInt(), 13);
+        EXPECT_EQ(queryScalar(path, "SELECT count(*) FROM Seq").toInt(), 14);
         EXPECT_EQ(queryScalar(path, "SELECT count(*) FROM Alapanyag").toInt() > 0,
                   !extra.isEmpty());
         const ToolRun check = zendorDb({"check", path});
@@ -92,7 +92,8 @@ TEST(ZendorDbTest, CheckNamesWhatIsNotADatabaseFile) {
 // The indexes on the ten tables (the ledger's tables keep their own).
 const QString kIndexes =
     "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql NOT NULL AND tbl_name NOT IN "
-    "('Bizonylat', 'BizonylatTétel', 'Készletmozgás', 'TervezetTétel', 'BizonylatSorszám')";
+    "('Bizonylat', 'BizonylatTétel', 'Készletmozgás', 'BizonylatNyomtatás', 'TervezetTétel', "
+    "'BizonylatSorszám')";
 
 TEST(ZendorDbTest, RepairRestoresCountersAndDropsNameIndexesAfterACopy) {
     TempDir dir;
