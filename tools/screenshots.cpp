@@ -14,6 +14,7 @@
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
@@ -144,6 +145,15 @@ void shootReport(forms::frmRaktar& report, QWidget* owner) {
     report.Show(owner);
 }
 
+// A window with no editor cycle to show: as it opens.
+void shootForm(forms::Form& form, const QString& name, QWidget* owner) {
+    whenModal([name](QWidget* window) {
+        save(window, name);
+        click(window, "cmdKilep");
+    });
+    form.Show(owner);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +187,10 @@ int main(int argc, char** argv) {
         shootReport(windows.raktarA(), main);
         shootReport(windows.raktarCs(), main);
         shootReport(windows.raktarT(), main);
+        shootForm(windows.alapBev(), "frmAlapBev", main);
+        shootForm(windows.bevKimAlap(), "frmBevKimAlap", main);
+        shootForm(windows.bevKimIdo(), "frmBevKimIdo", main);
+        shootForm(windows.bevKimBesz(), "frmBevKimBesz", main);
         main->hide();
 
         shell::AppDatabase->close();
