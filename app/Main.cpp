@@ -19,6 +19,11 @@ void errorExit(int number, const QString& description) {
 }  // namespace
 
 bool Main(const Settings& settings, const std::function<void()>& showMainWindow) {
+    return Main(settings, {}, showMainWindow);
+}
+
+bool Main(const Settings& settings, const std::function<void()>& buildMainWindow,
+          const std::function<void()>& showMainWindow) {
     try {
         if (ui::screenWidthPixels() < 1024) {
             ui::msgBox(
@@ -29,8 +34,14 @@ bool Main(const Settings& settings, const std::function<void()>& showMainWindow)
         AppWorkspace = std::make_unique<data::Workspace>(settings.workspaceName, settings.userName,
                                                          settings.password);
         // With a server set, the program works on the server alone.
-        AppDatabase = settings.server.isEmpty() ? AppWorkspace->openDatabase(settings.databaseFile)
-                                                : AppWorkspace->openServer(settings.server);
+        if (settings.server.isEmpty()) {
+            AppDatabase = AppWorkspace->openDatabase(settings.databaseFile, buildMainWindow);
+        } else {
+            AppDatabase = AppWorkspace->openServer(settings.server);
+            if (buildMainWindow) {
+                buildMainWindow();
+            }
+        }
         NullValue = QVariant();
         showMainWindow();
         return true;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
+#include <future>
 
 #include "data/Database.h"
 #include "data/JetFile.h"
@@ -20,8 +22,7 @@ namespace {
 // is compared with its table: that is zendor-db check's longer work). A
 // damaged page in a table no window has read yet would otherwise take the
 // next save's data into a broken file.
-void requireSoundStructure(engine::Connection& connection, const QString& path) {
-    const QStringList damage = connection.damage(engine::StructureCheck::Quick);
+void requireSound(const QStringList& damage, const QString& path) {
     if (!damage.isEmpty()) {
         throw DbError(errc::kCorrupt, "Az adatbázisfájl sérült: " + QDir::toNativeSeparators(path) +
                                           " (" + damage.first() + ")");
@@ -49,6 +50,17 @@ Workspace::Workspace(QString name, QString user, QString password)
 Workspace::~Workspace() = default;
 
 std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
+    return open(path, nullptr);
+}
+
+std::unique_ptr<Database> Workspace::openDatabase(const QString& path,
+                                                  const std::function<void()>& meanwhile) {
+    return open(
+        path, meanwhile ? meanwhile : [] {});
+}
+
+std::unique_ptr<Database> Workspace::open(const QString& path,
+                                          const std::function<void()>& meanwhile) {
     requireOpen(m_open);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::unique_ptr<engine::Connection> connection;
@@ -63,12 +75,38 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
         }
         throw;
     }
-    requireSoundStructure(*connection, absolute);
-    std::unique_ptr<Database> db(
-        new Database(std::make_shared<Session>(std::move(connection), absolute)));
-    const QString problem = detail::schemaProblem(*db);
-    if (!problem.isEmpty()) {
-        throw DbError(errc::kGeneric, problem);  // the connection closes with it
+    const auto withSoundSchema = [&] {
+        std::unique_ptr<Database> db(
+            new Database(std::make_shared<Session>(std::move(connection), absolute)));
+        const QString problem = detail::schemaProblem(*db);
+        if (!problem.isEmpty()) {
+            throw DbError(errc::kGeneric, problem);  // the connection closes with it
+        }
+        return db;
+    };
+    if (!meanwhile) {
+        requireSound(connection->damage(engine::StructureCheck::Quick), absolute);
+        return withSoundSchema();
+    }
+    // The check reads the whole file; its own connection opens only now,
+    // after ours has rolled back a save another program left unfinished.
+    std::future<QStringList> damage =
+        std::async(std::launch::async, [absolute, timeout = m_busyTimeoutMs] {
+            return sqlite::openFile(absolute, engine::Access::ReadWrite, timeout)
+                ->damage(engine::StructureCheck::Quick);
+        });
+    std::unique_ptr<Database> db;
+    std::exception_ptr failure;
+    try {
+        db = withSoundSchema();
+        meanwhile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Damage comes first, as it does without MEANWHILE.
+    requireSound(damage.get(), absolute);
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     return db;
 }

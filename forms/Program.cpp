@@ -12,7 +12,9 @@ int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
     windows.keret().onShutdown = [] { app::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
-    if (!app::Main(settings, [&windows] { windows.keret().Show(); })) {
+    if (!app::Main(
+            settings, [&windows] { windows.keret().Build(); },
+            [&windows] { windows.keret().Show(); })) {
         return 1;
     }
     return QApplication::exec();
