@@ -3,10 +3,14 @@
 
 #include "data/Workspace.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
 #include <future>
+#include <thread>
 
 #include "data/Database.h"
 #include "data/JetFile.h"
@@ -28,6 +32,47 @@ void requireSound(const QStringList& damage, const QString& path) {
                                           " (" + damage.first() + ")");
     }
 }
+
+// The structure check of a file on a connection of its own, in a thread of
+// its own on another processor than the one that starts it, where there is
+// one: a new thread would otherwise wait behind its busy creator on the
+// same processor, and the two would take turns instead of working at once.
+class CheckBeside {
+  public:
+    CheckBeside(const QString& path, int busyTimeoutMs)
+        : m_check([path, busyTimeoutMs] {
+              return sqlite::openFile(path, engine::Access::ReadWrite, busyTimeoutMs)
+                  ->damage(engine::StructureCheck::Quick);
+          }),
+          m_damage(m_check.get_future()),
+          m_thread(std::ref(m_check)) {
+        cpu_set_t elsewhere;
+        const int here = sched_getcpu();
+        if (here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
+            CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
+            CPU_CLR(here, &elsewhere);
+            pthread_setaffinity_np(m_thread.native_handle(), sizeof elsewhere, &elsewhere);
+        }
+    }
+    ~CheckBeside() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+
+    // Waits for the check; its failure (DbError) is thrown here.
+    QStringList damage() {
+        m_thread.join();
+        return m_damage.get();
+    }
+
+  private:
+    std::packaged_task<QStringList()> m_check;
+    std::future<QStringList> m_damage;
+    std::thread m_thread;
+};
 
 // A closed workspace opens no database.
 void requireOpen(bool open) {
@@ -90,11 +135,7 @@ std::unique_ptr<Database> Workspace::open(const QString& path,
     }
     // The check reads the whole file; its own connection opens only now,
     // after ours has rolled back a save another program left unfinished.
-    std::future<QStringList> damage =
-        std::async(std::launch::async, [absolute, timeout = m_busyTimeoutMs] {
-            return sqlite::openFile(absolute, engine::Access::ReadWrite, timeout)
-                ->damage(engine::StructureCheck::Quick);
-        });
+    CheckBeside check(absolute, m_busyTimeoutMs);
     std::unique_ptr<Database> db;
     std::exception_ptr failure;
     try {
@@ -104,7 +145,7 @@ std::unique_ptr<Database> Workspace::open(const QString& path,
         failure = std::current_exception();
     }
     // Damage comes first, as it does without MEANWHILE.
-    requireSound(damage.get(), absolute);
+    requireSound(check.damage(), absolute);
     if (failure) {
         std::rethrow_exception(failure);
     }
