@@ -12,7 +12,9 @@ int RunProgram(const app::Settings& settings) {
     ProgramWindows windows;
     windows.keret().onShutdown = [] { shell::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
-    if (!shell::Main(settings, [&windows] { windows.keret().Show(); })) {
+    if (!shell::Main(
+            settings, [&windows] { windows.keret().Build(); },
+            [&windows] { windows.keret().Show(); })) {
         return 1;
     }
     return QApplication::exec();

@@ -1,7 +1,5 @@
 #include "forms/ProgramWindows.h"
 
-#include <QtGlobal>
-
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
@@ -14,12 +12,6 @@
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
-
-// The pictures are compiled into this library; a static library needs its
-// resources registered by hand.
-static void initAssets() {
-    Q_INIT_RESOURCE(assets);
-}
 
 namespace zendor::forms {
 
@@ -37,9 +29,7 @@ ProgramWindows::ProgramWindows()
       m_raktarCs(std::make_unique<frmRaktarCs>(*this)),
       m_raktarT(std::make_unique<frmRaktarT>(*this)),
       m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
-      m_megrendelok(std::make_unique<frmMegrendelok>(*this)) {
-    initAssets();
-}
+      m_megrendelok(std::make_unique<frmMegrendelok>(*this)) {}
 
 ProgramWindows::~ProgramWindows() = default;
 
