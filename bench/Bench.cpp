@@ -103,10 +103,12 @@ void Table::printTargets() const {
         target("Hungarian order within 1.3x NOCASE", true, ratio <= 1.3,
                QString("%1x").arg(ratio, 0, 'f', 2));
     }
-    if (const Figure* f = find("startup", 0)) {
-        const double ratio = f->value / f->engine;
-        target("start-up within 1.1x the bare window", true, ratio <= 1.1,
-               QString("%1x").arg(ratio, 0, 'f', 2));
+    for (const Figure& f : m_figures) {
+        if (f.id == "startup") {
+            const double ratio = f.value / f.engine;
+            target(QString("start-up within 1.1x the bare window (%1 rows)").arg(f.rows), true,
+                   ratio <= 1.1, QString("%1x").arg(ratio, 0, 'f', 2));
+        }
     }
     for (const Figure& f : m_figures) {
         if (f.id == "save p95") {

@@ -72,6 +72,44 @@ double withEditorShown(forms::MasterEditor& editor, const std::function<void()>&
     return shownMs;
 }
 
+namespace {
+
+// Shows EDITOR modally and closes it once its first paint is done (the
+// window and every control on it drawn); gives the time from the Show call.
+double untilEditorPainted(forms::MasterEditor& editor) {
+    class FirstPaint : public QObject {
+      public:
+        explicit FirstPaint(forms::MasterEditor& editor) : m_editor(editor) { m_timer.start(); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!m_seen && event->type() == QEvent::Paint && watched == m_editor.window()) {
+                m_seen = true;
+                // Queued: the controls are drawn after their window.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        ms = static_cast<double>(m_timer.nsecsElapsed()) / 1e6;
+                        m_editor.cmdKilep->click();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        }
+        double ms = 0;
+
+      private:
+        forms::MasterEditor& m_editor;
+        QElapsedTimer m_timer;
+        bool m_seen = false;
+    };
+    FirstPaint firstPaint(editor);
+    qApp->installEventFilter(&firstPaint);
+    editor.Show(nullptr);
+    qApp->removeEventFilter(&firstPaint);
+    return firstPaint.ms;
+}
+
+}  // namespace
+
 QVector<double> saveThroughEditor(int firstName, int count) {
     QVector<double> times;
     ui::MessageScript quiet;
@@ -91,8 +129,9 @@ QVector<double> saveThroughEditor(int firstName, int count) {
     return times;
 }
 
-// Load to first row shown, against the editor's statement through the C API
-// reading every column of every row (SQLite's own NOCASE).
+// Load to the window's first paint, its list filled and its first row
+// shown, against the editor's statement through the C API reading every
+// column of every row (SQLite's own NOCASE).
 void editorOpenFigures(Table& table) {
     for (const int rows : kRowCounts) {
         BenchFile& file = benchFile(rows);
@@ -104,9 +143,9 @@ void editorOpenFigures(Table& table) {
             forms::MasterEditor& editor = c.editor(windows);
             const QString statement = editor.config().statement;
             PlainConnection plain(file.path());
-            withEditorShown(editor, [] {});  // warm: fonts, styles, caches
+            untilEditorPainted(editor);  // warm: fonts, styles, caches
             const auto [shown, engine] = pairedMedians(
-                runs, [&] { return withEditorShown(editor, [] {}); },
+                runs, [&] { return untilEditorPainted(editor); },
                 [&] { return elapsedMs([&] { plain.readAll(statement); }); });
             table.add({"open " + c.table, "open the " + c.title + " editor", rows, shown, engine});
         }

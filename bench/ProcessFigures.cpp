@@ -107,22 +107,25 @@ void workbookFigures(Table& table) {
 }
 
 // The program from exec to its main window's first paint, beside its
-// database as it is installed, against the bare Qt program.
+// database as it is installed, against the bare Qt program; on each file
+// size, as the file's open reads every page.
 void startupFigures(Table& table) {
-    QTemporaryDir dir;
-    const QString program = dir.filePath("zendor");
-    QFile::copy(ZENDOR_PROGRAM, program);
-    QFile::setPermissions(program, QFile::permissions(ZENDOR_PROGRAM));
-    QFile::copy(benchFile(kRowCounts.first()).path(), dir.filePath("ZENDOR.mdb"));
-    QProcessEnvironment env = environment(offscreenPlatform(dir));
-    // No zendor.ini of the user's may send the program to another file.
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    runMs(program, {}, env);  // warm: the file system's caches
-    runMs(ZENDOR_BARE_WINDOW, {}, env);
-    const auto [real, bare] = pairedMedians(
-        21, [&] { return runMs(program, {}, env); },
-        [&] { return runMs(ZENDOR_BARE_WINDOW, {}, env); });
-    table.add({"startup", "start-up to the main window's first paint", 0, real, bare});
+    for (const int rows : kRowCounts) {
+        QTemporaryDir dir;
+        const QString program = dir.filePath("zendor");
+        QFile::copy(ZENDOR_PROGRAM, program);
+        QFile::setPermissions(program, QFile::permissions(ZENDOR_PROGRAM));
+        QFile::copy(benchFile(rows).path(), dir.filePath("ZENDOR.mdb"));
+        QProcessEnvironment env = environment(offscreenPlatform(dir));
+        // No zendor.ini of the user's may send the program to another file.
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        runMs(program, {}, env);  // warm: the file system's caches
+        runMs(ZENDOR_BARE_WINDOW, {}, env);
+        const auto [real, bare] = pairedMedians(
+            21, [&] { return runMs(program, {}, env); },
+            [&] { return runMs(ZENDOR_BARE_WINDOW, {}, env); });
+        table.add({"startup", "start-up to the main window's first paint", rows, real, bare});
+    }
 }
 
 // Peak resident memory with the raw-material editor open, against the bare

@@ -3,8 +3,14 @@
 
 #include "data/Workspace.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
+#include <future>
+#include <thread>
 
 #include "data/Database.h"
 #include "data/JetFile.h"
@@ -19,13 +25,53 @@ namespace {
 // is compared with its table: that is zendor-db check's longer work). A
 // damaged page in a table no window has read yet would otherwise take the
 // next save's data into a broken file.
-void requireSoundStructure(engine::Connection& connection, const QString& path) {
-    const QStringList damage = connection.damage(engine::StructureCheck::Quick);
+void requireSound(const QStringList& damage, const QString& path) {
     if (!damage.isEmpty()) {
         throw DbError(errc::kCorrupt, "Az adatbázisfájl sérült: " + QDir::toNativeSeparators(path) +
                                           " (" + damage.first() + ")");
     }
 }
+
+// The structure check of a database on a connection of its own, in a thread of
+// its own on another processor than the one that starts it, where there is
+// one: a new thread would otherwise wait behind its busy creator on the
+// same processor, and the two would take turns instead of working at once.
+class CheckBeside {
+  public:
+    CheckBeside(const engine::Location& location, const engine::Timeouts& timeouts)
+        : m_check([location, timeouts] {
+              return engine::open(location, engine::Access::ReadWrite, timeouts)
+                  ->damage(engine::StructureCheck::Quick);
+          }),
+          m_damage(m_check.get_future()),
+          m_thread(std::ref(m_check)) {
+        cpu_set_t elsewhere;
+        const int here = sched_getcpu();
+        if (here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
+            CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
+            CPU_CLR(here, &elsewhere);
+            pthread_setaffinity_np(m_thread.native_handle(), sizeof elsewhere, &elsewhere);
+        }
+    }
+    ~CheckBeside() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+
+    // Waits for the check; its failure (DbError) is thrown here.
+    QStringList damage() {
+        m_thread.join();
+        return m_damage.get();
+    }
+
+  private:
+    std::packaged_task<QStringList()> m_check;
+    std::future<QStringList> m_damage;
+    std::thread m_thread;
+};
 
 // A closed workspace opens no database.
 void requireOpen(bool open) {
@@ -49,12 +95,11 @@ Workspace::~Workspace() = default;
 
 namespace {
 
-// The connection to LOCATION, with the checks of the store's own structure.
-std::shared_ptr<Session> connect(const engine::Location& location,
-                                 const engine::Timeouts& timeouts) {
-    std::unique_ptr<engine::Connection> connection;
+// The connection to LOCATION.
+std::unique_ptr<engine::Connection> connectTo(const engine::Location& location,
+                                              const engine::Timeouts& timeouts) {
     try {
-        connection = engine::open(location, engine::Access::ReadWrite, timeouts);
+        return engine::open(location, engine::Access::ReadWrite, timeouts);
     } catch (const DbError& e) {
         // A user's database from before the move to this file format: say
         // so, and name the command that converts it. Two lines, joined by a
@@ -64,7 +109,13 @@ std::shared_ptr<Session> connect(const engine::Location& location,
         }
         throw;
     }
-    requireSoundStructure(*connection, location.address);
+}
+
+// The connection to LOCATION, with the checks of the store's own structure.
+std::shared_ptr<Session> connect(const engine::Location& location,
+                                 const engine::Timeouts& timeouts) {
+    std::unique_ptr<engine::Connection> connection = connectTo(location, timeouts);
+    requireSound(connection->damage(engine::StructureCheck::Quick), location.address);
     return std::make_shared<Session>(std::move(connection), location);
 }
 
@@ -73,6 +124,33 @@ std::shared_ptr<Session> connect(const engine::Location& location,
 std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
     requireOpen(m_open);
     return checked(connect(engine::Location::file(path), {m_busyTimeoutMs, m_serverTimeoutMs}));
+}
+
+std::unique_ptr<Database> Workspace::openDatabase(const QString& path,
+                                                  const std::function<void()>& meanwhile) {
+    requireOpen(m_open);
+    const engine::Location location = engine::Location::file(path);
+    const engine::Timeouts timeouts{m_busyTimeoutMs, m_serverTimeoutMs};
+    auto session = std::make_shared<Session>(connectTo(location, timeouts), location);
+    // The check reads the whole file; its own connection opens only now,
+    // after ours has rolled back a save another program left unfinished.
+    CheckBeside check(location, timeouts);
+    std::unique_ptr<Database> db;
+    std::exception_ptr failure;
+    try {
+        db = checked(std::move(session));
+        if (meanwhile) {
+            meanwhile();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Damage comes first, as it does without MEANWHILE.
+    requireSound(check.damage(), location.address);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return db;
 }
 
 std::unique_ptr<Database> Workspace::openServer(const QString& address) {

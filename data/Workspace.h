@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "data/DbError.h"
@@ -31,6 +32,13 @@ class Workspace {
     // program's tables or holds them with other columns, and for a file with
     // an index that our NOCASE would read as corrupt (Schema.h).
     std::unique_ptr<Database> openDatabase(const QString& path);
+    // The same, with MEANWHILE (the main window's construction) run on this
+    // thread while the structure of every page is checked on a connection of
+    // its own in another thread. The check's verdict is awaited before this
+    // returns, so a damaged file is refused as above, before anything built
+    // meanwhile is shown; a failure of MEANWHILE comes after the damage.
+    std::unique_ptr<Database> openDatabase(const QString& path,
+                                           const std::function<void()>& meanwhile);
     // Opens the database on a PostgreSQL server at ADDRESS (a libpq
     // connection string or service=NAME, never with a password in it).
     // Fails (DbError) when the server cannot be reached, asks for a password

@@ -13,7 +13,11 @@ int RunProgram(const app::Settings& settings) {
     windows.keret().onShutdown = [] { shell::Shutdown(); };
     windows.keret().partnersEnabled = settings.partners;
     windows.keret().receiptsEnabled = settings.receipts;
-    if (!shell::Main(settings, [&windows] { windows.keret().Show(); })) {
+    // The main window is built while the file's pages are checked, unless
+    // its receipts' entries must first ask the open database for the ledger.
+    const std::function<void()> build = [&windows] { windows.keret().Build(); };
+    if (!shell::Main(settings, settings.receipts ? std::function<void()>() : build,
+                     [&windows] { windows.keret().Show(); })) {
         return 1;
     }
     return QApplication::exec();

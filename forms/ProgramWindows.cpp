@@ -1,7 +1,5 @@
 #include "forms/ProgramWindows.h"
 
-#include <QtGlobal>
-
 #include "forms/frmAddKAlapanyag.h"
 #include "forms/frmAddKCsomagolo.h"
 #include "forms/frmAlapanyagArak.h"
@@ -15,12 +13,6 @@
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
-
-// The pictures are compiled into this library; a static library needs its
-// resources registered by hand.
-static void initAssets() {
-    Q_INIT_RESOURCE(assets);
-}
 
 namespace zendor::forms {
 
@@ -42,9 +34,7 @@ ProgramWindows::ProgramWindows()
       m_alapBev(std::make_unique<frmAlapBev>(*this)),
       m_bevKimAlap(std::make_unique<frmBevKimAlap>(*this)),
       m_bevKimIdo(std::make_unique<frmBevKimIdo>(*this)),
-      m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)) {
-    initAssets();
-}
+      m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)) {}
 
 ProgramWindows::~ProgramWindows() = default;
 

@@ -1,9 +1,9 @@
 #include "forms/frmKeret.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 
+#include "forms/Pictures.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
@@ -22,10 +22,10 @@ using shell::on;
 namespace {
 
 // The program's icon in every size drawn, as the icon theme has it.
-QIcon programIcon() {
+QIcon windowIcon() {
     QIcon icon;
-    for (const QFileInfo& file : QDir(":/assets/icons").entryInfoList(QDir::Files)) {
-        icon.addFile(file.filePath());
+    for (const QImage& size : programIcon()) {
+        icon.addPixmap(QPixmap::fromImage(size));
     }
     return icon;
 }
@@ -42,7 +42,7 @@ FormDesign mainWindowDesign() {
 frmKeret::frmKeret(ProgramWindows& windows) : Form(windows, mainWindowDesign()) {}
 
 void frmKeret::build(ui::Window* w) {
-    w->setWindowIcon(programIcon());
+    w->setWindowIcon(windowIcon());
     m_receipts = receiptsEnabled && receiptLedgerReady();
 
     // The sunken panel lies behind everything, framing the whole window.
@@ -77,7 +77,7 @@ void frmKeret::build(ui::Window* w) {
         (*def.button)->setEnabled(def.enabled);
     }
 
-    Image2 = new ui::Picture(w, "Image2", ":/assets/keret.png");
+    Image2 = new ui::Picture(w, "Image2", mainWindowPicture());
     ui::placeTwips(Image2, 3480, 240, 4860, 3660);
 
     buildMenus(w);

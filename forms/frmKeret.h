@@ -28,6 +28,8 @@ class frmKeret : public Form {
 
     // Builds and shows the window without waiting.
     void Show() { ShowModeless(); }
+    // Builds it ahead of Show, which then only shows it.
+    void Build() { BuildModeless(); }
     // Run when the window closes ("Kilép" or the close box); Main's shutdown.
     std::function<void()> onShutdown;
 

@@ -32,6 +32,11 @@ QString missingFileAdvice(const app::Settings& settings) {
 }  // namespace
 
 bool Main(const app::Settings& settings, const std::function<void()>& showMainWindow) {
+    return Main(settings, {}, showMainWindow);
+}
+
+bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
+          const std::function<void()>& showMainWindow) {
     try {
         if (ui::screenWidthPixels() < 1024) {
             ui::msgBox(
@@ -43,8 +48,14 @@ bool Main(const app::Settings& settings, const std::function<void()>& showMainWi
                                                          settings.password);
         AppWorkspace->setServerTimeoutMs(settings.serverTimeoutSeconds * 1000);
         // With a server set, the program works on the server alone.
-        AppDatabase = settings.server.isEmpty() ? AppWorkspace->openDatabase(settings.databaseFile)
-                                                : AppWorkspace->openServer(settings.server);
+        if (settings.server.isEmpty()) {
+            AppDatabase = AppWorkspace->openDatabase(settings.databaseFile, buildMainWindow);
+        } else {
+            AppDatabase = AppWorkspace->openServer(settings.server);
+            if (buildMainWindow) {
+                buildMainWindow();
+            }
+        }
         NullValue = QVariant();
         showMainWindow();
         return true;

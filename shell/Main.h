@@ -10,6 +10,11 @@ namespace zendor::shell {
 // showMainWindow. Any failure on the way ends in the error exit: its box is
 // shown, nothing is left open, and the result is false (the program ends).
 bool Main(const app::Settings& settings, const std::function<void()>& showMainWindow);
+// The same, with the main window built by buildMainWindow while the
+// database file's pages are checked in another thread; it is shown only once
+// the file has passed.
+bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
+          const std::function<void()>& showMainWindow);
 
 // Closes the database, then the workspace. Always goes ahead.
 void Shutdown();

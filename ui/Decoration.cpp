@@ -69,10 +69,18 @@ Line::Line(QWidget* parent, const QString& name, int x1, int y, int x2) : QFrame
 
 Picture::Picture(QWidget* parent, const QString& name, const QString& resource) : QLabel(parent) {
     setObjectName(name);
+    display(QPixmap(resource));
+}
+
+Picture::Picture(QWidget* parent, const QString& name, const QImage& picture) : QLabel(parent) {
+    setObjectName(name);
+    display(QPixmap::fromImage(picture));
+}
+
+void Picture::display(const QPixmap& picture) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
-    const QPixmap picture(resource);
     setPixmap(picture);
     resize(picture.size() + QSize(2 * frameWidth(), 2 * frameWidth()));
     drawnOnTheWindow(this);

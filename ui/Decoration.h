@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 
 // What is drawn on a window beside its controls: labels, frames, panels,
@@ -42,6 +43,11 @@ class Picture : public QLabel {
     Q_OBJECT
   public:
     Picture(QWidget* parent, const QString& name, const QString& resource);
+    // A picture already decoded, shown as it is.
+    Picture(QWidget* parent, const QString& name, const QImage& picture);
+
+  private:
+    void display(const QPixmap& picture);
 };
 
 // Labels, lines, pictures and panels are drawn on the window itself: every

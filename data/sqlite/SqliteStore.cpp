@@ -598,7 +598,20 @@ void SqliteConnection::copyFileTo(const QString& path, const QString& shownAs) {
 
 namespace {
 
+// Before SQLite's first use in the process: the count of the memory it
+// holds, which nothing here reads, takes one lock at every allocation, which
+// two connections working at once in two threads (the start-up's check)
+// would keep passing between them.
+void configureEngine() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 std::unique_ptr<SqliteConnection> open(const File& file, int busyTimeoutMs) {
+    configureEngine();
     sqlite3* handle = nullptr;
     const bool readWrite = file.access == Access::ReadWrite;
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |

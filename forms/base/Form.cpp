@@ -37,11 +37,16 @@ void Form::Show(QWidget* owner) {
 }
 
 void Form::ShowModeless() {
+    BuildModeless();
+    if (m_window) {
+        m_window->showModeless();
+    }
+}
+
+void Form::BuildModeless() {
     if (!m_window && !open(nullptr)) {
         release();
-        return;
     }
-    m_window->showModeless();
 }
 
 bool Form::open(QWidget* owner) {

@@ -63,6 +63,8 @@ class Form {
     void Show(QWidget* owner);
     // Builds the window once and shows it without waiting (the main window).
     void ShowModeless();
+    // Only the building of ShowModeless, which then just shows the window.
+    void BuildModeless();
 
     ui::Window* window() const { return m_window; }
     const FormDesign& design() const { return m_design; }

@@ -1,6 +1,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <algorithm>
 
@@ -178,6 +179,23 @@ TEST_F(KeretTest, TheWindowShowsTheProgramsIconInEverySize) {
     EXPECT_TRUE(big.hasAlphaChannel());
     EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(big.pixel(128, 128)), 255);
+}
+
+// The picture and the icon, decoded by the build, show pixel for pixel what
+// the files in assets/ (the ones installed for the icon theme, too) show as
+// pixmaps read from them.
+TEST_F(KeretTest, ThePictureAndTheIconAreTheAssetsPixelForPixel) {
+    const QString assets = QStringLiteral(ZENDOR_SOURCE_DIR "/assets/");
+    const QPixmap picture(assets + "keret.png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(keret.Image2->pixmap().toImage(), picture.toImage());
+    const QIcon icon = keret.window()->windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QPixmap file(assets + QString("icons/zendor-%1.png").arg(size));
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(icon.pixmap(size).toImage(), file.toImage());
+    }
 }
 
 TEST_F(KeretTest, KilepAndTheCloseBoxBothRunTheShutdown) {

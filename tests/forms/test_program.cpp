@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include "forms/Program.h"
 #include "shell/Global.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Containers.h"
 #include "ui/MessageBox.h"
@@ -116,6 +118,45 @@ TEST_F(ProgramTest, WithoutTheDatabaseOnlyTheErrorExitIsShown) {
     EXPECT_EQ(boxes.shown()[0].title, "Alkalmazás hiba");
     EXPECT_EQ(test::findWindow("frmKeret"), nullptr);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// The file's pages are checked while the main window is built: a damaged
+// page of a table start-up itself never reads still ends in the error exit
+// before the main window is ever shown.
+TEST_F(ProgramTest, ADamagedFileIsRefusedBeforeTheMainWindowIsShown) {
+    ZENDOR_FILE_ONLY("a damaged page of the file");
+    const QString path = test::makeDatabase(dir, true);
+    test::runSql(path,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO Megrendelők SELECT 1000 + i, 'Vevő ' || i, '1111', 'Cím', '', '', "
+                 "'1234567890', '', '', '', '', 'Kapcsolat' FROM n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int pageSize = test::queryScalar(path, "PRAGMA page_size").toInt();
+    // The b-tree header of the last page, one of the rows just added.
+    ASSERT_TRUE(file.seek(file.size() - pageSize));
+    ASSERT_EQ(file.write(QByteArray(12, '\xff')), 12);
+    file.close();
+
+    class ShowsOfTheMainWindow : public QObject {
+      public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched->objectName() == "frmKeret") {
+                ++count;
+            }
+            return false;
+        }
+        int count = 0;
+    } shows;
+    qApp->installEventFilter(&shows);
+    EXPECT_EQ(forms::RunProgram(settings(path)), 1);
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.count, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        "Hiba az alkalmazás futása során!\r11:   Az adatbázisfájl sérült: " + path))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
 }
 
 }  // namespace
