@@ -277,6 +277,7 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
         }
         return x.quantity > y.quantity;
     });
+    QStringList shortages;
     for (int first = 0; first < order.size();) {
         const Line& item = lines[order[first]];
         int end = first;
@@ -317,12 +318,10 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
             if (stock != Stock::SetCounted && belowZero(after)) {
                 const std::optional<ItemInfo> info = itemInfo(db, item.kind, item.itemId);
                 const QString unit = info && !info->unit.isEmpty() ? " " + info->unit : QString();
-                throw Refused(
-                    QString("Nincs elég készlet: %1 '%2' készlete %3%5, a bizonylathoz %4%5 "
-                            "kellene. A bizonylat nem véglegesíthető.")
-                        .arg(data::article(info ? info->name : QString()),
-                             info ? info->name : QString(), plainQuantity(after - total),
-                             plainQuantity(-total), unit));
+                shortages << QString("%1 '%2' készlete %3%5, a bizonylathoz %4%5 kellene.")
+                                 .arg(data::article(info ? info->name : QString()),
+                                      info ? info->name : QString(), plainQuantity(after - total),
+                                      plainQuantity(-total), unit);
             }
         }
         double running = after - total;
@@ -338,6 +337,11 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
                        data::Operation::Insert);
         }
         first = end;
+    }
+    // Every item short is named at once; throwing undoes the whole posting.
+    if (!shortages.isEmpty()) {
+        throw Refused("Nincs elég készlet: " + shortages.join("\r") +
+                      " A bizonylat nem véglegesíthető.");
     }
     return {documentId, number};
 }

@@ -131,7 +131,7 @@ struct Posted {
 // line, changes each item's KESZLET by its move (the items in key order),
 // and deletes the draft. Refused (Refused, nothing written, no number used)
 // when the draft has no line, a line's quantity is 0, an item is gone, or a
-// stock would go below zero (naming the item, what is held and what is
+// stock would go below zero (naming each item short, what is held and what is
 // needed). With AS_READ, refused (errc::kRowChanged) when the stored draft
 // differs from it; a draft already gone is refused so too.
 Posted postDraft(data::Database& db, qint32 draftId, const QString& recordedBy,

@@ -216,6 +216,14 @@ bool holdsLedger(Database& db) {
     return true;
 }
 
+bool holdsLotColumns(Database& db) {
+    const auto holds = [&](const QString& table, const QString& column) {
+        return db.columnNames(table).contains(column, Qt::CaseInsensitive);
+    };
+    return holds("Alapanyag", "SARZSOS") && holds("Csomagoló", "SARZSOS") &&
+           holds("Késztermék", "ELTARTHATOSAG");
+}
+
 void createLedgerTables(Database& db, const QString& grantRole, bool seqRows) {
     db.m_session->engine().createLedgerTables(grantRole);
     if (seqRows) {

@@ -30,6 +30,12 @@ const QStringList& ledgerSeqKeys();
 // True when DB holds every table of the ledger.
 bool holdsLedger(Database& db);
 
+// The lots' columns beside the specified ones, appended at the end of their
+// tables: SARZSOS on Alapanyag and Csomagoló (1: the item's stock is kept by
+// lots), ELTARTHATOSAG on Késztermék (its shelf life in days, Null where
+// none). True when DB holds all three.
+bool holdsLotColumns(Database& db);
+
 // Inside the caller's write transaction: creates the ledger's tables and
 // indexes in DB, which lacks them. Posted documents, their lines and the
 // moves are only ever inserted: on a file triggers refuse their UPDATE and

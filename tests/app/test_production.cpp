@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "app/Ledger.h"
+#include "app/Production.h"
+#include "data/Database.h"
+#include "tests/support/TestSupport.h"
+
+using namespace zendor;
+using namespace zendor::app;
+using ledger::ItemKind;
+
+namespace {
+
+// Bread: per 1000 boxes 250 kg of flour, 20 kg of sugar and 1000 boxes.
+class ProductionTest : public ::testing::Test {
+  public:
+    test::TempDir dir;
+    QString path = test::makeDatabase(dir);
+    std::unique_ptr<data::Database> db = data::Database::open(path, data::Access::ReadWrite);
+    const QDate today = QDate::currentDate();
+
+    void SetUp() override {
+        db->execute(
+            "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, MIN_KESZLET, AFA_KAT) "
+            "VALUES (1, 'Liszt', 1, 0, 10, 5)");
+        db->execute(
+            "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, MIN_KESZLET, AFA_KAT) "
+            "VALUES (2, 'Cukor', 1, 0, 5, 27)");
+        db->execute(
+            "INSERT INTO Csomagoló (CS_ID, DESCRIPTION, EGYSEG, KESZLET) VALUES (1, "
+            "'Doboz', 8, 0)");
+        db->execute(
+            "INSERT INTO Késztermék (K_ID, NEV, EGYSEG, KESZLET, AFA_KAT) VALUES (3, "
+            "'Kenyér', 8, 0, 18)");
+        db->execute("INSERT INTO KésztermékAlapanyag VALUES (1, 3, 1, 250)");
+        db->execute("INSERT INTO KésztermékAlapanyag VALUES (2, 3, 2, 20)");
+        db->execute("INSERT INTO KésztermékCsomagoló VALUES (1, 3, 1, 1000)");
+    }
+
+    static ledger::Line line(ItemKind kind, qint32 id, double quantity, QVariant lot = {},
+                             QVariant bestBefore = {}) {
+        ledger::Line l;
+        l.kind = kind;
+        l.itemId = id;
+        l.quantity = quantity;
+        l.lot = lot;
+        l.bestBefore = bestBefore;
+        return l;
+    }
+    QString inDays(int days) const { return today.addDays(days).toString(Qt::ISODate); }
+
+    ledger::Posted receive(QList<ledger::Line> lines) {
+        ledger::Document d;
+        d.type = ledger::DocType::Receipt;
+        d.date = today.addDays(-20);
+        d.partnerId = 0;
+        d.partnerNumber = "SZL-" + QString::number(++m_receipts);
+        d.receivedBy = "Kiss Anna";
+        d.lines = std::move(lines);
+        return ledger::postDraft(*db, ledger::createDraft(*db, d), "teszt");
+    }
+
+    double stock(const QString& table, const QString& key, int id) {
+        return db->rows("SELECT KESZLET FROM " + table + " WHERE " + key + " = ?", {id})
+            .value(0)
+            .value(0)
+            .toDouble();
+    }
+    double flour() { return stock("Alapanyag", "A_ID", 1); }
+    double sugar() { return stock("Alapanyag", "A_ID", 2); }
+    double boxes() { return stock("Csomagoló", "CS_ID", 1); }
+    double bread() { return stock("Késztermék", "K_ID", 3); }
+    int count(const QString& sql) { return db->rows(sql).value(0).value(0).toInt(); }
+
+    // The ledger's invariant, and no lot below zero.
+    void expectInvariant() {
+        EXPECT_TRUE(ledger::stockDifferences(*db).isEmpty());
+        EXPECT_EQ(count("SELECT count(*) FROM (SELECT t.TETEL_TIPUS, t.TETEL_ID, t.SARZS FROM "
+                        "Készletmozgás m JOIN BizonylatTétel t ON t.BT_ID = m.BT_ID WHERE "
+                        "t.SARZS IS NOT NULL GROUP BY t.TETEL_TIPUS, t.TETEL_ID, t.SARZS HAVING "
+                        "sum(m.MENNYISEG) < -1e-9) x"),
+                  0);
+    }
+
+    ledger::Posted produce(int boxCount, const QString& lot = {}) {
+        production::Production p = production::propose(*db, 3, boxCount, today);
+        if (!lot.isEmpty()) {
+            p.lot = lot;
+        }
+        return production::post(*db, production::saveDraft(*db, p), "teszt");
+    }
+
+  private:
+    int m_receipts = 0;
+};
+
+TEST_F(ProductionTest, PostingAProductionFromTheBomBooksTheBoxesAndTheActualConsumption) {
+    receive({line(ItemKind::RawMaterial, 1, 200), line(ItemKind::RawMaterial, 2, 50),
+             line(ItemKind::Packaging, 1, 1000)});
+    const QList<production::PlannedLine> planned = production::plannedLines(*db, 3, 400);
+    ASSERT_EQ(planned.size(), 3);
+    EXPECT_EQ(planned[0].name, "Liszt");
+    EXPECT_EQ(planned[0].planned, 100);
+    EXPECT_EQ(planned[0].unit, "Kg");
+    EXPECT_EQ(planned[0].stock, 200);
+    EXPECT_EQ(planned[1].planned, 8);
+    EXPECT_EQ(planned[2].kind, ItemKind::Packaging);
+    EXPECT_EQ(planned[2].planned, 400);
+    EXPECT_EQ(planned[2].unit, "Db");
+
+    production::Production p = production::propose(*db, 3, 400, today);
+    EXPECT_EQ(p.lot, "L" + today.toString("yyMMdd") + "-3");
+    ASSERT_EQ(p.consumption.size(), 3);
+    p.consumption[0].quantity = 104;  // the real consumption
+    p.responsible = "Nagy Béla";
+    const qint32 draft = production::saveDraft(*db, p);
+    // A later change of the bill of materials leaves the edited draft as it is.
+    db->execute("UPDATE KésztermékAlapanyag SET MENNYISEG = 300 WHERE KA_ID = 1");
+    const std::optional<production::Production> stored = production::loadDraft(*db, draft);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->consumption[0].quantity, 104);
+    EXPECT_EQ(stored->boxes, 400);
+    EXPECT_EQ(stored->lot, p.lot);
+    EXPECT_EQ(stored->responsible, "Nagy Béla");
+
+    const ledger::Posted posted = production::post(*db, draft, "teszt");
+    EXPECT_EQ(posted.number, QString("GY-%1/00001").arg(today.year()));
+    EXPECT_EQ(bread(), 400);
+    EXPECT_EQ(flour(), 96);
+    EXPECT_EQ(sugar(), 42);
+    EXPECT_EQ(boxes(), 600);
+    EXPECT_EQ(count(QString("SELECT count(*) FROM Készletmozgás WHERE BIZ_ID = %1").arg(posted.id)),
+              4);
+    // The batch is a lot of the product.
+    EXPECT_EQ(production::lotsOf(*db, ItemKind::FinishedProduct, 3).value(0).mark, p.lot);
+    EXPECT_EQ(production::lotsOf(*db, ItemKind::FinishedProduct, 3).value(0).balance, 400);
+    expectInvariant();
+}
+
+TEST_F(ProductionTest, ARefusedProductionNamesEveryItemShortAndWritesNothing) {
+    receive({line(ItemKind::RawMaterial, 1, 200), line(ItemKind::Packaging, 1, 100)});
+    const qint32 draft = production::saveDraft(*db, production::propose(*db, 3, 400, today));
+    try {
+        production::post(*db, draft, "teszt");
+        FAIL() << "posted";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(),
+                  "Nincs elég készlet: a 'Cukor' készlete 0 kg, a bizonylathoz 8 kg kellene.\r"
+                  "a 'Doboz' készlete 100 db, a bizonylathoz 400 db kellene. A bizonylat nem "
+                  "véglegesíthető.");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Bizonylat WHERE TIPUS = 'GY'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM BizonylatSorszám WHERE TIPUS = 'GY' AND UTOLSO > 0"), 0);
+    EXPECT_EQ(flour(), 200);
+    EXPECT_EQ(bread(), 0);
+    EXPECT_TRUE(production::loadDraft(*db, draft));
+    expectInvariant();
+}
+
+TEST_F(ProductionTest, TheBoxesTheDateAndTheBatchMarkAreChecked) {
+    receive({line(ItemKind::RawMaterial, 1, 500), line(ItemKind::RawMaterial, 2, 50),
+             line(ItemKind::Packaging, 1, 2000)});
+    produce(100, "L1");
+    struct Case {
+        const char* what;
+        std::function<void(production::Production&)> change;
+        QString refusal;
+    } cases[] = {
+        {"a future date", [&](production::Production& p) { p.date = today.addDays(1); },
+         "A gyártás dátuma nem lehet későbbi a mai napnál."},
+        {"no mark", [](production::Production& p) { p.lot.clear(); },
+         "Adja meg a gyártási tétel sarzsszámát."},
+        {"a mark used", [](production::Production& p) { p.lot = "L1"; },
+         "A megadott sarzsszám ('L1') már szerepel a 'Kenyér' egy korábbi gyártásánál; "
+         "adjon meg másikat."},
+    };
+    for (const Case& c : cases) {
+        production::Production p = production::propose(*db, 3, 100, today);
+        c.change(p);
+        const qint32 draft = production::saveDraft(*db, p);
+        try {
+            production::post(*db, draft, "teszt");
+            ADD_FAILURE() << c.what << ": posted";
+        } catch (const ledger::Refused& e) {
+            EXPECT_EQ(e.message(), c.refusal) << c.what;
+        }
+        EXPECT_EQ(bread(), 100) << c.what;
+    }
+    production::Production none = production::propose(*db, 3, 0, today);
+    try {
+        production::saveDraft(*db, none);
+        ADD_FAILURE() << "0 boxes saved";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(), "A gyártott dobozok száma 0-nál nagyobb egész szám legyen.");
+    }
+    expectInvariant();
+}
+
+TEST_F(ProductionTest, LotsAreProposedFirstExpiryFirstOutAndAnExpiredLotIsRefused) {
+    receive({line(ItemKind::RawMaterial, 1, 50, "LA", inDays(30)),
+             line(ItemKind::RawMaterial, 1, 50, "LB", inDays(10)),
+             line(ItemKind::RawMaterial, 1, 50, "LC", inDays(10)),
+             line(ItemKind::RawMaterial, 1, 50, "LX", inDays(-1)),
+             line(ItemKind::RawMaterial, 2, 50), line(ItemKind::Packaging, 1, 1000)});
+    const QList<ledger::Line> proposed =
+        production::proposeFromLots(*db, ItemKind::RawMaterial, 1, 120, today);
+    ASSERT_EQ(proposed.size(), 3);
+    // Equal dates in the order the lots came; the expired lot left out.
+    EXPECT_EQ(proposed[0].lot.toString(), "LB");
+    EXPECT_EQ(proposed[0].quantity, 50);
+    EXPECT_EQ(proposed[1].lot.toString(), "LC");
+    EXPECT_EQ(proposed[2].lot.toString(), "LA");
+    EXPECT_EQ(proposed[2].quantity, 20);
+    EXPECT_EQ(proposed[2].bestBefore.toString(), inDays(30));
+    try {
+        production::proposeFromLots(*db, ItemKind::RawMaterial, 1, 160, today);
+        ADD_FAILURE() << "proposed beyond the lots in date";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(),
+                  "Nincs elég fel nem használt, le nem járt sarzs: a 'Liszt' "
+                  "sarzsaiban 150 Kg van, a gyártáshoz 160 Kg kellene.");
+    }
+
+    struct Case {
+        const char* what;
+        QList<ledger::Line> flourLines;
+        QString refusal;
+    } cases[] = {
+        {"an expired lot",
+         {line(ItemKind::RawMaterial, 1, 10, "LX", inDays(-1))},
+         "A 'Liszt' 'LX' sarzsa lejárt (minőségét megőrzi: " + inDays(-1) +
+             "), nem használható fel. A gyártás nem véglegesíthető."},
+        {"a lot below zero",
+         {line(ItemKind::RawMaterial, 1, 40, "LA"), line(ItemKind::RawMaterial, 1, 20, "LA")},
+         "Nincs elég a sarzsban: A 'Liszt' 'LA' sarzsában 50 Kg van, a gyártáshoz 60 Kg "
+         "kellene. A gyártás nem véglegesíthető."},
+    };
+    for (const Case& c : cases) {
+        production::Production p = production::propose(*db, 3, 100, today);
+        p.consumption[0] = c.flourLines[0];
+        p.consumption << c.flourLines.mid(1);
+        try {
+            production::post(*db, production::saveDraft(*db, p), "teszt");
+            ADD_FAILURE() << c.what << ": posted";
+        } catch (const ledger::Refused& e) {
+            EXPECT_EQ(e.message(), c.refusal) << c.what;
+        }
+        EXPECT_EQ(flour(), 200) << c.what;
+    }
+
+    production::Production p = production::propose(*db, 3, 400, today);
+    p.consumption.removeFirst();
+    p.consumption << production::proposeFromLots(*db, ItemKind::RawMaterial, 1, 100, today);
+    production::post(*db, production::saveDraft(*db, p), "teszt");
+    EXPECT_EQ(flour(), 100);
+    const QList<production::Lot> left = production::lotsOf(*db, ItemKind::RawMaterial, 1);
+    ASSERT_EQ(left.size(), 2);  // LB and LC used up
+    EXPECT_EQ(left[0].mark, "LX");
+    EXPECT_EQ(left[1].mark, "LA");
+    expectInvariant();
+}
+
+TEST_F(ProductionTest, AReversalPutsTheMaterialsBackUnlessTheBoxesWereUsed) {
+    receive({line(ItemKind::RawMaterial, 1, 500, "LA", inDays(30)),
+             line(ItemKind::RawMaterial, 2, 50), line(ItemKind::Packaging, 1, 2000)});
+    production::Production first = production::propose(*db, 3, 400, today);
+    first.consumption[0].lot = "LA";
+    const ledger::Posted used = production::post(*db, production::saveDraft(*db, first), "teszt");
+    const ledger::Posted kept = produce(200, "L2");
+    // One box of the first batch leaves.
+    ledger::Document out;
+    out.type = ledger::DocType::Correction;
+    out.date = today;
+    out.lines << line(ItemKind::FinishedProduct, 3, -1, first.lot);
+    ledger::postDocument(*db, out, "teszt");
+
+    try {
+        production::reverse(*db, used.id, "teszt");
+        ADD_FAILURE() << "reversed";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(), "A " + used.number + " gyártás nem sztornózható: a '" + first.lot +
+                                   "' sarzs 400 dobozából már csak 399 van készleten, a többit "
+                                   "felhasználták.");
+    }
+    EXPECT_EQ(bread(), 599);
+
+    const ledger::Posted reversal = production::reverse(*db, kept.id, "teszt");
+    EXPECT_EQ(reversal.number, QString("GY-%1/00003").arg(today.year()));
+    EXPECT_EQ(bread(), 399);
+    EXPECT_EQ(flour(), 400);
+    EXPECT_EQ(sugar(), 42);
+    EXPECT_EQ(boxes(), 1600);
+    EXPECT_EQ(production::lotsOf(*db, ItemKind::RawMaterial, 1).value(0).balance, 400);
+    expectInvariant();
+}
+
+}  // namespace
