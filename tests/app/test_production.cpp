@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Ledger.h"
+#include "app/LotTrace.h"
 #include "app/Production.h"
 #include "data/Database.h"
 #include "tests/support/TestSupport.h"
@@ -49,11 +50,11 @@ class ProductionTest : public ::testing::Test {
     }
     QString inDays(int days) const { return today.addDays(days).toString(Qt::ISODate); }
 
-    ledger::Posted receive(QList<ledger::Line> lines) {
+    ledger::Posted receive(QList<ledger::Line> lines, QVariant supplier = 0) {
         ledger::Document d;
         d.type = ledger::DocType::Receipt;
         d.date = today.addDays(-20);
-        d.partnerId = 0;
+        d.partnerId = supplier;
         d.partnerNumber = "SZL-" + QString::number(++m_receipts);
         d.receivedBy = "Kiss Anna";
         d.lines = std::move(lines);
@@ -292,6 +293,47 @@ TEST_F(ProductionTest, AReversalPutsTheMaterialsBackUnlessTheBoxesWereUsed) {
     EXPECT_EQ(boxes(), 1600);
     EXPECT_EQ(production::lotsOf(*db, ItemKind::RawMaterial, 1).value(0).balance, 400);
     expectInvariant();
+}
+
+// A supplier's lot forward to the batch, and the batch back to the lots,
+// their supplier and receipt; a reversed production no longer counts.
+TEST_F(ProductionTest, ATraceRunsFromTheSuppliersLotToTheBatchAndBack) {
+    db->execute("INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom Kft.')");
+    const ledger::Posted in =
+        receive({line(ItemKind::RawMaterial, 1, 500, "M-77", inDays(30)),
+                 line(ItemKind::RawMaterial, 2, 50), line(ItemKind::Packaging, 1, 2000)},
+                1);
+    production::Production p = production::propose(*db, 3, 400, today);
+    p.consumption[0].lot = "M-77";
+    p.consumption[0].bestBefore = inDays(30);
+    p.responsible = "Nagy Béla";
+    const ledger::Posted made = production::post(*db, production::saveDraft(*db, p), "teszt");
+    const ledger::Posted reversed = produce(100, "L-X");
+    production::reverse(*db, reversed.id, "teszt");
+    const QString day = today.toString(Qt::ISODate);
+    const QString received = today.addDays(-20).toString(Qt::ISODate);
+
+    const Printout forward = production::lotTrace(*db, "M-77", today);
+    ASSERT_EQ(forward.tables.size(), 2);
+    EXPECT_EQ(forward.tables[0].caption, "Liszt (alapanyag, azonosító: 1): beérkezés");
+    EXPECT_EQ(
+        forward.tables[0].rows,
+        (QVector<QStringList>{{in.number, received, "Malom Kft.", "SZL-1", "500 kg", inDays(30)}}));
+    EXPECT_EQ(forward.tables[1].rows,
+              (QVector<QStringList>{{made.number, day, "Kenyér", p.lot, "100 kg"}}));
+
+    const Printout back = production::lotTrace(*db, p.lot, today);
+    ASSERT_EQ(back.tables.size(), 2);
+    EXPECT_EQ(back.tables[0].rows,
+              (QVector<QStringList>{{made.number, day, "400", "", "Nagy Béla"}}));
+    EXPECT_EQ(back.tables[1].caption, made.number + " " + p.lot + ": felhasznált anyagok");
+    EXPECT_EQ(back.tables[1].rows,
+              (QVector<QStringList>{{"Liszt (alapanyag)", "M-77", "100 kg", "Malom Kft.",
+                                     in.number + " (" + received + ")"},
+                                    {"Cukor (alapanyag)", "sarzs nélkül", "8 kg", "", ""},
+                                    {"Doboz (csomagolóanyag)", "sarzs nélkül", "400 db", "", ""}}));
+    EXPECT_TRUE(production::lotTrace(*db, "L-X", today).tables.isEmpty());
+    EXPECT_EQ(production::traceLines(back).value(2), back.tables[0].caption);
 }
 
 }  // namespace

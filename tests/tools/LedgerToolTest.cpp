@@ -2,8 +2,11 @@
 
 #include <QDir>
 
+#include "app/Ledger.h"
+#include "app/Production.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -152,6 +155,74 @@ TEST(LedgerToolTest, CopyCarriesAStockThatDiffersFromItsMovesAndSaysSo) {
     }
     EXPECT_EQ(scalar(back, "SELECT count(*) FROM Készletmozgás"),
               scalar(file, "SELECT count(*) FROM Készletmozgás"));
+}
+
+// trace prints a supplier's lot forward to its batch and the batch back to
+// the lot, in Hungarian, and writes the same as a PDF; a mark no document
+// names is refused.
+TEST(LedgerToolTest, TraceFollowsALotBothWaysAndPrintsIt) {
+    TempDir dir;
+    const QString path = makeDatabaseOn(Store::File, dir);
+    const QDate today = QDate::currentDate();
+    {
+        const auto db = openStore(path);
+        db->execute("INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET) VALUES (1, 'Liszt', 1, 0)");
+        db->execute(
+            "INSERT INTO Késztermék (K_ID, NEV, EGYSEG, KESZLET) VALUES (3, 'Kenyér', 8, 0)");
+        db->execute("INSERT INTO KésztermékAlapanyag VALUES (1, 3, 1, 250)");
+        db->execute("INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom Kft.')");
+        app::ledger::Document receipt;
+        receipt.type = app::ledger::DocType::Receipt;
+        receipt.date = today;
+        receipt.partnerId = 1;
+        receipt.partnerNumber = "SZL-9";
+        receipt.receivedBy = "Kiss Anna";
+        app::ledger::Line flour;
+        flour.itemId = 1;
+        flour.quantity = 500;
+        flour.lot = "M-77";
+        receipt.lines << flour;
+        app::ledger::postDraft(*db, app::ledger::createDraft(*db, receipt), "teszt");
+        app::production::Production p = app::production::propose(*db, 3, 400, today);
+        p.lot = "L-1";
+        p.consumption[0].lot = "M-77";
+        app::production::post(*db, app::production::saveDraft(*db, p), "teszt");
+    }
+    const QString year = QString::number(today.year());
+    const QString day = today.toString(Qt::ISODate);
+    const ToolRun forward = zendorDb({"trace", path, "M-77"});
+    ASSERT_EQ(forward.exitCode, 0) << forward.err.toStdString();
+    EXPECT_EQ(forward.out(), QString("Sarzs: M-77\n\n"
+                                     "Liszt (alapanyag, azonosító: 1): beérkezés\n"
+                                     "Bizonylat\tDátum\tBeszállító\tSzállítói bizonylat\t"
+                                     "Mennyiség\tMinőségét megőrzi\n"
+                                     "BE-%1/00001\t%2\tMalom Kft.\tSZL-9\t500 kg\t\n\n"
+                                     "Liszt: felhasználás gyártási tételekben\n"
+                                     "Bizonylat\tDátum\tKésztermék\tGyártási tétel\t"
+                                     "Felhasznált mennyiség\n"
+                                     "GY-%1/00001\t%2\tKenyér\tL-1\t100 kg\n")
+                                 .arg(year, day));
+    const ToolRun back = zendorDb({"trace", path, "L-1"});
+    ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+    EXPECT_TRUE(back.out().contains(QString("Liszt (alapanyag)\tM-77\t100 kg\tMalom Kft.\t"
+                                            "BE-%1/00001 (%2)\n")
+                                        .arg(year, day)))
+        << back.out().toStdString();
+
+    const QString pdf = dir.path() + "/nyomon.pdf";
+    const ToolRun printed = zendorDb({"trace", path, "L-1", "--pdf", pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    const QString text = PdfFile(pdf).pageTexts().join('\n');
+    EXPECT_TRUE(text.contains("Sarzs nyomon követése")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Malom Kft.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("GY-" + year + "/00001")) << text.toStdString();
+
+    const ToolRun unknown = zendorDb({"trace", path, "NINCS"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(
+        unknown.err.startsWith("Hiba: Egyetlen véglegesített bizonylat sem említi a(z) 'NINCS' "
+                               "sarzsot: "))
+        << unknown.err.toStdString();
 }
 
 }  // namespace

@@ -158,6 +158,21 @@ const QList<Command> kCommands = {
         .run = runUpgrade,
     },
     {
+        .name = "trace",
+        .positional = 2,
+        .valued = {"--pdf"},
+        .usage = []() -> QList<Form> {
+            return {
+                {"trace FÁJL|CÍM SARZS [--pdf KIMENET.pdf]",
+                 "egy sarzs nyomon követése: a beszállítói sarzstól a felhasználó\n"
+                 "gyártási tételekig, a gyártási tételtől a felhasznált sarzsokig, azok\n"
+                 "beszállítóiig és bevételezési bizonylataiig"},
+            };
+        },
+        .run = runTrace,
+        .drawsText = true,
+    },
+    {
         .name = "import-mdb",
         .positional = 2,
         .usage = []() -> QList<Form> {

@@ -15,6 +15,7 @@ int runReport(const Arguments& given);
 int runStocktake(const Arguments& given);
 int runImportMdb(const Arguments& given);
 int runUpgrade(const Arguments& given);
+int runTrace(const Arguments& given);
 // The receipts' parts of export and report, which hand them on.
 int runReceiptExport(const Arguments& given);
 int runReceiptReport(const Arguments& given);
