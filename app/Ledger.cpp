@@ -427,6 +427,33 @@ void holdDraft(data::Database& db, qint32 draftId, const Document* asRead) {
     }
 }
 
+// A receipt of a lot-tracked item names the supplier's lot and its
+// best-before on each of its lines.
+void requireLots(data::Database& db, const Document& draft) {
+    if (draft.type != DocType::Receipt || !data::holdsLotColumns(db)) {
+        return;
+    }
+    for (int i = 0; i < draft.lines.size(); ++i) {
+        const Line& l = draft.lines[i];
+        if (l.kind == ItemKind::FinishedProduct || l.quantity <= 0 ||
+            (!l.lot.toString().trimmed().isEmpty() && !l.bestBefore.toString().isEmpty())) {
+            continue;
+        }
+        const ItemTable& t = itemTable(l.kind);
+        const QList<QVariantList> item =
+            db.rows(QString("SELECT %1, SARZSOS FROM %2 WHERE %3 = ?").arg(t.name, t.table, t.key),
+                    {l.itemId});
+        if (!item.isEmpty() && item.first().value(1).toInt() != 0) {
+            const QString name = item.first().value(0).toString();
+            throw Refused(QString("A(z) %1. tétel (%2 '%3') sarzskövetett: adja meg a beszállító "
+                                  "sarzsszámát és a minőségmegőrzési időt. A bizonylat nem "
+                                  "véglegesíthető.")
+                              .arg(i + 1)
+                              .arg(data::article(name), name));
+        }
+    }
+}
+
 }  // namespace
 
 void updateDraft(data::Database& db, const Document& draft, const Document* asRead) {
@@ -461,6 +488,7 @@ Posted postDraft(data::Database& db, qint32 draftId, const QString& recordedBy,
         }
         Document head = *draft;
         head.reverses = 0;
+        requireLots(db, *draft);
         const Posted posted =
             postLines(db, head, withCurrentVat(db, draft->lines), recordedBy, Stock::Apply);
         db.execute("DELETE FROM TervezetTétel WHERE TZ_ID = ?", {draftId}, data::Operation::Delete);

@@ -216,12 +216,41 @@ bool holdsLedger(Database& db) {
     return true;
 }
 
+const QVector<ColumnDef>& lotColumns(const QString& table) {
+    static const QVector<ColumnDef> tracked = {{"SARZSOS", "INTEGER"}};
+    static const QVector<ColumnDef> shelfLife = {{"ELTARTHATOSAG", "INTEGER"}};
+    static const QVector<ColumnDef> none;
+    if (table == "Alapanyag" || table == "Csomagoló") {
+        return tracked;
+    }
+    return table == "Késztermék" ? shelfLife : none;
+}
+
+QStringList lotColumnNames(const QString& table) {
+    QStringList names;
+    for (const ColumnDef& c : lotColumns(table)) {
+        names << c.name;
+    }
+    return names;
+}
+
 bool holdsLotColumns(Database& db) {
-    const auto holds = [&](const QString& table, const QString& column) {
-        return db.columnNames(table).contains(column, Qt::CaseInsensitive);
-    };
-    return holds("Alapanyag", "SARZSOS") && holds("Csomagoló", "SARZSOS") &&
-           holds("Késztermék", "ELTARTHATOSAG");
+    for (const QString& table :
+         {QString("Alapanyag"), QString("Csomagoló"), QString("Késztermék")}) {
+        const QStringList found = db.columnNames(table);
+        for (const ColumnDef& c : lotColumns(table)) {
+            if (!found.contains(c.name, Qt::CaseInsensitive)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void addLotColumns(Database& db) {
+    for (const QString& statement : detail::lotColumnStatements()) {
+        db.execute(statement, {}, Operation::Execute);
+    }
 }
 
 void createLedgerTables(Database& db, const QString& grantRole, bool seqRows) {
@@ -286,6 +315,40 @@ QStringList ledgerGrantStatements(const QString& quotedRole) {
 
 void bookOpeningBalance(engine::Connection& connection, const QString& recordedBy) {
     bookOpening(runOn(connection), recordedBy);
+}
+
+const QStringList& lotTables() {
+    static const QStringList tables = {"Alapanyag", "Csomagoló", "Késztermék"};
+    return tables;
+}
+
+bool holdsLotColumns(engine::Connection& connection) {
+    for (const QString& table : lotTables()) {
+        const QStringList found = connection.columnNames(table);
+        for (const ColumnDef& c : lotColumns(table)) {
+            if (!found.contains(c.name, Qt::CaseInsensitive)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QStringList lotColumnStatements() {
+    // Unquoted, so each store spells them as it spells the tables' own.
+    QStringList statements;
+    for (const QString& table : lotTables()) {
+        for (const ColumnDef& c : lotColumns(table)) {
+            statements << "ALTER TABLE " + table + " ADD COLUMN " + c.name + " " + c.type;
+        }
+    }
+    return statements;
+}
+
+void addLotColumns(engine::Connection& connection) {
+    for (const QString& statement : lotColumnStatements()) {
+        execute(connection, statement, {}, Operation::Execute);
+    }
 }
 
 bool holdsLedger(engine::Connection& connection) {

@@ -35,6 +35,13 @@ bool holdsLedger(Database& db);
 // lots), ELTARTHATOSAG on Késztermék (its shelf life in days, Null where
 // none). True when DB holds all three.
 bool holdsLotColumns(Database& db);
+// The lots' columns of TABLE, in the order they follow its specified ones
+// (none for the other tables).
+const QVector<ColumnDef>& lotColumns(const QString& table);
+QStringList lotColumnNames(const QString& table);
+// Inside the caller's write transaction: appends the lots' columns to the
+// three tables of DB, which lacks them.
+void addLotColumns(Database& db);
 
 // Inside the caller's write transaction: creates the ledger's tables and
 // indexes in DB, which lacks them. Posted documents, their lines and the

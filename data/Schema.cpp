@@ -239,8 +239,12 @@ QStringList createServerDatabase(const QString& address, bool demo, const QStrin
 
 std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {
     const QStringList found = db.columnNames(table.name);
-    if (!found.isEmpty() &&
-        found.join(',').compare(table.columnNames().join(','), Qt::CaseInsensitive) == 0) {
+    // The lots' columns follow the specified ones, or are not there yet.
+    const auto matches = [&](const QStringList& expected) {
+        return found.join(',').compare(expected.join(','), Qt::CaseInsensitive) == 0;
+    };
+    if (!found.isEmpty() && (matches(table.columnNames()) ||
+                             matches(table.columnNames() + lotColumnNames(table.name)))) {
         return std::nullopt;
     }
     return found;

@@ -49,7 +49,7 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     UpgradeResult result;
     const auto db = openReadWrite(database);
     requireTables(*db, allTables());
-    if (data::holdsLedger(*db)) {
+    if (data::holdsLedger(*db) && data::holdsLotColumns(*db)) {
         throw ToolError(QString("%1 már nyilvántartja a készletmozgásokat; nincs mit frissíteni.")
                             .arg(server ? "Az adatbázis" : "Az adatbázisfájl"));
     }
@@ -61,7 +61,8 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     }
     try {
         data::Transaction transaction(*db);
-        if (data::holdsLedger(*db)) {
+        const bool ledger = data::holdsLedger(*db);
+        if (ledger && data::holdsLotColumns(*db)) {
             throw ToolError("Egy másik program időközben frissítette az adatbázist.");
         }
         if (!server) {
@@ -69,13 +70,20 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
             result.backup = backupNameBeside(database, "frissites-elott");
             backupOpenDatabase(*db, result.backup, permissions);
         }
-        data::createLedgerTables(*db, grantRole, true);
-        app::ledger::bookOpeningBalance(*db, recorder());
-        const QList<QVariantList> opening = db->rows(
-            "SELECT b.SZAM, (SELECT count(*) FROM BizonylatTétel t WHERE t.BIZ_ID = "
-            "b.BIZ_ID) FROM Bizonylat b");
-        result.opening = opening.value(0).value(0).toString();
-        result.openingLines = opening.value(0).value(1).toInt();
+        if (!ledger) {
+            data::createLedgerTables(*db, grantRole, true);
+            app::ledger::bookOpeningBalance(*db, recorder());
+            const QList<QVariantList> opening = db->rows(
+                "SELECT b.SZAM, (SELECT count(*) FROM BizonylatTétel t WHERE t.BIZ_ID = "
+                "b.BIZ_ID) FROM Bizonylat b");
+            result.opening = opening.value(0).value(0).toString();
+            result.openingLines = opening.value(0).value(1).toInt();
+        }
+        // A ledger made before the lots gets their columns alone.
+        if (!data::holdsLotColumns(*db)) {
+            data::addLotColumns(*db);
+            result.lotColumns = true;
+        }
         transaction.commit();
     } catch (...) {
         if (!result.backup.isEmpty()) {

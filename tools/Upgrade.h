@@ -6,9 +6,10 @@
 namespace zendor::tools {
 
 struct UpgradeResult {
-    QString backup;        // the copy of the database as it was
-    QString opening;       // the number of the opening balance document
-    int openingLines = 0;  // the items it holds
+    QString backup;           // the copy of the database as it was
+    QString opening;          // the number of the opening balance document
+    int openingLines = 0;     // the items it holds
+    bool lotColumns = false;  // the lots' columns were appended
 };
 
 // Adds the stock ledger's tables to DATABASE (a file, or a server's address),
@@ -16,8 +17,11 @@ struct UpgradeResult {
 // current folder), in one transaction, the tables with their Seq rows, and
 // one opening balance document holding every item's stock as it stands. On
 // a server it runs as the tables' owner; GRANT_ROLE, when given, gets what a
-// workstation may do on the new tables. Refuses (ToolError, nothing written,
-// no copy left) a database that holds them already or is not ZENDOR's.
+// workstation may do on the new tables. The lots' columns are appended to
+// Alapanyag, Csomagoló and Késztermék where missing (also to a database
+// whose ledger came before them: then they alone). Refuses (ToolError,
+// nothing written, no copy left) a database that holds all of it already or
+// is not ZENDOR's.
 UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole);
 
 }  // namespace zendor::tools

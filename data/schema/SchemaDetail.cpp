@@ -21,9 +21,21 @@ QString largestKey(const TableDef& table) {
 
 namespace {
 
-// The statement that inserts a row of COLUMNS values into TABLE.
+// The statement that inserts a row of COLUMNS values into TABLE. A table
+// of the program's names its columns, so that the columns appended after
+// the specified ones (the lots') are left Null where not given.
 QString insertStatement(const QString& table, qsizetype columns) {
-    return "INSERT INTO " + quoted(table) + " VALUES (" + placeholders(columns) + ")";
+    QString named;
+    if (const TableDef* t = knownTable(table); t != nullptr) {
+        QStringList names;
+        for (const QString& n : t->columnNames() + lotColumnNames(table)) {
+            names << quoted(n);
+        }
+        if (columns <= names.size()) {
+            named = " (" + names.mid(0, columns).join(", ") + ")";
+        }
+    }
+    return "INSERT INTO " + quoted(table) + named + " VALUES (" + placeholders(columns) + ")";
 }
 
 }  // namespace
@@ -107,17 +119,29 @@ void copyRows(engine::Connection& from, engine::Connection& to) {
     if (holdsLedger(from) && holdsLedger(to)) {
         tables += ledgerTables();
     }
+    // The lots' columns go with the rows: a new target gets them where the
+    // source holds them; a target that holds them alone leaves them Null.
+    const bool lots = holdsLotColumns(from);
+    if (lots && !holdsLotColumns(to)) {
+        addLotColumns(to);
+    }
     for (const TableDef& t : tables) {
-        const std::unique_ptr<engine::Statement> read = from.prepare(
-            "SELECT * FROM " + quoted(t.name) + " ORDER BY " + quoted(t.columns[0].name),
-            Operation::Read);
+        QStringList names;
+        for (const QString& n : t.columnNames() + (lots ? lotColumnNames(t.name) : QStringList())) {
+            names << quoted(n);
+        }
+        const int columns = static_cast<int>(names.size());
+        const std::unique_ptr<engine::Statement> read =
+            from.prepare("SELECT " + names.join(", ") + " FROM " + quoted(t.name) + " ORDER BY " +
+                             quoted(t.columns[0].name),
+                         Operation::Read);
         read->bind({});
         engine::RowStore rows;
         read->run(&rows);
         const std::unique_ptr<engine::Statement> write =
-            to.prepare(insertStatement(t.name, t.columns.size()), Operation::Insert);
+            to.prepare(insertStatement(t.name, columns), Operation::Insert);
         for (int r = 0; r < rows.size(); ++r) {
-            const QVariantList values = rows.row(r, static_cast<int>(t.columns.size()));
+            const QVariantList values = rows.row(r, columns);
             requireCopyable(t, values);
             write->bind(values);
             write->run();

@@ -38,6 +38,13 @@ QStringList ledgerIndexStatements(bool folded);
 QStringList ledgerTriggerStatements();
 QStringList ledgerGrantStatements(const QString& quotedRole);
 
+// The lots' columns (LedgerSchema.h) on CONNECTION: whether it holds them,
+// the statements that append them, and their appending in the caller's
+// write transaction.
+bool holdsLotColumns(engine::Connection& connection);
+QStringList lotColumnStatements();
+void addLotColumns(engine::Connection& connection);
+
 // True when CONNECTION holds every table of the ledger.
 bool holdsLedger(engine::Connection& connection);
 

@@ -4,6 +4,7 @@
 #include "app/LotTrace.h"
 #include "app/Production.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zendor;
@@ -334,6 +335,59 @@ TEST_F(ProductionTest, ATraceRunsFromTheSuppliersLotToTheBatchAndBack) {
                                     {"Doboz (csomagolóanyag)", "sarzs nélkül", "400 db", "", ""}}));
     EXPECT_TRUE(production::lotTrace(*db, "L-X", today).tables.isEmpty());
     EXPECT_EQ(production::traceLines(back).value(2), back.tables[0].caption);
+}
+
+// With the lots' columns: a lot-tracked item's receipt names its lots, a
+// production takes it from its lots first-expiry-first-out, and the batch's
+// best-before comes from the product's shelf life.
+TEST_F(ProductionTest, ALotTrackedItemIsReceivedAndConsumedByLots) {
+    EXPECT_FALSE(data::holdsLotColumns(*db));
+    data::addLotColumns(*db);
+    EXPECT_TRUE(data::holdsLotColumns(*db));
+    db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
+    db->execute("UPDATE Késztermék SET ELTARTHATOSAG = 5 WHERE K_ID = 3");
+    try {
+        receive({line(ItemKind::RawMaterial, 2, 50), line(ItemKind::RawMaterial, 1, 80, "LA")});
+        ADD_FAILURE() << "received without a best-before";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(),
+                  "A(z) 2. tétel (a 'Liszt') sarzskövetett: adja meg a beszállító "
+                  "sarzsszámát és a minőségmegőrzési időt. A bizonylat nem "
+                  "véglegesíthető.");
+    }
+    EXPECT_EQ(flour(), 0);
+    receive({line(ItemKind::RawMaterial, 1, 80, "LA", inDays(20)),
+             line(ItemKind::RawMaterial, 1, 60, "LB", inDays(9)),
+             line(ItemKind::RawMaterial, 2, 50), line(ItemKind::Packaging, 1, 1000)});
+
+    production::Production p = production::propose(*db, 3, 400, today);
+    EXPECT_EQ(p.bestBefore, today.addDays(5));
+    ASSERT_EQ(p.consumption.size(), 4);
+    EXPECT_EQ(p.consumption[0].lot.toString(), "LB");
+    EXPECT_EQ(p.consumption[0].quantity, 60);
+    EXPECT_EQ(p.consumption[1].lot.toString(), "LA");
+    EXPECT_EQ(p.consumption[1].quantity, 40);
+    EXPECT_TRUE(p.consumption[2].lot.isNull());  // sugar keeps no lots
+
+    production::Production withoutLot = p;
+    withoutLot.consumption[1].lot = QVariant();
+    try {
+        production::post(*db, production::saveDraft(*db, withoutLot), "teszt");
+        ADD_FAILURE() << "posted without a lot";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(),
+                  "A 'Liszt' sarzskövetett: felhasznált mennyiségét sarzsokból kell "
+                  "venni. A gyártás nem véglegesíthető.");
+    }
+    production::post(*db, production::saveDraft(*db, p), "teszt");
+    EXPECT_EQ(flour(), 40);
+    const QList<production::Lot> lots = production::lotsOf(*db, ItemKind::RawMaterial, 1);
+    ASSERT_EQ(lots.size(), 1);
+    EXPECT_EQ(lots[0].mark, "LA");
+    EXPECT_EQ(lots[0].balance, 40);  // the lots' sum is the item's stock
+    EXPECT_EQ(production::lotsOf(*db, ItemKind::FinishedProduct, 3).value(0).bestBefore,
+              today.addDays(5));
+    expectInvariant();
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(InstallTest, TheManualPageListsTheCommandsOfTheHelp) {
             commands << line.trimmed();
         }
     }
-    ASSERT_EQ(commands.size(), 16);
+    ASSERT_EQ(commands.size(), 18);
     if (QStandardPaths::findExecutable("groff").isEmpty()) {
         GTEST_SKIP() << "groff is missing: the page is installed, not rendered";
     }

@@ -31,6 +31,10 @@ QString olderDatabase(Store store, const TempDir& dir) {
     return database;
 }
 
+const QString kLotColumnsLine =
+    "A sarzskövetés oszlopai elkészültek: Alapanyag és Csomagoló: SARZSOS (sarzskövetett), "
+    "Késztermék: ELTARTHATOSAG (eltarthatóság napokban).";
+
 int scalar(const QString& database, const QString& sql) {
     return queryScalar(database, sql).toInt();
 }
@@ -52,7 +56,7 @@ TEST(LedgerToolTest, UpgradeAddsTheLedgerWithAnOpeningBalanceOnEachStore) {
             zendorDb({"upgrade", database}, QProcessEnvironment::systemEnvironment(), dir.path());
         ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
         const QStringList lines = upgrade.out().split('\n');
-        ASSERT_EQ(lines.size(), 3) << upgrade.out().toStdString();
+        ASSERT_EQ(lines.size(), 4) << upgrade.out().toStdString();
         EXPECT_TRUE(lines[0].startsWith("A frissítés előtti állapot másolata: "));
         const QString copy = lines[0].mid(QString("A frissítés előtti állapot másolata: ").size());
         EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
@@ -60,6 +64,7 @@ TEST(LedgerToolTest, UpgradeAddsTheLedgerWithAnOpeningBalanceOnEachStore) {
                                     "nyitókészlet bizonylata: NY-%1/00001 (%2 tétel).")
                                 .arg(year)
                                 .arg(items));
+        EXPECT_EQ(lines[2], kLotColumnsLine);
         EXPECT_EQ(scalar(database, "SELECT count(*) FROM Készletmozgás"), items);
         EXPECT_EQ(scalar(database, "SELECT count(*) FROM Seq"), 14);
         const ToolRun check = zendorDb({"check", database});
@@ -223,6 +228,61 @@ TEST(LedgerToolTest, TraceFollowsALotBothWaysAndPrintsIt) {
         unknown.err.startsWith("Hiba: Egyetlen véglegesített bizonylat sem említi a(z) 'NINCS' "
                                "sarzsot: "))
         << unknown.err.toStdString();
+}
+
+// A ledger made before the lots gets their columns alone from upgrade,
+// after its copy, appended after the specified ones; set then marks an
+// item lot-tracked and a product's shelf life; check, copy and the schema's
+// checks take the columns.
+TEST(LedgerToolTest, UpgradeAppendsTheLotColumnsAndSetFillsThem) {
+    for (const Store store : {Store::File, Store::Server}) {
+        SCOPED_TRACE(store == Store::File ? "file" : "server");
+        TempDir dir;
+        const QString database = makeDatabaseOn(store, dir, true);
+        const ToolRun refused =
+            zendorDb({"set", database, "alapanyag", "1", "--lot-tracked", "igen"});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("zendor-db upgrade")) << refused.err.toStdString();
+        const int documents = scalar(database, "SELECT count(*) FROM Bizonylat");
+        const ToolRun upgrade =
+            zendorDb({"upgrade", database}, QProcessEnvironment::systemEnvironment(), dir.path());
+        ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+        const QStringList lines = upgrade.out().split('\n');
+        ASSERT_EQ(lines.size(), 3) << upgrade.out().toStdString();
+        EXPECT_TRUE(lines[0].startsWith("A frissítés előtti állapot másolata: "));
+        EXPECT_EQ(lines[1], kLotColumnsLine);
+        EXPECT_EQ(scalar(database, "SELECT count(*) FROM Bizonylat"), documents);
+        const auto db = openStore(database);
+        EXPECT_EQ(db->columnNames("Alapanyag").size(), 10);
+        EXPECT_EQ(db->columnNames("Alapanyag").last().toUpper(), "SARZSOS");
+        EXPECT_EQ(db->columnNames("Csomagoló").last().toUpper(), "SARZSOS");
+        EXPECT_EQ(db->columnNames("Késztermék").last().toUpper(), "ELTARTHATOSAG");
+
+        const QString name =
+            queryScalar(database, "SELECT NEV FROM Alapanyag WHERE A_ID = 1").toString();
+        const ToolRun tracked =
+            zendorDb({"set", database, "alapanyag", "1", "--lot-tracked", "igen"});
+        ASSERT_EQ(tracked.exitCode, 0) << tracked.err.toStdString();
+        EXPECT_TRUE(tracked.out().endsWith("'" + name + "' sarzskövetett.\n"))
+            << tracked.out().toStdString();
+        const ToolRun shelf = zendorDb({"set", database, "keszterm", "1", "--shelf-life", "21"});
+        ASSERT_EQ(shelf.exitCode, 0) << shelf.err.toStdString();
+        EXPECT_TRUE(shelf.out().endsWith("eltarthatósága: 21 nap.\n")) << shelf.out().toStdString();
+        EXPECT_EQ(scalar(database, "SELECT SARZSOS FROM Alapanyag WHERE A_ID = 1"), 1);
+        EXPECT_EQ(scalar(database, "SELECT ELTARTHATOSAG FROM Késztermék WHERE K_ID = 1"), 21);
+        EXPECT_EQ(zendorDb({"set", database, "keszterm", "1", "--shelf-life", "0"}).exitCode, 2);
+        EXPECT_EQ(
+            zendorDb({"set", database, "alapanyag", "999999", "--lot-tracked", "nem"}).exitCode, 1);
+
+        const ToolRun check = zendorDb({"check", database});
+        EXPECT_EQ(check.exitCode, 0) << check.out().toStdString() << check.err.toStdString();
+        const QString copy = dir.path() + "/masolat.mdb";
+        const ToolRun copied = zendorDb({"copy", database, copy});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        EXPECT_EQ(zendorDb({"check", copy}).exitCode, 0);
+        EXPECT_EQ(scalar(copy, "SELECT SARZSOS FROM Alapanyag WHERE A_ID = 1"), 1);
+        EXPECT_EQ(scalar(copy, "SELECT ELTARTHATOSAG FROM Késztermék WHERE K_ID = 1"), 21);
+    }
 }
 
 }  // namespace

@@ -158,6 +158,22 @@ const QList<Command> kCommands = {
         .run = runUpgrade,
     },
     {
+        .name = "set",
+        .positional = 3,
+        .valued = {"--lot-tracked", "--shelf-life"},
+        .usage = []() -> QList<Form> {
+            return {
+                {"set FÁJL|CÍM alapanyag|csomagolo AZONOSÍTÓ --lot-tracked igen|nem",
+                 "a tétel sarzskövetett-e: készletét sarzsonként tartja, bevételezéskor\n"
+                 "a beszállító sarzsszáma és a minőségmegőrzési idő kötelező"},
+                {"set FÁJL|CÍM keszterm AZONOSÍTÓ --shelf-life NAPOK|nincs",
+                 "a késztermék eltarthatósága napokban: a gyártási tétel minőségét\n"
+                 "megőrzi dátumának javaslata"},
+            };
+        },
+        .run = runSet,
+    },
+    {
         .name = "trace",
         .positional = 2,
         .valued = {"--pdf"},

@@ -16,6 +16,7 @@ int runStocktake(const Arguments& given);
 int runImportMdb(const Arguments& given);
 int runUpgrade(const Arguments& given);
 int runTrace(const Arguments& given);
+int runSet(const Arguments& given);
 // The receipts' parts of export and report, which hand them on.
 int runReceiptExport(const Arguments& given);
 int runReceiptReport(const Arguments& given);

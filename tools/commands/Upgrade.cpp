@@ -11,11 +11,18 @@ int runUpgrade(const Arguments& given) {
     const QString grant = given.value("--grant");
     const UpgradeResult r = upgradeDatabase(given.at(0), grant);
     print(stdout, "A frissítés előtti állapot másolata: " + shown(r.backup));
-    print(stdout, QString("A bizonylatok és a készletmozgások táblái elkészültek; a "
-                          "nyitókészlet bizonylata: %1 (%2 tétel).")
-                      .arg(r.opening)
-                      .arg(r.openingLines));
-    if (!grant.isEmpty()) {
+    if (!r.opening.isEmpty()) {
+        print(stdout, QString("A bizonylatok és a készletmozgások táblái elkészültek; a "
+                              "nyitókészlet bizonylata: %1 (%2 tétel).")
+                          .arg(r.opening)
+                          .arg(r.openingLines));
+    }
+    if (r.lotColumns) {
+        print(stdout,
+              "A sarzskövetés oszlopai elkészültek: Alapanyag és Csomagoló: SARZSOS "
+              "(sarzskövetett), Késztermék: ELTARTHATOSAG (eltarthatóság napokban).");
+    }
+    if (!grant.isEmpty() && !r.opening.isEmpty()) {
         print(stdout, "A(z) '" + grant +
                           "' szerepkör a véglegesített bizonylatokon és a készletmozgásokon "
                           "SELECT és INSERT jogot kapott, a tervezeteken és a sorszámokon "
