@@ -1,6 +1,7 @@
 #include "app/Production.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "app/NumberText.h"
@@ -325,6 +326,20 @@ bool lotUsed(data::Database& db, qint32 productId, const QString& lot) {
                 .isEmpty();
 }
 
+void lockItems(data::Database& db, const QList<ledger::Line>& lines) {
+    QList<QPair<int, qint32>> items;
+    for (const ledger::Line& l : lines) {
+        if (!items.contains(qMakePair(int(l.kind), l.itemId))) {
+            items << qMakePair(int(l.kind), l.itemId);
+        }
+    }
+    std::sort(items.begin(), items.end());
+    for (const auto& [kind, id] : items) {
+        const ItemTable& t = itemTable(static_cast<ItemKind>(kind));
+        db.lockRow(t.table, t.key, id);
+    }
+}
+
 // The lots the lines take from: each in date on DATE and holding enough.
 void checkLots(data::Database& db, const QList<ledger::Line>& consumption, const QDate& date) {
     QHash<QString, double> needed;
@@ -387,8 +402,11 @@ ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedB
         if (p->lot.trimmed().isEmpty()) {
             throw Refused("Adja meg a gyártási tétel sarzsszámát.");
         }
-        // The product's row held first, so two workstations cannot both
-        // take one mark.
+        // The items held in the ledger's order (raw materials, packaging,
+        // the product, each by key) before their lots and the batch's mark
+        // are read, so two workstations cannot both take the last of a lot
+        // or one mark.
+        lockItems(db, p->consumption);
         if (!db.lockRow("Késztermék", "K_ID", p->productId)) {
             throw Refused(QString("A gyártás készterméke (azonosító: %1) időközben törlődött; a "
                                   "gyártás nem véglegesíthető.")
@@ -414,6 +432,7 @@ ledger::Posted reverse(data::Database& db, qint32 documentId, const QString& rec
         }
         if (d->reverses == 0 && ledger::reversalOf(db, documentId) == 0) {
             const Production p = fromDocument(*d);
+            lockItems(db, p.consumption);
             db.lockRow("Késztermék", "K_ID", p.productId);
             const double lotLeft =
                 p.lot.isEmpty() ? p.boxes
