@@ -8,6 +8,11 @@
 //       correction posted at once); KIND "A", "C" or "K"; with HOLD_MS (one
 //       document) it prints "held" inside the posting's transaction, before
 //       the commit, and waits HOLD_MS milliseconds
+//   zendor-ledger-child DATABASE GY K PRODUCT_ID BOXES 1 [HOLD_MS]
+//       a production of BOXES boxes as proposed (lots first-expiry-first-
+//       out) under a batch mark of its own, its draft saved before
+//       "ready", as a window proposes it when the document is opened and
+//       posts it later
 //
 // DATABASE is a file or a server database's address. Prints "done" at the
 // end; "REFUSED message" (exit 3) for a refusal by the ledger's rules, "FAIL
@@ -21,6 +26,7 @@
 #include <string>
 
 #include "app/Ledger.h"
+#include "app/Production.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
 #include "data/Workspace.h"
@@ -35,7 +41,12 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+qint32 productionDraft = 0;
+
 ledger::Posted postOne(data::Database& db, ledger::DocType type, const ledger::Line& line) {
+    if (type == ledger::DocType::Production) {
+        return app::production::post(db, productionDraft, "munkaállomás");
+    }
     ledger::Document d;
     d.type = type;
     d.date = QDate::currentDate();
@@ -72,6 +83,13 @@ int main(int argc, char** argv) {
         data::Workspace workspace("ZENDOR", "admin", "");
         const auto db = data::isServerAddress(args[1]) ? workspace.openServer(args[1])
                                                        : workspace.openDatabase(args[1]);
+        if (*type == ledger::DocType::Production) {
+            app::production::Production p = app::production::propose(
+                *db, line.itemId, static_cast<int>(line.quantity), QDate::currentDate());
+            // A batch mark of its own: the workstations race for the lots.
+            p.lot += "-" + QString::number(QCoreApplication::applicationPid());
+            productionDraft = app::production::saveDraft(*db, p);
+        }
         say("ready");
         std::string go;
         std::getline(std::cin, go);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QSet>
+
 #include "app/Ledger.h"
 #include "app/LotTrace.h"
 #include "app/Production.h"
@@ -12,6 +15,48 @@ using namespace zendor::app;
 using ledger::ItemKind;
 
 namespace {
+
+// Another workstation producing: zendor-ledger-child, ready once its draft
+// is saved; go() lets it post.
+class Workstation {
+  public:
+    Workstation(const QString& database, const QStringList& args) {
+        m_process.start(LEDGER_CHILD_PATH, QStringList{database} + args);
+        EXPECT_EQ(line(), "ready");
+    }
+    ~Workstation() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    void go() {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(5000);
+    }
+    QString line() {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000)) {
+                return {};
+            }
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QStringList finish(int* exitCode) {
+        EXPECT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000));
+        QStringList lines;
+        for (const QByteArray& l : m_process.readAllStandardOutput().split('\n')) {
+            if (!l.trimmed().isEmpty()) {
+                lines << QString::fromUtf8(l.trimmed());
+            }
+        }
+        *exitCode = m_process.exitCode();
+        return lines;
+    }
+
+  private:
+    QProcess m_process;
+};
 
 // Bread: per 1000 boxes 250 kg of flour, 20 kg of sugar and 1000 boxes.
 class ProductionTest : public ::testing::Test {
@@ -388,6 +433,56 @@ TEST_F(ProductionTest, ALotTrackedItemIsReceivedAndConsumedByLots) {
     EXPECT_EQ(production::lotsOf(*db, ItemKind::FinishedProduct, 3).value(0).bestBefore,
               today.addDays(5));
     expectInvariant();
+}
+
+// Two workstations whose drafts (of two products) both propose the last of
+// the first lot to expire: exactly one posts, the other is refused; no lot goes below zero
+// although the item holds enough in another lot.
+TEST_F(ProductionTest, TwoWorkstationsProducingFromTheLastOfALotOnlyOneSucceeds) {
+    data::addLotColumns(*db);
+    db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
+    // A second product of flour alone: the two postings share no product.
+    db->execute(
+        "INSERT INTO Késztermék (K_ID, NEV, EGYSEG, KESZLET, AFA_KAT) VALUES (4, "
+        "'Kifli', 8, 0, 18)");
+    db->execute("INSERT INTO KésztermékAlapanyag VALUES (3, 4, 1, 250)");
+    receive({line(ItemKind::RawMaterial, 2, 500), line(ItemKind::Packaging, 1, 5000)});
+    const QString refusal =
+        "REFUSED Nincs elég a sarzsban: A 'Liszt' 'LA' sarzsában 0 Kg van, a "
+        "gyártáshoz 50 Kg kellene. A gyártás nem véglegesíthető.";
+    int round = 0;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the first holds its posting" : "both at once");
+        const QString first = "LA";
+        ++round;
+        receive({line(ItemKind::RawMaterial, 1, 50, first, inDays(5 * round)),
+                 line(ItemKind::RawMaterial, 1, 100, "LB" + QString::number(round), inDays(60))});
+        const double before = flour();
+        Workstation one(path, held ? QStringList{"GY", "K", "3", "200", "1", "500"}
+                                   : QStringList{"GY", "K", "3", "200", "1"});
+        Workstation two(path, {"GY", "K", "4", "200", "1"});
+        one.go();
+        if (held) {
+            EXPECT_EQ(one.line(), "held");
+        }
+        two.go();
+        int oneExit = -1;
+        int twoExit = -1;
+        const QStringList oneLines = one.finish(&oneExit);
+        const QStringList twoLines = two.finish(&twoExit);
+        EXPECT_EQ(QSet<int>({oneExit, twoExit}), QSet<int>({0, 3}))
+            << oneLines.join('\n').toStdString() << "\n"
+            << twoLines.join('\n').toStdString();
+        if (held) {
+            EXPECT_EQ(oneExit, 0);
+        }
+        EXPECT_EQ(oneExit == 0 ? twoLines : oneLines, QStringList{refusal});
+        EXPECT_EQ(flour(), before - 50);
+        expectInvariant();
+        // The refused draft stays for its window; it is not posted again here.
+        db->execute("DELETE FROM TervezetTétel");
+        db->execute("DELETE FROM Tervezet");
+    }
 }
 
 }  // namespace
