@@ -399,6 +399,13 @@ ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedB
         if (!p->date.isValid() || p->date > QDate::currentDate()) {
             throw Refused("A gyártás dátuma nem lehet későbbi a mai napnál.");
         }
+        for (const ledger::Line& l : p->consumption) {
+            if (l.quantity < 0 || !std::isfinite(l.quantity)) {
+                throw Refused(QString("%1 felhasznált mennyisége nem lehet negatív. A gyártás "
+                                      "nem véglegesíthető.")
+                                  .arg(data::capitalized(named(itemName(db, l.kind, l.itemId)))));
+            }
+        }
         if (p->lot.trimmed().isEmpty()) {
             throw Refused("Adja meg a gyártási tétel sarzsszámát.");
         }
@@ -419,6 +426,17 @@ ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedB
                     .arg(p->lot, named(itemName(db, ItemKind::FinishedProduct, p->productId))));
         }
         checkLots(db, p->consumption, p->date);
+        // A line whose actual quantity is 0 used nothing: it moves no stock.
+        Production used = *p;
+        used.consumption.clear();
+        for (const ledger::Line& l : p->consumption) {
+            if (l.quantity != 0) {
+                used.consumption << l;
+            }
+        }
+        if (used.consumption.size() != p->consumption.size()) {
+            ledger::updateDraft(db, toDocument(used));
+        }
         return ledger::postDraft(db, draftId, recordedBy);
     });
 }

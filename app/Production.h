@@ -106,7 +106,8 @@ std::optional<Production> loadDraft(data::Database& db, qint32 draftId);
 // are not a whole number above 0, the date is in the future, the lot mark is
 // empty or already used for the product, a lot-tracked line has no lot, a
 // lot is expired or would go below zero, or any item would go below zero
-// (naming each).
+// (naming each), or an actual quantity is negative. A line whose actual
+// quantity is 0 moves nothing and is left out of the document.
 ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedBy);
 
 // Reverses a posted production: the materials back, the boxes out. Refused

@@ -233,6 +233,28 @@ TEST_F(ProductionTest, TheBoxesTheDateAndTheBatchMarkAreChecked) {
         }
         EXPECT_EQ(bread(), 100) << c.what;
     }
+    {
+        production::Production p = production::propose(*db, 3, 100, today);
+        p.consumption[1].quantity = -1;
+        try {
+            production::post(*db, production::saveDraft(*db, p), "teszt");
+            ADD_FAILURE() << "a negative consumption posted";
+        } catch (const ledger::Refused& e) {
+            EXPECT_EQ(e.message(),
+                      "A 'Cukor' felhasznált mennyisége nem lehet negatív. A gyártás "
+                      "nem véglegesíthető.");
+        }
+        // No sugar used this time: its line moves nothing.
+        p.consumption[1].quantity = 0;
+        p.lot = "L2";
+        const ledger::Posted posted = production::post(*db, production::saveDraft(*db, p), "teszt");
+        EXPECT_EQ(count(QString("SELECT count(*) FROM Készletmozgás WHERE BIZ_ID = %1 AND "
+                                "TETEL_TIPUS = 'A' AND TETEL_ID = 2")
+                            .arg(posted.id)),
+                  0);
+        EXPECT_EQ(bread(), 200);
+        EXPECT_EQ(sugar(), 48);
+    }
     production::Production none = production::propose(*db, 3, 0, today);
     try {
         production::saveDraft(*db, none);
