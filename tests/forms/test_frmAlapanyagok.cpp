@@ -736,3 +736,31 @@ TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lots' column appended after the specified ones (by upgrade): the
+// editor reads and writes its own columns by name and position as before,
+// and leaves the lot-tracking mark as it was stored.
+TEST_F(AlapanyagokTest, TheLotColumnAfterTheSpecifiedOnesIsKeptByTheEditor) {
+    db.exec("alter table Alapanyag add column SARZSOS integer");
+    db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 10");
+    withEditor(ed, [&] {
+        doubleClickEntry(ed.list, 3);
+        ed.txtNEV->selectAll();
+        type(ed.txtNEV, "Zabpehely");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing());
+        click(ed.cmdUj);
+        type(ed.txtNEV, "Árpa");
+        type(ed.txtVTSZ, "1003 90");
+        click(ed.cmdOK);
+        EXPECT_TRUE(browsing()) << messages().join('\n').toStdString();
+    });
+    EXPECT_EQ(rows("select * from Alapanyag where A_ID in (10, 14) order by A_ID"),
+              QStringList({"10|Zabpehely|pelyhes|1|100|50|1104 12|0.25|NULL|1",
+                           "14|Árpa||1|0|0|1003 90|0.25|NULL|NULL"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+}  // namespace
