@@ -228,12 +228,15 @@ void saveFigures(Table& table) {
 
 // The peak resident memory of this process with the editor open on the
 // 30,000-row file: run as a child (zendor-bench --memory-child FILE).
-int memoryChild(const QString& path) {
+int memoryChild(const QString& path, const QString& editor) {
     ui::MessageScript quiet;
     const ProgramDatabase db(path);
     forms::ProgramWindows windows;
     long peak = 0;
-    withEditorShown(windows.alapanyagok(), [&] {
+    forms::MasterEditor& shown = editor == "product"
+                                     ? static_cast<forms::MasterEditor&>(windows.kesztermekek())
+                                     : windows.alapanyagok();
+    withEditorShown(shown, [&] {
         QApplication::processEvents();
         peak = peakResidentKiB();
     });

@@ -20,8 +20,9 @@ void bomFigures(Table& table);           // WindowFigures.cpp
 void priceFigures(Table& table);         // WindowFigures.cpp
 void serverFigures(Table& table);        // ServerFigures.cpp
 
-// The child process of memoryFigures.
-int memoryChild(const QString& path);
+// The child process of memoryFigures (the raw-material editor) and of
+// serverFigures (EDITOR "product": the product editor).
+int memoryChild(const QString& path, const QString& editor = QString());
 // A child process of serverFigures: saves COUNT raw materials into DATABASE.
 int saveChild(const QString& database, int count);
 
