@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
@@ -84,38 +85,38 @@ class ServerStatement final : public engine::Statement {
 
   protected:
     qint64 execute(engine::RowStore* rows) override {
-        const PgResult result = m_pg.execute(m_sql, m_params, m_op);
-        if (rows != nullptr) {
-            const int n = result.columnCount();
-            for (int r = 0; r < result.rowCount(); ++r) {
-                rows->beginRow();
-                for (int i = 0; i < n; ++i) {
-                    switch (result.cell(r, i)) {
-                        case Cell::Null:
-                            rows->addNull();
-                            break;
-                        case Cell::Integer:
-                            rows->addInteger(result.integer(r, i));
-                            break;
-                        case Cell::Real:
-                            rows->addReal(result.real(r, i));
-                            break;
-                        case Cell::Text: {
-                            const QByteArrayView t = result.text(r, i);
-                            rows->addText(t.data(), static_cast<int>(t.size()));
-                            break;
-                        }
-                        case Cell::Blob: {
-                            const QByteArray b = result.blob(r, i);
-                            rows->addBlob(b.constData(), static_cast<int>(b.size()));
-                            break;
-                        }
-                    }
-                }
-                rows->endRow();
-            }
+        if (rows == nullptr) {
+            return m_pg.execute(m_sql, m_params, m_op).changedRows();
         }
-        return result.changedRows();
+        // Each row packed as it arrives: the result is never held whole.
+        return m_pg.stream(m_sql, m_params, m_op, m_binary,
+                           [rows, n = m_fields](const PgResult& result) {
+                               rows->beginRow();
+                               for (int i = 0; i < n; ++i) {
+                                   switch (result.cell(0, i)) {
+                                       case Cell::Null:
+                                           rows->addNull();
+                                           break;
+                                       case Cell::Integer:
+                                           rows->addInteger(result.integer(0, i));
+                                           break;
+                                       case Cell::Real:
+                                           rows->addReal(result.real(0, i));
+                                           break;
+                                       case Cell::Text: {
+                                           const QByteArrayView t = result.text(0, i);
+                                           rows->addText(t.data(), static_cast<int>(t.size()));
+                                           break;
+                                       }
+                                       case Cell::Blob: {
+                                           const QByteArray b = result.blob(0, i);
+                                           rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                                           break;
+                                       }
+                                   }
+                               }
+                               rows->endRow();
+                           });
     }
 
   private:
@@ -124,6 +125,7 @@ class ServerStatement final : public engine::Statement {
     Operation m_op;
     int m_parameters = 0;
     int m_fields = 0;
+    bool m_binary = false;  // every field's type reads in binary
     QVariantList m_params;
 };
 
@@ -256,6 +258,9 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     const PgConnection::Shape& shape = pg.shape(sql, describing ? Operation::Read : op);
     m_parameters = shape.parameters;
     m_fields = static_cast<int>(shape.names.size());
+    // Numbers in binary: neither side writes or parses them as text, and a
+    // double travels exactly as it is.
+    m_binary = std::all_of(shape.types.begin(), shape.types.end(), PgResult::readsAsBytes);
     if (!describing) {
         return;
     }
