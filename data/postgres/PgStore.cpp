@@ -370,6 +370,9 @@ QStringList ServerConnection::createTables(const QString& role) {
     for (const QString& statement : createStatements()) {
         pg.executeOnce(statement);
     }
+    for (const QString& statement : nameIndexStatements()) {
+        pg.executeOnce(statement);
+    }
     if (!role.isEmpty()) {
         pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
     }
