@@ -563,8 +563,11 @@ QByteArray PgResult::commandTag() const {
 
 // ---- PgConnection -----------------------------------------------------------
 
-PgConnection::PgConnection(const QString& address, int answerTimeoutMs)
-    : m_answerTimeoutMs(qMax(0, answerTimeoutMs)) {
+PgConnection::PgConnection(const QString& address, int answerTimeoutMs, int lockTimeoutMs,
+                           bool readOnly)
+    : m_lockTimeoutMs(qMax(0, lockTimeoutMs)),
+      m_answerTimeoutMs(qMax(0, answerTimeoutMs)),
+      m_readOnly(readOnly) {
     requireAddress(address);
     for (const auto& d : kDefaults) {
         m_params.keywords << d[0];

@@ -93,7 +93,10 @@ class PgConnection {
     // connection (errc::kConnectionLost); the same time bounds TCP's wait for
     // an acknowledgement (tcp_user_timeout). The connecting itself is
     // bounded by connect_timeout.
-    explicit PgConnection(const QString& address, int answerTimeoutMs = kAnswerTimeoutMs);
+    // LOCKTIMEOUTMS and READONLY are set as setLockTimeoutMs() and
+    // setReadOnly() set them, in the session's one first statement.
+    explicit PgConnection(const QString& address, int answerTimeoutMs = kAnswerTimeoutMs,
+                          int lockTimeoutMs = 750, bool readOnly = false);
     static constexpr int kAnswerTimeoutMs = 30000;
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;

@@ -395,11 +395,9 @@ QString ServerConnection::rightsProblem() {
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs) {
-    auto pg = std::make_unique<PgConnection>(address, answerTimeoutMs);
-    pg->setLockTimeoutMs(lockTimeoutMs);
-    if (access == engine::Access::ReadOnly) {
-        pg->setReadOnly();
-    }
+    // The settings go with the session's first statement: one round trip.
+    auto pg = std::make_unique<PgConnection>(address, answerTimeoutMs, lockTimeoutMs,
+                                             access == engine::Access::ReadOnly);
     return std::make_unique<ServerConnection>(std::move(pg));
 }
 
