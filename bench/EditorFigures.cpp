@@ -19,6 +19,7 @@
 #include "forms/frmMegrendelok.h"
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
+#include "ui/Window.h"
 
 namespace zendor::bench {
 
@@ -62,11 +63,18 @@ void pressDelete(QWidget* list) {
 double withEditorShown(forms::MasterEditor& editor, const std::function<void()>& work) {
     QElapsedTimer timer;
     double shownMs = 0;
-    QTimer::singleShot(0, [&] {
+    // A read that takes a while lets the windows repaint meanwhile, and the
+    // timers run then too: the work waits until the window is up.
+    std::function<void()> whenShown = [&] {
+        if (editor.window() == nullptr || !editor.window()->isVisible()) {
+            QTimer::singleShot(0, whenShown);
+            return;
+        }
         shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         work();
         editor.cmdKilep->click();
-    });
+    };
+    QTimer::singleShot(0, whenShown);
     timer.start();
     editor.Show(nullptr);
     return shownMs;
