@@ -127,8 +127,14 @@ std::pair<double, double> serverStartupMs(const QString& address) {
     ini.open(QIODevice::WriteOnly);
     ini.write(("[Connection]\nServer=" + address + "\n").toUtf8());
     ini.close();
+    // A screen wide enough that start-up shows no resolution warning.
+    QFile screen(dir.filePath("screen.json"));
+    screen.open(QIODevice::WriteOnly);
+    screen.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1280,
+        "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screen.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName());
     env.insert("ZENDOR_EXIT_AFTER_FIRST_PAINT", "1");
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     const auto run = [&env](const QString& path) {
