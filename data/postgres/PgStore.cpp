@@ -66,14 +66,16 @@ class ServerStatement final : public engine::Statement {
     // A record set of one table without an order of its own gets its rows
     // in the order of their whole-number keys, as the file gives a table's
     // rows (its integer key is the row's place), wherever the server keeps a
-    // row it rewrote.
+    // row it rewrote. The rows are put in that order as they are packed
+    // (mostly they come so from the table's scan already); rows handed on
+    // in batches are ordered by the server.
     void orderByKey() {
         QString inner = m_sql.trimmed();
         while (inner.endsWith(';')) {
             inner.chop(1);
         }
         // On a line of its own, past a comment at the statement's end.
-        m_sql = "SELECT * FROM (" + inner + "\n) AS zendor_rows ORDER BY 1";
+        m_orderedSql = "SELECT * FROM (" + inner + "\n) AS zendor_rows ORDER BY 1";
     }
 
     void bind(const QVariantList& params) override {
@@ -88,40 +90,48 @@ class ServerStatement final : public engine::Statement {
         if (rows == nullptr) {
             return m_pg.execute(m_sql, m_params, m_op).changedRows();
         }
+        const bool sortHere = !m_orderedSql.isEmpty() && !rows->batched();
+        const int before = rows->size();
         // Each row packed as it arrives: the result is never held whole.
-        return m_pg.stream(m_sql, m_params, m_op, m_binary,
-                           [rows, n = m_fields](const PgResult& result) {
-                               rows->beginRow();
-                               for (int i = 0; i < n; ++i) {
-                                   switch (result.cell(0, i)) {
-                                       case Cell::Null:
-                                           rows->addNull();
-                                           break;
-                                       case Cell::Integer:
-                                           rows->addInteger(result.integer(0, i));
-                                           break;
-                                       case Cell::Real:
-                                           rows->addReal(result.real(0, i));
-                                           break;
-                                       case Cell::Text: {
-                                           const QByteArrayView t = result.text(0, i);
-                                           rows->addText(t.data(), static_cast<int>(t.size()));
-                                           break;
-                                       }
-                                       case Cell::Blob: {
-                                           const QByteArray b = result.blob(0, i);
-                                           rows->addBlob(b.constData(), static_cast<int>(b.size()));
-                                           break;
-                                       }
-                                   }
-                               }
-                               rows->endRow();
-                           });
+        const qint64 changed =
+            m_pg.stream(sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql, m_params, m_op,
+                        m_binary, [rows, n = m_fields](const PgResult& result) {
+                            rows->beginRow();
+                            for (int i = 0; i < n; ++i) {
+                                switch (result.cell(0, i)) {
+                                    case Cell::Null:
+                                        rows->addNull();
+                                        break;
+                                    case Cell::Integer:
+                                        rows->addInteger(result.integer(0, i));
+                                        break;
+                                    case Cell::Real:
+                                        rows->addReal(result.real(0, i));
+                                        break;
+                                    case Cell::Text: {
+                                        const QByteArrayView t = result.text(0, i);
+                                        rows->addText(t.data(), static_cast<int>(t.size()));
+                                        break;
+                                    }
+                                    case Cell::Blob: {
+                                        const QByteArray b = result.blob(0, i);
+                                        rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                                        break;
+                                    }
+                                }
+                            }
+                            rows->endRow();
+                        });
+        if (sortHere) {
+            rows->orderByFirstInteger(before);
+        }
+        return changed;
     }
 
   private:
     PgConnection& m_pg;
     QString m_sql;
+    QString m_orderedSql;  // in the order of the key, when orderByKey() asked for it
     Operation m_op;
     int m_parameters = 0;
     int m_fields = 0;
