@@ -33,7 +33,8 @@ const Figure* Table::find(const QString& id, int rows) const {
 void Table::print() const {
     std::printf("%-52s %7s %12s %12s %7s\n", "figure", "rows", "median", "engine-only", "ratio");
     printRows(false);
-    if (find("server open", kRowCounts.last()) != nullptr) {
+    if (std::any_of(m_figures.begin(), m_figures.end(),
+                    [](const Figure& f) { return f.id.startsWith("server "); })) {
         std::printf("\n%-52s %7s %12s %12s %7s\n", "the same program on a PostgreSQL server",
                     "rows", "server", "file", "ratio");
         printRows(true);
@@ -115,6 +116,27 @@ void Table::printTargets() const {
             target(QString("one save within 5 ms at p95 (%1 rows)").arg(f.rows), true,
                    f.value <= 5.0, QString("%1 ms").arg(f.value, 0, 'f', 2));
         }
+    }
+    for (const Figure& f : m_figures) {
+        if (f.id.startsWith("server open ") && f.rows == big) {
+            const double ratio = f.value / f.engine;
+            target("server: " + f.name + " within 1.2x the file", true, ratio <= 1.2,
+                   QString("%1x").arg(ratio, 0, 'f', 2));
+        }
+    }
+    if (const Figure* f = find("server open Alapanyag", kBigRows)) {
+        target(QString("server: raw-material editor at %1 rows within 350 ms").arg(kBigRows), true,
+               f->value <= 350.0, QString("%1 ms").arg(f->value, 0, 'f', 2));
+    }
+    if (const Figure* f = find("server startup", 0)) {
+        const double ratio = f->value / f->engine;
+        target("server: start-up within 1.3x the bare window", true, ratio <= 1.3,
+               QString("%1x").arg(ratio, 0, 'f', 2));
+    }
+    if (const Figure* f = find("server memory", kBigRows)) {
+        const double perRow = (f->value - f->engine) * 1024.0 * 1024.0 / f->rows;
+        target("server: memory at most 300 bytes a row above bare", true, perRow <= 300,
+               QString("%1 bytes a row").arg(perRow, 0, 'f', 0));
     }
     if (const Figure* f = find("workbook", big)) {
         target("workbook of every table within 100 MiB (30k rows a table)", true, f->value <= 100.0,

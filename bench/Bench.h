@@ -56,6 +56,8 @@ std::pair<double, double> pairedMedians(int n, const std::function<double()>& pr
 // --- the files measured ---
 // The row counts every table-size figure is measured at.
 inline const QVector<int> kRowCounts = {3000, 30000};
+// The row count of the server's figures at ten times the largest.
+inline constexpr int kBigRows = 300000;
 
 // A prepared database file with ROWS raw materials, packaging materials and
 // finished products, their names in mixed case with accented letters, in no

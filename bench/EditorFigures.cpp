@@ -19,6 +19,7 @@
 #include "forms/frmMegrendelok.h"
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
+#include "ui/Window.h"
 
 namespace zendor::bench {
 
@@ -57,16 +58,49 @@ void pressDelete(QWidget* list) {
 
 }  // namespace
 
+namespace {
+
+// Calls RUN from the event loop once EDITOR's window has been shown.
+class WhenShown final : public QObject {
+  public:
+    WhenShown(forms::MasterEditor& editor, std::function<void()> run)
+        : m_editor(editor), m_run(std::move(run)) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~WhenShown() override { QApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !m_done && m_editor.window() != nullptr &&
+            watched == m_editor.window()) {
+            m_done = true;
+            QTimer::singleShot(0, this, m_run);
+        }
+        return false;
+    }
+
+  private:
+    forms::MasterEditor& m_editor;
+    std::function<void()> m_run;
+    bool m_done = false;
+};
+
+}  // namespace
+
 // Shows EDITOR modally and runs WORK once it is up; WORK's time from the
 // Show call is in the result when timeToShown.
 double withEditorShown(forms::MasterEditor& editor, const std::function<void()>& work) {
     QElapsedTimer timer;
     double shownMs = 0;
-    QTimer::singleShot(0, [&] {
+    // The work runs once the window is up: a read that takes a while lets
+    // the windows repaint meanwhile, and a timer set before the Show would
+    // run then, before the window is there.
+    const auto run = [&] {
         shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         work();
         editor.cmdKilep->click();
-    });
+    };
+    WhenShown shown(editor, run);
     timer.start();
     editor.Show(nullptr);
     return shownMs;
@@ -267,12 +301,15 @@ void saveFigures(Table& table) {
 
 // The peak resident memory of this process with the editor open on the
 // 30,000-row file: run as a child (zendor-bench --memory-child FILE).
-int memoryChild(const QString& path) {
+int memoryChild(const QString& path, const QString& editor) {
     ui::MessageScript quiet;
     const ProgramDatabase db(path);
     forms::ProgramWindows windows;
     long peak = 0;
-    withEditorShown(windows.alapanyagok(), [&] {
+    forms::MasterEditor& shown = editor == "product"
+                                     ? static_cast<forms::MasterEditor&>(windows.kesztermekek())
+                                     : windows.alapanyagok();
+    withEditorShown(shown, [&] {
         QApplication::processEvents();
         peak = peakResidentKiB();
     });

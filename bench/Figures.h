@@ -42,8 +42,9 @@ double timedShow(
 std::pair<double, double> openAgainst(forms::Form& form, int rows,
                                       const std::function<void()>& engine);
 
-// The child process of memoryFigures.
-int memoryChild(const QString& path);
+// The child process of memoryFigures (the raw-material editor) and of
+// serverFigures (EDITOR "product": the product editor).
+int memoryChild(const QString& path, const QString& editor = QString());
 // A child process of serverFigures: saves COUNT raw materials into DATABASE.
 int saveChild(const QString& database, int count);
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -19,6 +20,10 @@
 #include "data/Transaction.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBeszallitok.h"
+#include "forms/frmCsomagolo.h"
+#include "forms/frmKesztermekek.h"
+#include "forms/frmMegrendelok.h"
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
 
@@ -72,18 +77,111 @@ class BenchServer {
     int m_databases = 0;
 };
 
-// Opening the raw-material editor on DATABASE, median of RUNS after a warm one.
-double editorOpenMs(const QString& database, int runs) {
+using EditorOf = forms::MasterEditor& (*)(forms::ProgramWindows&);
+
+forms::MasterEditor& rawMaterials(forms::ProgramWindows& w) {
+    return w.alapanyagok();
+}
+
+const struct {
+    const char* table;
+    const char* title;
+    EditorOf editor;
+} kEditors[] = {
+    {"Csomagoló", "packaging",
+     [](forms::ProgramWindows& w) -> forms::MasterEditor& { return w.csomagolo(); }},
+    {"Alapanyag", "raw-material", rawMaterials},
+    {"Késztermék", "product",
+     [](forms::ProgramWindows& w) -> forms::MasterEditor& { return w.kesztermekek(); }},
+    {"Beszállítók", "supplier",
+     [](forms::ProgramWindows& w) -> forms::MasterEditor& { return w.beszallitok(); }},
+    {"Megrendelők", "customer",
+     [](forms::ProgramWindows& w) -> forms::MasterEditor& { return w.megrendelok(); }},
+};
+
+// Opening an editor on the server and on the file, RUNS times each,
+// alternating, after a warm one on each: the two medians.
+std::pair<double, double> editorOpenMs(const QString& server, const QString& file, int runs,
+                                       EditorOf editorOf) {
     ui::MessageScript quiet;
-    const ProgramDatabase program(database);
-    forms::ProgramWindows windows;
-    forms::MasterEditor& editor = windows.alapanyagok();
-    withEditorShown(editor, [] {});
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        times << withEditorShown(editor, [] {});
+    QVector<double> onServer, onFile;
+    for (int i = 0; i <= runs; ++i) {
+        for (const QString& database : {server, file}) {
+            const ProgramDatabase program(database);
+            forms::ProgramWindows windows;
+            forms::MasterEditor& editor = editorOf(windows);
+            if (i == 0) {
+                withEditorShown(editor, [] {});
+                continue;
+            }
+            (database == server ? onServer : onFile) << withEditorShown(editor, [] {});
+        }
     }
-    return median(times);
+    return {median(onServer), median(onFile)};
+}
+
+// The program from exec to its main window's first paint, with a zendor.ini
+// beside it naming ADDRESS as its server, against the bare Qt program.
+std::pair<double, double> serverStartupMs(const QString& address) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("zendor");
+    QFile::copy(ZENDOR_PROGRAM, program);
+    QFile::setPermissions(program, QFile::permissions(ZENDOR_PROGRAM));
+    QFile ini(dir.filePath("zendor.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(("[Connection]\nServer=" + address + "\n").toUtf8());
+    ini.close();
+    // A screen wide enough that start-up shows no resolution warning.
+    QFile screen(dir.filePath("screen.json"));
+    screen.open(QIODevice::WriteOnly);
+    screen.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1280,
+        "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screen.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName());
+    env.insert("ZENDOR_EXIT_AFTER_FIRST_PAINT", "1");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    const auto run = [&env](const QString& path) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(path, {});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            qFatal("%s did not end after its first paint: %s", qPrintable(path),
+                   process.readAllStandardError().constData());
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    };
+    run(program);
+    run(ZENDOR_BARE_WINDOW);
+    return pairedMedians(
+        21, [&] { return run(program); }, [&] { return run(ZENDOR_BARE_WINDOW); });
+}
+
+// The peak resident memory (KiB) of a child with the product editor open
+// on DATABASE (zendor-bench --memory-child DATABASE product).
+double productEditorPeakKiB(const QString& database) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {"--memory-child", database, "product"});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        qFatal("the memory child failed");
+    }
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+double bareWindowPeakKiB() {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZENDOR_EXIT_AFTER_FIRST_PAINT", "1");
+    p.setProcessEnvironment(env);
+    p.start(ZENDOR_BARE_WINDOW, {"--memory"});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput().trimmed().toDouble();
 }
 
 double saveMs(const QString& database, int firstName, int count) {
@@ -115,8 +213,15 @@ void serverFigures(Table& table) {
     const int rows = kRowCounts.last();
     BenchFile& file = benchFile(rows);
     BenchServer server;
-    table.add({"server open", "open the raw-material editor", rows,
-               editorOpenMs(server.copyOf(file.path()), 9), editorOpenMs(file.path(), 9)});
+    const QString copy = server.copyOf(file.path());
+    for (const auto& e : kEditors) {
+        const auto [onServer, onFile] = editorOpenMs(copy, file.path(), 9, e.editor);
+        table.add({QString("server open ") + e.table, QString("open the %1 editor").arg(e.title),
+                   rows, onServer, onFile});
+    }
+    const auto [startup, bare] = serverStartupMs(copy);
+    table.add({"server startup", "start-up to the first paint (file: the bare window)", 0, startup,
+               bare});
     table.add({"server save", "save one new raw material (median of 1,000)", rows,
                saveMs(server.copyOf(file.path()), rows + 1, kSaves),
                saveMs(file.copy(), rows + 1, kSaves)});
@@ -124,6 +229,13 @@ void serverFigures(Table& table) {
                twoProgramsMs(server.copyOf(file.path()), kSaves),
                twoProgramsMs(file.copy(), kSaves)});
     serverPostingFigure(table, server.copyOf(ledgerFile(rows)));
+    BenchFile& bigFile = benchFile(kBigRows);
+    const QString bigCopy = server.copyOf(bigFile.path());
+    const auto [bigServer, bigOnFile] = editorOpenMs(bigCopy, bigFile.path(), 9, rawMaterials);
+    table.add(
+        {"server open Alapanyag", "open the raw-material editor", kBigRows, bigServer, bigOnFile});
+    table.add({"server memory", "peak resident memory, product editor open (file: bare)", kBigRows,
+               productEditorPeakKiB(bigCopy) / 1024.0, bareWindowPeakKiB() / 1024.0, "MiB"});
 }
 
 // A save the other program's lock refused is tried again, as the user

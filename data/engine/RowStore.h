@@ -92,6 +92,17 @@ class RowStore {
         m_batch = batch;
         m_full = std::move(full);
     }
+    // True while rows are handed on in batches (onFull).
+    bool batched() const { return static_cast<bool>(m_full); }
+    // Puts the rows from FROM on in the order of their first field, an
+    // integer in every row; rows already in that order cost one pass.
+    void orderByFirstInteger(int from) {
+        const auto before = [](const char* a, const char* b) { return integer(a) < integer(b); };
+        const auto first = m_rows.begin() + from;
+        if (!std::is_sorted(first, m_rows.end(), before)) {
+            std::stable_sort(first, m_rows.end(), before);
+        }
+    }
     // Puts the last row in place of row AT (AT < size() - 1).
     void moveLastTo(int at) {
         m_rows[at] = m_rows.back();

@@ -26,6 +26,7 @@ namespace zendor::data::postgres {
     X(PQdb)                       \
     X(PQerrorMessage)             \
     X(PQescapeIdentifier)         \
+    X(PQfformat)                  \
     X(PQfinish)                   \
     X(PQfname)                    \
     X(PQfreeCancel)               \
@@ -55,6 +56,7 @@ namespace zendor::data::postgres {
     X(PQsendQueryPrepared)        \
     X(PQserverVersion)            \
     X(PQsetErrorVerbosity)        \
+    X(PQsetSingleRowMode)         \
     X(PQsocket)                   \
     X(PQstatus)                   \
     X(PQunescapeBytea)            \
@@ -92,6 +94,7 @@ const Libpq& libpq();
 #define PQdb(...) ::zendor::data::postgres::libpq().PQdb(__VA_ARGS__)
 #define PQerrorMessage(...) ::zendor::data::postgres::libpq().PQerrorMessage(__VA_ARGS__)
 #define PQescapeIdentifier(...) ::zendor::data::postgres::libpq().PQescapeIdentifier(__VA_ARGS__)
+#define PQfformat(...) ::zendor::data::postgres::libpq().PQfformat(__VA_ARGS__)
 #define PQfinish(...) ::zendor::data::postgres::libpq().PQfinish(__VA_ARGS__)
 #define PQfname(...) ::zendor::data::postgres::libpq().PQfname(__VA_ARGS__)
 #define PQfreeCancel(...) ::zendor::data::postgres::libpq().PQfreeCancel(__VA_ARGS__)
@@ -122,6 +125,7 @@ const Libpq& libpq();
 #define PQsendQueryPrepared(...) ::zendor::data::postgres::libpq().PQsendQueryPrepared(__VA_ARGS__)
 #define PQserverVersion(...) ::zendor::data::postgres::libpq().PQserverVersion(__VA_ARGS__)
 #define PQsetErrorVerbosity(...) ::zendor::data::postgres::libpq().PQsetErrorVerbosity(__VA_ARGS__)
+#define PQsetSingleRowMode(...) ::zendor::data::postgres::libpq().PQsetSingleRowMode(__VA_ARGS__)
 #define PQsocket(...) ::zendor::data::postgres::libpq().PQsocket(__VA_ARGS__)
 #define PQstatus(...) ::zendor::data::postgres::libpq().PQstatus(__VA_ARGS__)
 #define PQunescapeBytea(...) ::zendor::data::postgres::libpq().PQunescapeBytea(__VA_ARGS__)

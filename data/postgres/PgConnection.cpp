@@ -11,9 +11,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <QtEndian>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <thread>
 
 #include "data/engine/Engine.h"
@@ -31,12 +34,21 @@ enum : Oid {
     kBytea = 17,
     kInt8 = 20,
     kInt2 = 21,
+    kName = 19,
     kInt4 = 23,
+    kText = 25,
     kOid = 26,
     kFloat4 = 700,
     kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
     kNumeric = 1700,
 };
+
+template <class T>
+T bigEndian(const char* bytes) {
+    return qFromBigEndian<T>(bytes);
+}
 
 // Settings the connection has unless the address says otherwise: a server
 // that does not answer is given up after a while, and a connection whose
@@ -408,6 +420,30 @@ int PgResult::columnTablePosition(int column) const {
     return PQftablecol(m_result.get(), column);
 }
 
+unsigned PgResult::columnType(int column) const {
+    return PQftype(m_result.get(), column);
+}
+
+bool PgResult::readsAsBytes(unsigned type) {
+    switch (type) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+        case kFloat4:
+        case kFloat8:
+        case kBytea:
+        case kName:
+        case kText:
+        case kBpchar:
+        case kVarchar:
+            return true;
+        default:
+            return false;
+    }
+}
+
 Cell PgResult::cell(int row, int column) const {
     if (PQgetisnull(m_result.get(), row, column)) {
         return Cell::Null;
@@ -439,6 +475,20 @@ Cell PgResult::cell(int row, int column) const {
 
 qint64 PgResult::integer(int row, int column) const {
     const QByteArrayView t = text(row, column);
+    if (PQfformat(m_result.get(), column) == 1) {
+        switch (PQftype(m_result.get(), column)) {
+            case kBool:
+                return t[0] != 0 ? 1 : 0;
+            case kInt2:
+                return bigEndian<qint16>(t.data());
+            case kInt4:
+                return bigEndian<qint32>(t.data());
+            case kOid:
+                return bigEndian<quint32>(t.data());
+            default:
+                return bigEndian<qint64>(t.data());
+        }
+    }
     if (PQftype(m_result.get(), column) == kBool) {
         return t == "t" ? 1 : 0;
     }
@@ -449,6 +499,18 @@ qint64 PgResult::integer(int row, int column) const {
 
 double PgResult::real(int row, int column) const {
     const QByteArrayView t = text(row, column);
+    if (PQfformat(m_result.get(), column) == 1) {
+        if (PQftype(m_result.get(), column) == kFloat4) {
+            const quint32 bits = bigEndian<quint32>(t.data());
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return f;
+        }
+        const quint64 bits = bigEndian<quint64>(t.data());
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
     // from_chars reads the server's "NaN", "Infinity" and "-Infinity" too,
     // and never looks at the locale.
     double d = 0;
@@ -462,6 +524,10 @@ QByteArrayView PgResult::text(int row, int column) const {
 }
 
 QByteArray PgResult::blob(int row, int column) const {
+    if (PQfformat(m_result.get(), column) == 1) {
+        const QByteArrayView b = text(row, column);
+        return QByteArray(b.data(), b.size());
+    }
     size_t length = 0;
     unsigned char* bytes = PQunescapeBytea(
         reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.get(), row, column)), &length);
@@ -497,8 +563,11 @@ QByteArray PgResult::commandTag() const {
 
 // ---- PgConnection -----------------------------------------------------------
 
-PgConnection::PgConnection(const QString& address, int answerTimeoutMs)
-    : m_answerTimeoutMs(qMax(0, answerTimeoutMs)) {
+PgConnection::PgConnection(const QString& address, int answerTimeoutMs, int lockTimeoutMs,
+                           bool readOnly)
+    : m_lockTimeoutMs(qMax(0, lockTimeoutMs)),
+      m_answerTimeoutMs(qMax(0, answerTimeoutMs)),
+      m_readOnly(readOnly) {
     requireAddress(address);
     for (const auto& d : kDefaults) {
         m_params.keywords << d[0];
@@ -663,41 +732,55 @@ void PgConnection::abandon() {
 // in the middle of a statement or after it. An answer that comes at once
 // runs nothing else. A server that sends nothing for the answer's deadline
 // is given up (abandon()).
-pg_result* PgConnection::await(int sent, Operation op) {
-    if (sent == 0) {
-        return nullptr;  // check() reads the connection's own message
+// The clocks and the dropped input of one wait for a command's results.
+struct PgConnection::Waiting {
+    Waiting() : gui(inGuiThread()) {
+        waiting.start();
+        silent.start();
     }
-    const bool gui = inGuiThread();
+    void finish() {
+        if (dropped) {
+            dropped->finish();
+            dropped.reset();
+        }
+    }
+    bool gui;
     QElapsedTimer waiting;
-    waiting.start();
     QElapsedTimer silent;  // since the server last sent anything
-    silent.start();
     std::optional<InputDropped> dropped;
+};
+
+// Until libpq holds the next result (or the connection is gone).
+void PgConnection::waitWhileBusy(Waiting& w, Operation op) {
     while (PQisBusy(m_conn) != 0) {
         pollfd p{PQsocket(m_conn), POLLIN, 0};
-        if (poll(&p, 1, gui ? 10 : 1000) > 0) {
-            silent.restart();
+        if (poll(&p, 1, w.gui ? 10 : 1000) > 0) {
+            w.silent.restart();
         }
         if (PQconsumeInput(m_conn) == 0) {
             break;  // the connection is gone: PQgetResult says so
         }
-        if (m_answerTimeoutMs > 0 && silent.elapsed() >= m_answerTimeoutMs && PQisBusy(m_conn)) {
+        if (m_answerTimeoutMs > 0 && w.silent.elapsed() >= m_answerTimeoutMs && PQisBusy(m_conn)) {
             abandon();
-            if (dropped) {
-                dropped->finish();
-            }
+            w.finish();
             throw noAnswer(qMax(1, (m_answerTimeoutMs + 500) / 1000), interruptedBy(op));
         }
-        if (gui && waiting.elapsed() >= kRepaintAfterMs) {
-            if (!dropped) {
-                dropped.emplace();
+        if (w.gui && w.waiting.elapsed() >= kRepaintAfterMs) {
+            if (!w.dropped) {
+                w.dropped.emplace();
             }
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         }
     }
-    if (dropped) {
-        dropped->finish();
+}
+
+pg_result* PgConnection::await(int sent, Operation op) {
+    if (sent == 0) {
+        return nullptr;  // check() reads the connection's own message
     }
+    Waiting w;
+    waitWhileBusy(w, op);
+    w.finish();
     // One command, one result; an error wins over what follows it.
     PGresult* kept = nullptr;
     while (PGresult* next = PQgetResult(m_conn)) {
@@ -788,6 +871,62 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
                  op);
 }
 
+qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Operation op,
+                            bool binary, const RowSink& row) {
+    requireUsable(op);
+    const Prepared& p = prepared(sql, op);
+    if (p.parameters != params.size()) {
+        throw engine::parameterCountError(p.parameters, params.size());
+    }
+    const Bound bound(params);
+    const int sent = PQsendQueryPrepared(m_conn, p.name.constData(), bound.count(), bound.values(),
+                                         bound.lengths(), bound.formats(), binary ? 1 : 0);
+    if (sent == 0) {
+        return check(nullptr, op).changedRows();
+    }
+    PQsetSingleRowMode(m_conn);
+    // The rows one by one, then the command's end; an error wins over what
+    // follows it, and once a row's handling failed the rest is only read off.
+    Waiting w;
+    PGresult* kept = nullptr;
+    std::exception_ptr failed;
+    for (;;) {
+        try {
+            waitWhileBusy(w, op);
+        } catch (...) {
+            PQclear(kept);
+            throw;
+        }
+        PGresult* next = PQgetResult(m_conn);
+        if (next == nullptr) {
+            break;
+        }
+        if (PQresultStatus(next) == PGRES_SINGLE_TUPLE) {
+            const PgResult one(next);
+            if (!failed && kept == nullptr) {
+                try {
+                    row(one);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            continue;
+        }
+        if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(kept);
+        kept = next;
+    }
+    w.finish();
+    if (failed) {
+        PQclear(kept);
+        std::rethrow_exception(failed);
+    }
+    return check(kept, op).changedRows();
+}
+
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {
     const Prepared& p = prepared(sql, op);
     if (!p.shape) {
@@ -796,6 +935,7 @@ const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op)
         shape.parameters = p.parameters;
         for (int i = 0; i < d.columnCount(); ++i) {
             shape.names << d.columnName(i);
+            shape.types << d.columnType(i);
             shape.tables << d.columnTable(i);
             shape.positions << d.columnTablePosition(i);
         }

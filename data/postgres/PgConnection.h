@@ -37,7 +37,9 @@ bool readsAsAddress(const QString& text);
 enum class Cell { Null, Integer, Real, Text, Blob };
 
 // A statement's result as libpq holds it, every value in the server's text
-// form (exact for doubles: the session asks for the shortest exact digits).
+// form (exact for doubles: the session asks for the shortest exact digits),
+// or, for a result asked for in binary, numbers in network byte order and
+// texts and bytes as they are.
 class PgResult {
   public:
     explicit PgResult(pg_result* result = nullptr);
@@ -51,6 +53,11 @@ class PgResult {
     // and its position there (1-based; 0 for an expression).
     unsigned columnTable(int column) const;
     int columnTablePosition(int column) const;
+    // The OID of the column's type.
+    unsigned columnType(int column) const;
+    // True when a column of the type TYPE can travel in binary and be read
+    // here: the integers, the doubles, the texts and bytea (no numeric).
+    static bool readsAsBytes(unsigned type);
 
     Cell cell(int row, int column) const;
     qint64 integer(int row, int column) const;
@@ -86,7 +93,10 @@ class PgConnection {
     // connection (errc::kConnectionLost); the same time bounds TCP's wait for
     // an acknowledgement (tcp_user_timeout). The connecting itself is
     // bounded by connect_timeout.
-    explicit PgConnection(const QString& address, int answerTimeoutMs = kAnswerTimeoutMs);
+    // LOCKTIMEOUTMS and READONLY are set as setLockTimeoutMs() and
+    // setReadOnly() set them, in the session's one first statement.
+    explicit PgConnection(const QString& address, int answerTimeoutMs = kAnswerTimeoutMs,
+                          int lockTimeoutMs = 750, bool readOnly = false);
     static constexpr int kAnswerTimeoutMs = 30000;
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
@@ -109,10 +119,19 @@ class PgConnection {
     struct Shape {
         int parameters = 0;
         QStringList names;
+        QVector<unsigned> types;  // each field's type OID
         QVector<unsigned> tables;
         QVector<int> positions;
     };
     const Shape& shape(const QString& sql, Operation op = Operation::Read);
+    // Runs SQL as execute() does and hands each row to ROW as it arrives, a
+    // result of one row, so that a long result is never held whole; BINARY
+    // asks for the values in binary (every field's type must read so, see
+    // PgResult::readsAsBytes). A failure after some rows came throws as
+    // execute() does. Gives the rows the command changed.
+    using RowSink = std::function<void(const PgResult&)>;
+    qint64 stream(const QString& sql, const QVariantList& params, Operation op, bool binary,
+                  const RowSink& row);
     // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
     // every table it reads and every subquery, whatever the parameters.
     // Asked for once while the statement stays prepared, as its shape is.
@@ -164,6 +183,8 @@ class PgConnection {
     };
     const Prepared& prepared(const QString& sql, Operation op);
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
+    struct Waiting;
+    void waitWhileBusy(Waiting& waiting, Operation op);
     pg_result* await(int sent, Operation op);
     PgResult check(pg_result* result, Operation op);
     void requireUsable(Operation op);

@@ -94,6 +94,21 @@ QStringList createStatements() {
     return statements;
 }
 
+QStringList nameIndexStatements() {
+    QStringList statements;
+    for (const TableDef& t : schemaTables()) {
+        for (const ColumnDef& c : t.columns) {
+            if (c.type.contains("COLLATE NOCASE")) {
+                statements << QString("CREATE INDEX %1 ON %2 (%3, %4)")
+                                  .arg(quotedName(foldedName(t.name) + '_' + foldedName(c.name)),
+                                       quotedName(t.name), quotedName(c.name),
+                                       quotedName(t.columns[0].name));
+            }
+        }
+    }
+    return statements;
+}
+
 QString grantStatement(const QString& quotedRole) {
     QStringList tables;
     for (const TableDef& t : schemaTables()) {

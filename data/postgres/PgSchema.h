@@ -34,6 +34,12 @@ QString spelled(const QString& table, const QString& column = QString());
 // every name folded (foldedName) and quoted.
 QStringList createStatements();
 
+// The statements that create an index on each name column (in the
+// Hungarian collation, the key after it), so that "order by" a name reads
+// the index instead of sorting every row, names equal but for case in key
+// order. The file keeps no such index: its collation is the program's own.
+QStringList nameIndexStatements();
+
 // The statement that gives ROLE (a name quoted by
 // PgConnection::quotedIdentifier: GRANT takes no parameter) SELECT, INSERT,
 // UPDATE and DELETE on the ten tables, and nothing else.

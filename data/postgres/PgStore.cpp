@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 #include "data/LedgerSchema.h"
 #include "data/engine/RowStore.h"
@@ -67,14 +68,16 @@ class ServerStatement final : public engine::Statement {
     // A record set of one table without an order of its own gets its rows
     // in the order of their whole-number keys, as the file gives a table's
     // rows (its integer key is the row's place), wherever the server keeps a
-    // row it rewrote.
+    // row it rewrote. The rows are put in that order as they are packed
+    // (mostly they come so from the table's scan already); rows handed on
+    // in batches are ordered by the server.
     void orderByKey() {
         QString inner = m_sql.trimmed();
         while (inner.endsWith(';')) {
             inner.chop(1);
         }
         // On a line of its own, past a comment at the statement's end.
-        m_sql = "SELECT * FROM (" + inner + "\n) AS zendor_rows ORDER BY 1";
+        m_orderedSql = "SELECT * FROM (" + inner + "\n) AS zendor_rows ORDER BY 1";
     }
 
     void bind(const QVariantList& params) override {
@@ -86,46 +89,55 @@ class ServerStatement final : public engine::Statement {
 
   protected:
     qint64 execute(engine::RowStore* rows) override {
-        const PgResult result = m_pg.execute(m_sql, m_params, m_op);
-        if (rows != nullptr) {
-            const int n = result.columnCount();
-            for (int r = 0; r < result.rowCount(); ++r) {
-                rows->beginRow();
-                for (int i = 0; i < n; ++i) {
-                    switch (result.cell(r, i)) {
-                        case Cell::Null:
-                            rows->addNull();
-                            break;
-                        case Cell::Integer:
-                            rows->addInteger(result.integer(r, i));
-                            break;
-                        case Cell::Real:
-                            rows->addReal(result.real(r, i));
-                            break;
-                        case Cell::Text: {
-                            const QByteArrayView t = result.text(r, i);
-                            rows->addText(t.data(), static_cast<int>(t.size()));
-                            break;
-                        }
-                        case Cell::Blob: {
-                            const QByteArray b = result.blob(r, i);
-                            rows->addBlob(b.constData(), static_cast<int>(b.size()));
-                            break;
-                        }
-                    }
-                }
-                rows->endRow();
-            }
+        if (rows == nullptr) {
+            return m_pg.execute(m_sql, m_params, m_op).changedRows();
         }
-        return result.changedRows();
+        const bool sortHere = !m_orderedSql.isEmpty() && !rows->batched();
+        const int before = rows->size();
+        // Each row packed as it arrives: the result is never held whole.
+        const qint64 changed =
+            m_pg.stream(sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql, m_params, m_op,
+                        m_binary, [rows, n = m_fields](const PgResult& result) {
+                            rows->beginRow();
+                            for (int i = 0; i < n; ++i) {
+                                switch (result.cell(0, i)) {
+                                    case Cell::Null:
+                                        rows->addNull();
+                                        break;
+                                    case Cell::Integer:
+                                        rows->addInteger(result.integer(0, i));
+                                        break;
+                                    case Cell::Real:
+                                        rows->addReal(result.real(0, i));
+                                        break;
+                                    case Cell::Text: {
+                                        const QByteArrayView t = result.text(0, i);
+                                        rows->addText(t.data(), static_cast<int>(t.size()));
+                                        break;
+                                    }
+                                    case Cell::Blob: {
+                                        const QByteArray b = result.blob(0, i);
+                                        rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                                        break;
+                                    }
+                                }
+                            }
+                            rows->endRow();
+                        });
+        if (sortHere) {
+            rows->orderByFirstInteger(before);
+        }
+        return changed;
     }
 
   private:
     PgConnection& m_pg;
     QString m_sql;
+    QString m_orderedSql;  // in the order of the key, when orderByKey() asked for it
     Operation m_op;
     int m_parameters = 0;
     int m_fields = 0;
+    bool m_binary = false;  // every field's type reads in binary
     QVariantList m_params;
 };
 
@@ -259,6 +271,9 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     const PgConnection::Shape& shape = pg.shape(sql, describing ? Operation::Read : op);
     m_parameters = shape.parameters;
     m_fields = static_cast<int>(shape.names.size());
+    // Numbers in binary: neither side writes or parses them as text, and a
+    // double travels exactly as it is.
+    m_binary = std::all_of(shape.types.begin(), shape.types.end(), PgResult::readsAsBytes);
     if (!describing) {
         return;
     }
@@ -368,6 +383,9 @@ QStringList ServerConnection::createTables(const QString& role) {
     for (const QString& statement : createStatements()) {
         pg.executeOnce(statement);
     }
+    for (const QString& statement : nameIndexStatements()) {
+        pg.executeOnce(statement);
+    }
     if (!role.isEmpty()) {
         pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
     }
@@ -409,11 +427,9 @@ QString ServerConnection::rightsProblem() {
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs) {
-    auto pg = std::make_unique<PgConnection>(address, answerTimeoutMs);
-    pg->setLockTimeoutMs(lockTimeoutMs);
-    if (access == engine::Access::ReadOnly) {
-        pg->setReadOnly();
-    }
+    // The settings go with the session's first statement: one round trip.
+    auto pg = std::make_unique<PgConnection>(address, answerTimeoutMs, lockTimeoutMs,
+                                             access == engine::Access::ReadOnly);
     return std::make_unique<ServerConnection>(std::move(pg));
 }
 
