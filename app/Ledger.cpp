@@ -43,18 +43,6 @@ const ItemTable& itemTable(ItemKind kind) {
 const char* const kTypeCodes[] = {"BE", "GY", "LE", "KO", "NY"};
 const char* const kKindCodes[] = {"A", "C", "K"};
 
-// Runs F in the caller's write transaction, or in one of its own.
-template <class F>
-auto inWrite(data::Database& db, F f) {
-    if (db.inTransaction()) {
-        return f();
-    }
-    data::Transaction transaction(db);
-    auto result = f();
-    transaction.commit();
-    return result;
-}
-
 qint32 newKey(data::Database& db, const QString& seqKey) {
     const qint32 key = db.takeNextKey(seqKey);
     if (key == 0) {

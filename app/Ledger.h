@@ -21,9 +21,8 @@
 #include <optional>
 #include <stdexcept>
 
-namespace zendor::data {
-class Database;
-}
+#include "data/Database.h"
+#include "data/Transaction.h"
 
 namespace zendor::app::ledger {
 
@@ -99,6 +98,20 @@ class Refused : public std::runtime_error {
   private:
     QString m_message;
 };
+
+// Runs F in the caller's write transaction, or in one of its own: a
+// posting may be one step of a larger write (a draft saved as read, then
+// posted).
+template <class F>
+auto inWrite(data::Database& db, F f) {
+    if (db.inTransaction()) {
+        return f();
+    }
+    data::Transaction transaction(db);
+    auto result = f();
+    transaction.commit();
+    return result;
+}
 
 // True when DB holds the ledger's tables (a database made before them lacks
 // them until `zendor-db upgrade`).

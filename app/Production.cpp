@@ -13,23 +13,13 @@
 
 namespace zendor::app::production {
 
+using ledger::inWrite;
 using ledger::ItemKind;
 using ledger::Refused;
 
 namespace {
 
 constexpr double kTolerance = 1e-9;
-
-template <class F>
-auto inWrite(data::Database& db, F f) {
-    if (db.inTransaction()) {
-        return f();
-    }
-    data::Transaction transaction(db);
-    auto result = f();
-    transaction.commit();
-    return result;
-}
 
 struct ItemTable {
     const char* table;

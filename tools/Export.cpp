@@ -268,10 +268,21 @@ QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle
                             "munkafüzetbe kérhető: --out NÉV.xlsx",
                         2);
     }
+    return csvOfTable(
+        [&](const std::function<void(const ExportTable&)>& table) {
+            readExports(path, what, table);
+        },
+        style);
+}
+
+QByteArray csvOfTable(
+    const std::function<void(const std::function<void(const ExportTable&)>&)>& read,
+    const NumberStyle& style) {
     QStringList headings;
     QList<QStringList> records;
-    readExports(path, what, [&](const ExportTable& t) {
+    read([&](const ExportTable& t) {
         headings = t.headings;
+        records.clear();
         t.readRows([&](const QVariantList& values, bool) {
             QStringList record;
             for (const QVariant& value : values) {

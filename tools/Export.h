@@ -42,6 +42,12 @@ struct ExportTable {
 void readExports(const QString& path, const QString& what,
                  const std::function<void(const ExportTable&)>& table);
 
+// The CSV of the table READ hands over (the last, where it hands several),
+// each value in STYLE.
+QByteArray csvOfTable(
+    const std::function<void(const std::function<void(const ExportTable&)>&)>& read,
+    const NumberStyle& style);
+
 // The CSV of one export. Refuses kAllExports, which only a workbook holds.
 QByteArray exportCsv(const QString& path, const QString& what, const NumberStyle& style);
 

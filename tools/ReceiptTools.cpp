@@ -121,19 +121,11 @@ ReceiptPeriod receiptPeriod(const QString& from, const QString& to) {
 
 QByteArray receiptExportCsv(const QString& path, const QString& what, const ReceiptPeriod& period,
                             const NumberStyle& style) {
-    QStringList headings;
-    QList<QStringList> records;
-    readStatement(path, what, period, [&](const ExportTable& t) {
-        headings = t.headings;
-        t.readRows([&](const QVariantList& values, bool) {
-            QStringList record;
-            for (const QVariant& value : values) {
-                record << style.cell(value);
-            }
-            records << record;
-        });
-    });
-    return csvDocument(headings, records);
+    return csvOfTable(
+        [&](const std::function<void(const ExportTable&)>& table) {
+            readStatement(path, what, period, table);
+        },
+        style);
 }
 
 void writeReceiptWorkbook(const QString& out, const QString& path, const QString& what,

@@ -7,10 +7,12 @@
 #include "data/Database.h"
 #include "data/FaultInjection.h"
 #include "data/LedgerSchema.h"
+#include "tests/app/Workstation.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zendor;
 using namespace zendor::app;
+using zendor::test::Workstation;
 
 namespace {
 
@@ -20,50 +22,6 @@ std::unique_ptr<data::Database> openStore(const QString& database) {
 
 // A database with two raw materials, a packaging material and a product,
 // every stock 0: a ledger that starts empty.
-// Another workstation posting on the database: zendor-ledger-child, a
-// process of its own, ready once started; go() lets it post.
-class Workstation {
-  public:
-    Workstation(const QString& database, const QStringList& args) {
-        m_process.start(LEDGER_CHILD_PATH, QStringList{database} + args);
-        EXPECT_EQ(line(), "ready");
-    }
-    ~Workstation() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    void go() {
-        m_process.write("go\n");
-        m_process.waitForBytesWritten(5000);
-    }
-    // The next line it prints; empty when it prints none within 30 s.
-    QString line() {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30000)) {
-                return {};
-            }
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    // The lines it prints until it ends, and its exit code.
-    QStringList finish(int* exitCode) {
-        EXPECT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000));
-        QStringList lines;
-        for (const QByteArray& l : m_process.readAllStandardOutput().split('\n')) {
-            if (!l.trimmed().isEmpty()) {
-                lines << QString::fromUtf8(l.trimmed());
-            }
-        }
-        *exitCode = m_process.exitCode();
-        return lines;
-    }
-
-  private:
-    QProcess m_process;
-};
-
 class LedgerTest : public ::testing::Test {
   public:
     test::TempDir dir;

@@ -8,55 +8,15 @@
 #include "app/Production.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
+#include "tests/app/Workstation.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zendor;
 using namespace zendor::app;
 using ledger::ItemKind;
+using zendor::test::Workstation;
 
 namespace {
-
-// Another workstation producing: zendor-ledger-child, ready once its draft
-// is saved; go() lets it post.
-class Workstation {
-  public:
-    Workstation(const QString& database, const QStringList& args) {
-        m_process.start(LEDGER_CHILD_PATH, QStringList{database} + args);
-        EXPECT_EQ(line(), "ready");
-    }
-    ~Workstation() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    void go() {
-        m_process.write("go\n");
-        m_process.waitForBytesWritten(5000);
-    }
-    QString line() {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30000)) {
-                return {};
-            }
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QStringList finish(int* exitCode) {
-        EXPECT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000));
-        QStringList lines;
-        for (const QByteArray& l : m_process.readAllStandardOutput().split('\n')) {
-            if (!l.trimmed().isEmpty()) {
-                lines << QString::fromUtf8(l.trimmed());
-            }
-        }
-        *exitCode = m_process.exitCode();
-        return lines;
-    }
-
-  private:
-    QProcess m_process;
-};
 
 // Bread: per 1000 boxes 250 kg of flour, 20 kg of sugar and 1000 boxes.
 class ProductionTest : public ::testing::Test {

@@ -24,12 +24,7 @@ int runExport(const Arguments& given) {
         refuseExisting(out);
     }
     if (isWorkbookPath(out)) {
-        if (given.flag("--decimal-point")) {
-            throw ToolError(
-                "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
-                "táblázatkezelő a saját beállítása szerint mutatja.",
-                2);
-        }
+        refuseDecimalPointInWorkbook(given);
         writeWorkbook(out, given.at(0), given.at(1));
         print(stderr, "Elkészült: " + shown(out));
         return 0;

@@ -57,4 +57,13 @@ NumberStyle numberStyle(const Arguments& given) {
     return style;
 }
 
+void refuseDecimalPointInWorkbook(const Arguments& given) {
+    if (given.flag("--decimal-point")) {
+        throw ToolError(
+            "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
+            "táblázatkezelő a saját beállítása szerint mutatja.",
+            2);
+    }
+}
+
 }  // namespace zendor::tools

@@ -44,4 +44,8 @@ bool grantFits(const Arguments& given, const QString& target);
 // The decimal comma, or the point after --decimal-point.
 NumberStyle numberStyle(const Arguments& given);
 
+// Refuses (ToolError, exit 2) --decimal-point beside a workbook, whose numbers
+// the spreadsheet shows in its own style.
+void refuseDecimalPointInWorkbook(const Arguments& given);
+
 }  // namespace zendor::tools

@@ -16,12 +16,7 @@ int runReceiptExport(const Arguments& given) {
     }
     const ReceiptPeriod period = receiptPeriod(given.value("--from"), given.value("--to"));
     if (isWorkbookPath(out)) {
-        if (given.flag("--decimal-point")) {
-            throw ToolError(
-                "A --decimal-point csak a CSV-re vonatkozik: a munkafüzet számait a "
-                "táblázatkezelő a saját beállítása szerint mutatja.",
-                2);
-        }
+        refuseDecimalPointInWorkbook(given);
         writeReceiptWorkbook(out, given.at(0), given.at(1), period);
         print(stderr, "Elkészült: " + shown(out));
         return 0;
