@@ -1,5 +1,6 @@
 #include "tools/Cost.h"
 
+#include "data/Transaction.h"
 #include "tools/ToolDatabase.h"
 #include "tools/ToolError.h"
 
@@ -44,6 +45,9 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
     const auto db = openReadOnly(path);
     requireTables(*db, {"Késztermék", "KésztermékAlapanyag", "KésztermékCsomagoló", "Alapanyag",
                         "Csomagoló", "AlapanyagÁrak", "Beszállítók", "Alapegységek"});
+    // One snapshot: a price and its bill of materials are read as they stood
+    // at one moment while the program may save beside the command.
+    data::Transaction snapshot(*db, data::TransactionKind::Read);
     const QList<Row> products =
         product ? db->rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
                 : db->rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
