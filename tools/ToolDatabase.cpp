@@ -1,6 +1,7 @@
 #include "tools/ToolDatabase.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "data/JetFile.h"
 #include "data/Schema.h"
@@ -89,7 +90,20 @@ const QStringList& allTables() {
 }
 
 QString damage(data::Database& db) {
-    return db.damage(data::StructureCheck::Quick).value(0);
+    // SQLite's own report is English and varies with what the damaged pages
+    // hold: the first page it names is what the user can pass on.
+    const QStringList lines = db.damage(data::StructureCheck::Quick);
+    if (lines.isEmpty()) {
+        return {};
+    }
+    static const QRegularExpression page("\\bpage (\\d+)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
+            return "sérült lap: " + m.captured(1);
+        }
+    }
+    return "a fájl szerkezete hibás";
 }
 
 }  // namespace zendor::tools

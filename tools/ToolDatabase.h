@@ -36,7 +36,8 @@ std::unique_ptr<data::Database> openReadWrite(const QString& path, const QString
 void requireTables(data::Database& db, const QStringList& tables);
 // The names of all the program's tables, for a command that reads them all.
 const QStringList& allTables();
-// The first problem of the structure check when the file is damaged, else "".
+// What the structure check finds on a damaged file, in Hungarian ("sérült
+// lap: 4"), else "".
 QString damage(data::Database& db);
 
 }  // namespace zendor::tools

@@ -65,6 +65,12 @@ TEST(BackupTest, RefusesWithoutWritingAnything) {
         EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith(c.errStart)) << run.err.toStdString();
     }
+    // The damage named in Hungarian alone, SQLite's English report left out.
+    for (const QString& command : {QString("backup"), QString("copy")}) {
+        EXPECT_EQ(zendorDb({command, damaged, target}).err,
+                  "Hiba: Az adatbázisfájl sérült: " + damaged +
+                      " (sérült lap: 2) Nem készült másolat.\n");
+    }
     EXPECT_EQ(zendorDb({"backup", path}).exitCode, 2);
     EXPECT_EQ(fileBytes(existing), "régi mentés");
     EXPECT_EQ(filesIn(dir.path()),
