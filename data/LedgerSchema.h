@@ -30,12 +30,11 @@ const QStringList& ledgerSeqKeys();
 // True when DB holds every table of the ledger.
 bool holdsLedger(Database& db);
 
-// The lots' columns beside the specified ones, appended at the end of their
-// tables: SARZSOS on Alapanyag and Csomagoló (1: the item's stock is kept by
-// lots), ELTARTHATOSAG on Késztermék (its shelf life in days, Null where
-// none). True when DB holds all three.
+// The lots' columns, appended after the tables' own columns: SARZSOS on Alapanyag and Csomagoló (1:
+// the item's stock is kept by lots), ELTARTHATOSAG on Késztermék (its shelf life in days, Null
+// where none). True when DB holds all three.
 bool holdsLotColumns(Database& db);
-// The lots' columns of TABLE, in the order they follow its specified ones
+// The lots' columns of TABLE, in the order they follow its own columns
 // (none for the other tables).
 const QVector<ColumnDef>& lotColumns(const QString& table);
 QStringList lotColumnNames(const QString& table);

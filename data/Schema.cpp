@@ -239,7 +239,7 @@ QStringList createServerDatabase(const QString& address, bool demo, const QStrin
 
 std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {
     const QStringList found = db.columnNames(table.name);
-    // The lots' columns follow the specified ones, or are not there yet.
+    // The lots' columns follow the table's own columns, or are not there yet.
     const auto matches = [&](const QStringList& expected) {
         return found.join(',').compare(expected.join(','), Qt::CaseInsensitive) == 0;
     };

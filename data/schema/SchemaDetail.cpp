@@ -23,7 +23,7 @@ namespace {
 
 // The statement that inserts a row of COLUMNS values into TABLE. A table
 // of the program's names its columns, so that the columns appended after
-// the specified ones (the lots') are left Null where not given.
+// the table's own columns (the lots') are left Null where not given.
 QString insertStatement(const QString& table, qsizetype columns) {
     QString named;
     if (const TableDef* t = knownTable(table); t != nullptr) {

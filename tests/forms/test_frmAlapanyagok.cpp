@@ -739,10 +739,10 @@ TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
 
 namespace {
 
-// The lots' column appended after the specified ones (by upgrade): the
+// The lots' column appended after the table's own columns (by upgrade): the
 // editor reads and writes its own columns by name and position as before,
 // and leaves the lot-tracking mark as it was stored.
-TEST_F(AlapanyagokTest, TheLotColumnAfterTheSpecifiedOnesIsKeptByTheEditor) {
+TEST_F(AlapanyagokTest, TheLotColumnAfterTheTablesOwnColumnsIsKeptByTheEditor) {
     db.exec("alter table Alapanyag add column SARZSOS integer");
     db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 10");
     withEditor(ed, [&] {

@@ -231,7 +231,7 @@ TEST(LedgerToolTest, TraceFollowsALotBothWaysAndPrintsIt) {
 }
 
 // A ledger made before the lots gets their columns alone from upgrade,
-// after its copy, appended after the specified ones; set then marks an
+// after its copy, appended after the table's own columns; set then marks an
 // item lot-tracked and a product's shelf life; check, copy and the schema's
 // checks take the columns.
 TEST(LedgerToolTest, UpgradeAppendsTheLotColumnsAndSetFillsThem) {
