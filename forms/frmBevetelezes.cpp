@@ -143,20 +143,25 @@ void frmAlapBev::build(ui::Window* w) {
     fxgBizonylatok = new ui::Grid(w, "fxgBizonylatok", app::kReceiptListFormat, 2);
     ui::placeTwips(fxgBizonylatok, 6705, 990, 4215, 5535);
 
-    cmdUj = new ui::Button(w, "cmdUj", "Ú&j");
-    ui::placeTwips(cmdUj, 270, 6840, 1005, 285);
-    cmdMentes = new ui::Button(w, "cmdMentes", "&Mentés");
-    ui::placeTwips(cmdMentes, 1365, 6840, 1005, 285);
-    cmdVeglegesites = new ui::Button(w, "cmdVeglegesites", "&Véglegesítés");
-    ui::placeTwips(cmdVeglegesites, 2460, 6840, 1275, 285);
-    cmdSztorno = new ui::Button(w, "cmdSztorno", "&Sztornó");
-    ui::placeTwips(cmdSztorno, 3825, 6840, 1005, 285);
-    cmdMegsem = new ui::Button(w, "cmdMegsem", "Mé&gsem");
-    ui::placeTwips(cmdMegsem, 4920, 6840, 1005, 285);
-    cmdKilep = new ui::Button(w, "cmdKilep", "&Kilép");
-    ui::placeTwips(cmdKilep, 6705, 6840, 1005, 285);
-    cmdHelp = new ui::Button(w, "cmdHelp", "S&úgó");
-    ui::placeTwips(cmdHelp, 9915, 6840, 1005, 285);
+    // The buttons' row along the bottom, in their Tab order.
+    const struct {
+        QPointer<ui::Button>* button;
+        const char* name;
+        const char* caption;
+        int left, width;
+    } buttons[] = {
+        {&cmdUj, "cmdUj", "Ú&j", 270, 1005},
+        {&cmdMentes, "cmdMentes", "&Mentés", 1365, 1005},
+        {&cmdVeglegesites, "cmdVeglegesites", "&Véglegesítés", 2460, 1275},
+        {&cmdSztorno, "cmdSztorno", "&Sztornó", 3825, 1005},
+        {&cmdMegsem, "cmdMegsem", "Mé&gsem", 4920, 1005},
+        {&cmdKilep, "cmdKilep", "&Kilép", 6705, 1005},
+        {&cmdHelp, "cmdHelp", "S&úgó", 9915, 1005},
+    };
+    for (const auto& b : buttons) {
+        *b.button = new ui::Button(w, b.name, b.caption);
+        ui::placeTwips(*b.button, b.left, 6840, b.width, 285);
+    }
     Image1->lower();
     Image2->lower();
 
@@ -784,12 +789,7 @@ frmBevKimBesz::frmBevKimBesz(ProgramWindows& windows)
 void frmBevKimutatas::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 10035, 6705);
-    lblTitle = new ui::Label(w, "lblTitle");
-    QFont bold = lblTitle->font();
-    bold.setBold(true);
-    lblTitle->setFont(bold);
-    lblTitle->setCaption(layout().title);
-    lblTitle->move((ui::twipsToPixelsX(10215) - lblTitle->width()) / 2, ui::twipsToPixelsY(270));
+    lblTitle = ui::titleLabel(w, "lblTitle", layout().title, 10215, 270);
     Label1 = new ui::Label(w, "Label1", "Időszak:");
     ui::moveTwips(Label1, 180, 660);
     mebTol = dateBox(w, "mebTol", 1080, 630);

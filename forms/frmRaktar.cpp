@@ -55,14 +55,7 @@ void frmRaktar::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 8835, 6315);
 
-    // The title's face is the program's one sans-serif face, in bold.
-    lblTitle = new ui::Label(w, "Label1");
-    QFont bold = lblTitle->font();
-    bold.setBold(true);
-    lblTitle->setFont(bold);
-    lblTitle->setCaption(layout().title);
-    lblTitle->move((ui::twipsToPixelsX(kWidthTwips) - lblTitle->width()) / 2,
-                   ui::twipsToPixelsY(270));
+    lblTitle = ui::titleLabel(w, "Label1", layout().title, kWidthTwips, 270);
 
     fxgRaktarA = new ui::Grid(w, "fxgRaktarA", layout().format, 2);
     ui::placeTwips(fxgRaktarA, 180, 630, 8655, 5595);

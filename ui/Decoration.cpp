@@ -45,6 +45,18 @@ void Label::setCaption(const QString& caption) {
     adjustSize();
 }
 
+Label* titleLabel(QWidget* parent, const QString& name, const QString& caption, int width,
+                  int top) {
+    auto* title = new Label(parent, name);
+    // The program's one sans-serif face, in bold.
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setCaption(caption);
+    title->move((twipsToPixelsX(width) - title->width()) / 2, twipsToPixelsY(top));
+    return title;
+}
+
 Frame::Frame(QWidget* parent, const QString& name, const QString& caption)
     : QGroupBox(caption, parent) {
     setObjectName(name);

@@ -17,6 +17,10 @@ class Label : public QLabel {
     void setCaption(const QString& caption);  // and resizes to fit
 };
 
+// A report's title: CAPTION in bold, centred across a window WIDTH twips
+// wide, TOP twips from its top.
+Label* titleLabel(QWidget* parent, const QString& name, const QString& caption, int width, int top);
+
 // Group frame with a heading.
 class Frame : public QGroupBox {
     Q_OBJECT
