@@ -22,6 +22,10 @@ namespace {
 
 constexpr const char* kDateMask = "9999.99.99";
 
+// A statement window's width, twips: its widest grid (the period's nine
+// columns) shown whole beside the vertical scroll bar.
+constexpr int kStatementWidth = 11015;
+
 // The digits a date box holds for a date.
 QString dateDigits(const QDate& date) {
     return date.toString("yyyyMMdd");
@@ -774,7 +778,7 @@ void frmAlapBev::print() {
 frmBevKimutatas::frmBevKimutatas(ProgramWindows& windows, app::ReceiptStatement statement)
     : Form(windows, FormDesign{app::receiptStatementLayout(statement).formName,
                                app::receiptStatementLayout(statement).caption,
-                               10215,
+                               kStatementWidth,
                                7305,
                                {}}),
       m_statement(statement) {}
@@ -788,8 +792,8 @@ frmBevKimBesz::frmBevKimBesz(ProgramWindows& windows)
 
 void frmBevKimutatas::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
-    ui::placeTwips(Image1, 90, 90, 10035, 6705);
-    lblTitle = ui::titleLabel(w, "lblTitle", layout().title, 10215, 270);
+    ui::placeTwips(Image1, 90, 90, kStatementWidth - 180, 6705);
+    lblTitle = ui::titleLabel(w, "lblTitle", layout().title, kStatementWidth, 270);
     Label1 = new ui::Label(w, "Label1", "Időszak:");
     ui::moveTwips(Label1, 180, 660);
     mebTol = dateBox(w, "mebTol", 1080, 630);
@@ -797,11 +801,11 @@ void frmBevKimutatas::build(ui::Window* w) {
     cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
     ui::placeTwips(cmdListaz, 3690, 630, 1005, 285);
     fxgKimutatas = new ui::Grid(w, "fxgKimutatas", layout().format, 2);
-    ui::placeTwips(fxgKimutatas, 180, 1080, 9855, 5595);
+    ui::placeTwips(fxgKimutatas, 180, 1080, kStatementWidth - 360, 5595);
     cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
     ui::placeTwips(cmdKilep, 90, 6930, 915, 285);
     cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
-    ui::placeTwips(cmdHelp, 9210, 6930, 915, 285);
+    ui::placeTwips(cmdHelp, kStatementWidth - 1005, 6930, 915, 285);
     Image1->lower();
     for (int c = 0; c < layout().colWidths.size(); ++c) {
         fxgKimutatas->setColWidthTwips(c, layout().colWidths[c]);
