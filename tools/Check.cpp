@@ -17,6 +17,7 @@
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "tools/Repair.h"
+#include "tools/ToolDatabase.h"
 
 namespace zendor::tools {
 
@@ -89,8 +90,6 @@ Damage sortedDamage(const QStringList& lines) {
     static const QRegularExpression entry(
         "^(?:row \\d+ missing from index|wrong # of entries in index|non-unique entry in "
         "UNIQUE index) (.+)$");
-    static const QRegularExpression page("\\bpage (\\d+)",
-                                         QRegularExpression::CaseInsensitiveOption);
     Damage d;
     for (const QString& line : lines) {
         if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch()) {
@@ -102,9 +101,8 @@ Damage sortedDamage(const QStringList& lines) {
             continue;
         }
         ++d.structural;
-        if (const QRegularExpressionMatch m = page.match(line);
-            m.hasMatch() && d.firstPage.isEmpty()) {
-            d.firstPage = m.captured(1);
+        if (d.firstPage.isEmpty()) {
+            d.firstPage = damagedPage(line);
         }
     }
     return d;

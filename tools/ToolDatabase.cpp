@@ -89,6 +89,12 @@ const QStringList& allTables() {
     return names;
 }
 
+QString damagedPage(const QString& line) {
+    static const QRegularExpression page("\\bpage (\\d+)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    return page.match(line).captured(1);
+}
+
 QString damage(data::Database& db) {
     // SQLite's own report is English and varies with what the damaged pages
     // hold: the first page it names is what the user can pass on.
@@ -96,11 +102,9 @@ QString damage(data::Database& db) {
     if (lines.isEmpty()) {
         return {};
     }
-    static const QRegularExpression page("\\bpage (\\d+)",
-                                         QRegularExpression::CaseInsensitiveOption);
     for (const QString& line : lines) {
-        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
-            return "sérült lap: " + m.captured(1);
+        if (const QString page = damagedPage(line); !page.isEmpty()) {
+            return "sérült lap: " + page;
         }
     }
     return "a fájl szerkezete hibás";

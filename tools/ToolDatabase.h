@@ -36,6 +36,8 @@ std::unique_ptr<data::Database> openReadWrite(const QString& path, const QString
 void requireTables(data::Database& db, const QStringList& tables);
 // The names of all the program's tables, for a command that reads them all.
 const QStringList& allTables();
+// The page a line of SQLite's structure check names ("4"), else "".
+QString damagedPage(const QString& line);
 // What the structure check finds on a damaged file, in Hungarian ("sérült
 // lap: 4"), else "".
 QString damage(data::Database& db);
