@@ -48,74 +48,10 @@ QList<ProductCost> productCosts(const QString& path, std::optional<qlonglong> pr
     // One snapshot: a price and its bill of materials are read as they stood
     // at one moment while the program may save beside the command.
     data::Transaction snapshot(*db, data::TransactionKind::Read);
-    const QList<Row> products =
-        product ? db->rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
-                : db->rows("SELECT K_ID, NEV FROM Késztermék ORDER BY K_ID");
-    if (product && products.isEmpty()) {
+    QList<ProductCost> costs = app::cost::productCosts(*db, product);
+    if (product && costs.isEmpty()) {
         throw ToolError("Nincs " + QString::number(*product) +
                         " azonosítójú késztermék a fájlban.");
-    }
-    QList<ProductCost> costs;
-    for (const Row& p : products) {
-        ProductCost cost;
-        cost.id = p.value(0).toLongLong();
-        cost.name = p.value(1).toString();
-        // The lowest price of each raw material, the supplier with the lowest
-        // key among those who ask it. A price left behind by a deleted
-        // supplier prices nothing; it is counted, and the lowest such
-        // supplier key named, for a line that has no other price.
-        const QList<Row> raw = db->rows(
-            "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
-            "(SELECT p.AR FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-            "(SELECT b.B_NEV FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-            "(SELECT count(*) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
-            " AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)), "
-            "(SELECT min(p.B_ID) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT "
-            " NULL AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)) "
-            "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
-            "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID",
-            {cost.id});
-        for (const Row& r : raw) {
-            CostLine line;
-            line.componentId = r.value(0);
-            line.component = r.value(1).toString();
-            line.quantity = r.value(2);
-            line.unit = r.value(3).toString();
-            line.itemMissing = r.value(4).toBool();
-            // A price left behind by a deleted raw material prices nothing.
-            if (!line.itemMissing) {
-                line.price = r.value(5);
-                line.supplier = r.value(6).toString();
-                line.unknownSuppliers = r.value(7).toInt();
-                line.unknownSupplier = r.value(8);
-            }
-            if (!line.itemMissing && !line.quantity.isNull() && !line.price.isNull()) {
-                line.lineCost = line.quantity.toDouble() * line.price.toDouble();
-                cost.total += line.lineCost.toDouble();
-            } else {
-                ++cost.missing;
-            }
-            cost.lines << line;
-        }
-        const QList<Row> packaging = db->rows(
-            "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, c.CS_ID IS NULL FROM "
-            "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
-            "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "
-            "ORDER BY x.KCS_ID",
-            {cost.id});
-        for (const Row& r : packaging) {
-            CostLine line;
-            line.packaging = true;
-            line.componentId = r.value(0);
-            line.component = r.value(1).toString();
-            line.quantity = r.value(2);
-            line.unit = r.value(3).toString();
-            line.itemMissing = r.value(4).toBool();
-            cost.lines << line;
-        }
-        costs << cost;
     }
     return costs;
 }

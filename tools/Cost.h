@@ -6,34 +6,13 @@
 #include <QVariant>
 #include <optional>
 
+#include "app/BatchCost.h"
 #include "tools/Csv.h"
 
 namespace zendor::tools {
 
-// One component of a product's bill of materials, priced where it can be.
-struct CostLine {
-    bool packaging = false;
-    bool itemMissing = false;  // the row names an item that is not in the file
-    QVariant componentId;      // Null when the row names none
-    QString component;
-    QVariant quantity;  // per 1000 boxes; Null when the row holds none
-    QString unit;
-    QVariant price;  // the lowest price of the raw material; Null when it has none
-    QString supplier;
-    // Prices of the raw material whose supplier is not in the file, which
-    // price nothing, and the lowest key they name.
-    int unknownSuppliers = 0;
-    QVariant unknownSupplier;
-    QVariant lineCost;  // quantity x price; Null when either is missing
-};
-
-struct ProductCost {
-    qlonglong id = 0;
-    QString name;
-    QList<CostLine> lines;  // raw materials first, then packaging
-    double total = 0;       // of the raw-material lines that have a cost
-    int missing = 0;        // raw-material lines without a cost: the total is incomplete
-};
+using CostLine = app::cost::CostLine;
+using ProductCost = app::cost::ProductCost;
 
 // The components, of all products, whose item is not in the file (deleted
 // by another program with foreign keys off): the costs are incomplete and
