@@ -5,6 +5,7 @@
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevKimKesz.h"
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
@@ -13,6 +14,7 @@
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
+#include "forms/frmSarzsKovetes.h"
 
 namespace zendor::forms {
 
@@ -34,7 +36,10 @@ ProgramWindows::ProgramWindows()
       m_alapBev(std::make_unique<frmAlapBev>(*this)),
       m_bevKimAlap(std::make_unique<frmBevKimAlap>(*this)),
       m_bevKimIdo(std::make_unique<frmBevKimIdo>(*this)),
-      m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)) {}
+      m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)),
+      m_bevKimKeszKesz(std::make_unique<frmBevKimKeszKesz>(*this)),
+      m_bevKimKeszIdo(std::make_unique<frmBevKimKeszIdo>(*this)),
+      m_sarzsKovetes(std::make_unique<frmSarzsKovetes>(*this)) {}
 
 ProgramWindows::~ProgramWindows() = default;
 

@@ -22,6 +22,9 @@ class frmAlapBev;
 class frmBevKimAlap;
 class frmBevKimIdo;
 class frmBevKimBesz;
+class frmBevKimKeszKesz;
+class frmBevKimKeszIdo;
+class frmSarzsKovetes;
 
 // The one instance of every window, alive for the whole run, so that the
 // windows' public members keep their values between showings. Main creates
@@ -51,6 +54,9 @@ class ProgramWindows {
     frmBevKimAlap& bevKimAlap() { return *m_bevKimAlap; }
     frmBevKimIdo& bevKimIdo() { return *m_bevKimIdo; }
     frmBevKimBesz& bevKimBesz() { return *m_bevKimBesz; }
+    frmBevKimKeszKesz& bevKimKeszKesz() { return *m_bevKimKeszKesz; }
+    frmBevKimKeszIdo& bevKimKeszIdo() { return *m_bevKimKeszIdo; }
+    frmSarzsKovetes& sarzsKovetes() { return *m_sarzsKovetes; }
 
   private:
     std::unique_ptr<frmKeret> m_keret;
@@ -71,6 +77,9 @@ class ProgramWindows {
     std::unique_ptr<frmBevKimAlap> m_bevKimAlap;
     std::unique_ptr<frmBevKimIdo> m_bevKimIdo;
     std::unique_ptr<frmBevKimBesz> m_bevKimBesz;
+    std::unique_ptr<frmBevKimKeszKesz> m_bevKimKeszKesz;
+    std::unique_ptr<frmBevKimKeszIdo> m_bevKimKeszIdo;
+    std::unique_ptr<frmSarzsKovetes> m_sarzsKovetes;
 };
 
 }  // namespace zendor::forms

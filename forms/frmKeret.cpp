@@ -7,6 +7,7 @@
 #include "forms/ProgramWindows.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevKimKesz.h"
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKesztermekek.h"
@@ -138,9 +139,11 @@ void frmKeret::buildMenus(ui::Window* w) {
     on(kimBesz, &QAction::triggered, [this] { programWindows().bevKimBesz().Show(window()); });
     idoszak->addEntry("mnuBevKimAlt", "Alternatív kimutatás késztése", false);
     ui::PopupMenu* keszKim = mnuBevetel->addSubmenu(
-        "mnuBevKimKesz", "Késztermék bevételezések időszakos kimutatása", false);
-    keszKim->addEntry("mnuBevKimKeszKesz", "Késztermék szerint");
-    keszKim->addEntry("mnuBevKimKeszIdo", "Időszakos kimutatás");
+        "mnuBevKimKesz", "Késztermék bevételezések időszakos kimutatása", m_receipts);
+    QAction* keszKesz = keszKim->addEntry("mnuBevKimKeszKesz", "Késztermék szerint");
+    QAction* keszIdo = keszKim->addEntry("mnuBevKimKeszIdo", "Időszakos kimutatás");
+    on(keszKesz, &QAction::triggered, [this] { programWindows().bevKimKeszKesz().Show(window()); });
+    on(keszIdo, &QAction::triggered, [this] { programWindows().bevKimKeszIdo().Show(window()); });
 
     mnuMegrend = new ui::PopupMenu(w, "mnuMegrend", "Megrendelések");
     mnuMegrend->addEntry("mnuMegrendFel", "Megrendelés felvétele...", false);

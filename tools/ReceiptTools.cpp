@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/Printout.h"
+#include "app/ProductionReports.h"
 #include "app/ReceiptDocuments.h"
 #include "app/ReceiptReports.h"
 #include "data/Transaction.h"
@@ -49,13 +50,45 @@ QDate dateOf(const QString& text) {
     return date;
 }
 
+// A production statement of the period, as its window shows it.
+bool readProductionStatement(data::Database& db, const QString& what, const ReceiptPeriod& period,
+                             const std::function<void(const ExportTable&)>& table) {
+    for (app::ProductionStatement statement : app::productionStatements()) {
+        if (app::productionStatementLayout(statement).exportName != what) {
+            continue;
+        }
+        const app::StatementRows rows =
+            app::productionStatementRows(db, statement, period.from, period.to);
+        ExportTable t;
+        t.name = what;
+        t.title = app::productionStatementLayout(statement).title;
+        t.headings = app::productionStatementHeadings(statement);
+        t.readRows = [&rows, statement](const ExportRow& row) {
+            for (const QStringList& cells : rows.cells) {
+                QVariantList values;
+                for (int c = 0; c < cells.size(); ++c) {
+                    values << app::productionStatementValue(statement, c, cells[c]);
+                }
+                row(values, false);
+            }
+        };
+        table(t);
+        return true;
+    }
+    return false;
+}
+
 // The statement read in one read transaction and handed over as a table.
 void readStatement(const QString& path, const QString& what, const ReceiptPeriod& period,
                    const std::function<void(const ExportTable&)>& table) {
-    const app::ReceiptStatement statement = statementOf(what);
     const auto db = openReadOnly(path);
     data::Transaction snapshot(*db, data::TransactionKind::Read);
     requireLedger(*db);
+    if (readProductionStatement(*db, what, period, table)) {
+        snapshot.commit();
+        return;
+    }
+    const app::ReceiptStatement statement = statementOf(what);
     const app::StatementRows rows = app::receiptStatementRows(
         statement, app::receiptStatementLines(*db, statement, period.from, period.to));
     ExportTable t;
@@ -97,6 +130,9 @@ const QStringList& receiptExportNames() {
         QStringList n;
         for (app::ReceiptStatement s : app::receiptStatements()) {
             n << app::receiptStatementLayout(s).exportName;
+        }
+        for (app::ProductionStatement s : app::productionStatements()) {
+            n << app::productionStatementLayout(s).exportName;
         }
         return n;
     }();

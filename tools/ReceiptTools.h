@@ -19,7 +19,8 @@ inline const QString kReceiptReport = QStringLiteral("bevetelezes");
 // copy, and this print is recorded. Throws ToolError.
 QByteArray receiptReportPdf(const QString& path, const QString& number, const QDate& date);
 
-// The statements' export names, in the order --help lists them.
+// The statements' export names (the receipts', then the productions'), in
+// the order --help lists them.
 const QStringList& receiptExportNames();
 
 // The period of --from and --to: dates written 2027-01-31 or 2027.01.31.;

@@ -91,7 +91,8 @@ const QList<Command> kCommands = {
                      "\n--out nélkül a szabványos kimenetre; --decimal-point: tizedespont;\n"
                      "--out NÉV.xlsx: munkafüzet, MIT lehet minden is (minden tábla külön lapon)"},
                 {"export FÁJL KIMUTATÁS --from DÁTUM --to DÁTUM [--out ÚTVONAL]",
-                 "az alapanyag-bevételezések időszakos kimutatása (CSV vagy .xlsx); KIMUTATÁS:\n" +
+                 "az alapanyag- és a késztermék-bevételezések időszakos kimutatásai (CSV vagy "
+                 ".xlsx); KIMUTATÁS:\n" +
                      receiptExportNames().join(", ")},
             };
         },
