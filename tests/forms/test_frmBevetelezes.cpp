@@ -504,13 +504,13 @@ const QStringList kAllDisabled = {"cmdBevetel=0",    "mnuAlapBev=0",        "mnu
                                   "mnuBevKimKesz=0"};
 
 // Without the setting the main window is as in the reduced mode; with it
-// the receipt and its three statements open, the rest stays disabled.
+// the receipts, their three statements and the productions' open, the rest stays disabled.
 TEST_F(KeretReceiptsTest, TheSettingEnablesTheReceiptsAndTheirStatements) {
     EXPECT_EQ(shownState(false), kAllDisabled);
     EXPECT_EQ(shownState(true),
               QStringList({"cmdBevetel=1", "mnuAlapBev=1", "mnuKesztBev=0", "mnuBevKimAlap=1",
                            "mnuBevKimIdo=1", "mnuBevKimBesz=1", "mnuBevKimAlt=0",
-                           "mnuBevKimKeszKesz=1", "mnuBevIdoszak=1", "mnuBevKimKesz=0"}));
+                           "mnuBevKimKeszKesz=1", "mnuBevIdoszak=1", "mnuBevKimKesz=1"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
