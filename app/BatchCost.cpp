@@ -15,6 +15,27 @@ constexpr double kTolerance = 1e-9;
 
 }  // namespace
 
+QString rawMaterialCostSql() {
+    return "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
+           "(SELECT p.AR FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
+           " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
+           "(SELECT b.B_NEV FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
+           " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
+           "(SELECT count(*) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
+           " AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)), "
+           "(SELECT min(p.B_ID) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT "
+           " NULL AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)) "
+           "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
+           "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID";
+}
+
+QString packagingCostSql() {
+    return "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, c.CS_ID IS NULL FROM "
+           "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
+           "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "
+           "ORDER BY x.KCS_ID";
+}
+
 QList<ProductCost> productCosts(data::Database& db, std::optional<qlonglong> product) {
     const QList<QVariantList> products =
         product ? db.rows("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {*product})
@@ -28,19 +49,7 @@ QList<ProductCost> productCosts(data::Database& db, std::optional<qlonglong> pro
         // key among those who ask it. A price left behind by a deleted
         // supplier prices nothing; it is counted, and the lowest such
         // supplier key named, for a line that has no other price.
-        const QList<QVariantList> raw = db.rows(
-            "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
-            "(SELECT p.AR FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-            "(SELECT b.B_NEV FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-            " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-            "(SELECT count(*) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
-            " AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)), "
-            "(SELECT min(p.B_ID) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT "
-            " NULL AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)) "
-            "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
-            "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID",
-            {cost.id});
+        const QList<QVariantList> raw = db.rows(rawMaterialCostSql(), {cost.id});
         for (const QVariantList& r : raw) {
             CostLine line;
             line.componentId = r.value(0);
@@ -63,12 +72,7 @@ QList<ProductCost> productCosts(data::Database& db, std::optional<qlonglong> pro
             }
             cost.lines << line;
         }
-        const QList<QVariantList> packaging = db.rows(
-            "SELECT x.CS_ID, c.DESCRIPTION, x.MENNYISEG, e.EGYSEG, c.CS_ID IS NULL FROM "
-            "KésztermékCsomagoló x LEFT JOIN Csomagoló c ON c.CS_ID = x.CS_ID "
-            "LEFT JOIN Alapegységek e ON e.E_ID = c.EGYSEG WHERE x.K_ID = ? "
-            "ORDER BY x.KCS_ID",
-            {cost.id});
+        const QList<QVariantList> packaging = db.rows(packagingCostSql(), {cost.id});
         for (const QVariantList& r : packaging) {
             CostLine line;
             line.packaging = true;

@@ -55,6 +55,11 @@ struct ProductCost {
     int missing = 0;        // raw-material lines without a cost: the total is incomplete
 };
 
+// The statements productCosts runs for one product (its K_ID the one
+// parameter): its raw materials with their lowest prices, its packaging.
+QString rawMaterialCostSql();
+QString packagingCostSql();
+
 // The raw-material cost of 1000 boxes of every product in key order, or of
 // PRODUCT alone (none when it is not there), in the caller's transaction.
 QList<ProductCost> productCosts(data::Database& db, std::optional<qlonglong> product);
