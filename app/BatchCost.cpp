@@ -16,15 +16,18 @@ constexpr double kTolerance = 1e-9;
 }  // namespace
 
 QString rawMaterialCostSql() {
-    return "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
-           "(SELECT p.AR FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-           " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-           "(SELECT b.B_NEV FROM AlapanyagÁrak p JOIN Beszállítók b ON b.B_ID = p.B_ID "
-           " WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL ORDER BY p.AR, p.B_ID LIMIT 1), "
-           "(SELECT count(*) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT NULL "
-           " AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)), "
-           "(SELECT min(p.B_ID) FROM AlapanyagÁrak p WHERE p.A_ID = x.A_ID AND p.AR IS NOT "
-           " NULL AND NOT EXISTS (SELECT 1 FROM Beszállítók b WHERE b.B_ID = p.B_ID)) "
+    // The product's raw materials' prices are read once, not once for each
+    // figure of each line: the prices table has no index on A_ID.
+    return "WITH Arak AS MATERIALIZED (SELECT p.A_ID, p.AR, p.B_ID, b.B_NEV, b.B_ID IS NULL AS "
+           "NINCS FROM AlapanyagÁrak p LEFT JOIN Beszállítók b ON b.B_ID = p.B_ID WHERE p.AR IS "
+           "NOT NULL AND p.A_ID IN (SELECT A_ID FROM KésztermékAlapanyag WHERE K_ID = ?)) "
+           "SELECT x.A_ID, a.NEV, x.MENNYISEG, e.EGYSEG, a.A_ID IS NULL, "
+           "(SELECT r.AR FROM Arak r WHERE r.A_ID = x.A_ID AND NOT r.NINCS "
+           " ORDER BY r.AR, r.B_ID LIMIT 1), "
+           "(SELECT r.B_NEV FROM Arak r WHERE r.A_ID = x.A_ID AND NOT r.NINCS "
+           " ORDER BY r.AR, r.B_ID LIMIT 1), "
+           "(SELECT count(*) FROM Arak r WHERE r.A_ID = x.A_ID AND r.NINCS), "
+           "(SELECT min(r.B_ID) FROM Arak r WHERE r.A_ID = x.A_ID AND r.NINCS) "
            "FROM KésztermékAlapanyag x LEFT JOIN Alapanyag a ON a.A_ID = x.A_ID "
            "LEFT JOIN Alapegységek e ON e.E_ID = a.EGYSEG WHERE x.K_ID = ? ORDER BY x.KA_ID";
 }
@@ -49,7 +52,7 @@ QList<ProductCost> productCosts(data::Database& db, std::optional<qlonglong> pro
         // key among those who ask it. A price left behind by a deleted
         // supplier prices nothing; it is counted, and the lowest such
         // supplier key named, for a line that has no other price.
-        const QList<QVariantList> raw = db.rows(rawMaterialCostSql(), {cost.id});
+        const QList<QVariantList> raw = db.rows(rawMaterialCostSql(), {cost.id, cost.id});
         for (const QVariantList& r : raw) {
             CostLine line;
             line.componentId = r.value(0);

@@ -55,8 +55,8 @@ struct ProductCost {
     int missing = 0;        // raw-material lines without a cost: the total is incomplete
 };
 
-// The statements productCosts runs for one product (its K_ID the one
-// parameter): its raw materials with their lowest prices, its packaging.
+// The statements productCosts runs for one product: its raw materials with
+// their lowest prices (its K_ID twice), its packaging (its K_ID).
 QString rawMaterialCostSql();
 QString packagingCostSql();
 

@@ -186,7 +186,7 @@ void productionFigures(Table& table) {
                     const QString key = QString::number(p);
                     plain.readAll(
                         withValues("SELECT K_ID, NEV FROM Késztermék WHERE K_ID = ?", {key}));
-                    plain.readAll(withValues(app::cost::rawMaterialCostSql(), {key}));
+                    plain.readAll(withValues(app::cost::rawMaterialCostSql(), {key, key}));
                     plain.readAll(withValues(app::cost::packagingCostSql(), {key}));
                 }
             });
