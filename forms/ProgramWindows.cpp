@@ -8,6 +8,7 @@
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
+#include "forms/frmKesztBev.h"
 #include "forms/frmKeret.h"
 #include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
@@ -32,6 +33,7 @@ ProgramWindows::ProgramWindows()
       m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
       m_megrendelok(std::make_unique<frmMegrendelok>(*this)),
       m_alapBev(std::make_unique<frmAlapBev>(*this)),
+      m_kesztBev(std::make_unique<frmKesztBev>(*this)),
       m_bevKimAlap(std::make_unique<frmBevKimAlap>(*this)),
       m_bevKimIdo(std::make_unique<frmBevKimIdo>(*this)),
       m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)) {}

@@ -9,6 +9,7 @@
 #include "forms/frmBeszallitok.h"
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
+#include "forms/frmKesztBev.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
@@ -125,7 +126,8 @@ void frmKeret::buildMenus(ui::Window* w) {
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
     QAction* alapBev = mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", m_receipts);
-    mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", false);
+    QAction* kesztBev =
+        mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", m_receipts);
     mnuBevetel->addSeparatorEntry("mnuSep1");
     ui::PopupMenu* idoszak = mnuBevetel->addSubmenu(
         "mnuBevIdoszak", "Alapanyag bevételezések időszakos kimutatása", m_receipts);
@@ -133,6 +135,7 @@ void frmKeret::buildMenus(ui::Window* w) {
     QAction* kimIdo = idoszak->addEntry("mnuBevKimIdo", "Időszakos kimutatás");
     QAction* kimBesz = idoszak->addEntry("mnuBevKimBesz", "Beszállító szerint");
     on(alapBev, &QAction::triggered, [this] { programWindows().alapBev().Show(window()); });
+    on(kesztBev, &QAction::triggered, [this] { programWindows().kesztBev().Show(window()); });
     on(kimAlap, &QAction::triggered, [this] { programWindows().bevKimAlap().Show(window()); });
     on(kimIdo, &QAction::triggered, [this] { programWindows().bevKimIdo().Show(window()); });
     on(kimBesz, &QAction::triggered, [this] { programWindows().bevKimBesz().Show(window()); });
