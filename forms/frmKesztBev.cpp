@@ -438,6 +438,7 @@ void frmKesztBev::clearProduction() {
 
 void frmKesztBev::EnableEditing(bool flag) {
     m_editing = flag;
+    m_refusedRow = -1;
     for (QWidget* c : std::initializer_list<QWidget*>{
              cmbTermek, mebDoboz, mebDATUM, txtSARZS, mebLEJARAT, txtATVEVO, txtMEGJEGYZES,
              mebTenyleges, cmbSarzs, cmdMentes, cmdVeglegesites, cmdMegsem}) {
@@ -580,6 +581,11 @@ void frmKesztBev::dateChanged() {
 // A line chosen on a tab: its quantity and, for a lot-tracked item, its lot
 // into the boxes below.
 void frmKesztBev::lineChosen(ItemKind kind) {
+    if (m_refusedRow >= 0) {
+        // The quantity refused stays in its box until it is corrected.
+        mebTenyleges->setFocus();
+        return;
+    }
     ui::Grid* grid = kind == ItemKind::Packaging ? fxgCsomagolok : fxgAlapanyagok;
     const QVector<int>& rows = kind == ItemKind::Packaging ? m_rowsC : m_rowsA;
     const int row = grid->row() - 1;
@@ -634,11 +640,23 @@ bool frmKesztBev::quantityTyped() {
     if (!m_editing || m_filling || m_editRow < 0 || m_editRow >= m_rows.size()) {
         return true;
     }
+    // A refusal is said once: leaving the box again with the same text, or
+    // saving with it, only puts the focus back.
+    const QString text = mebTenyleges->value();
+    if (m_refusedRow == m_editRow && m_refusedQuantity == text) {
+        mebTenyleges->setFocus();
+        return false;
+    }
+    m_refusedRow = -1;
     if (mebTenyleges->refuseTooLarge()) {
+        m_refusedRow = m_editRow;
+        m_refusedQuantity = text;
         return false;
     }
     const double quantity = mebTenyleges->number().toDouble();
     if (quantity < 0) {
+        m_refusedRow = m_editRow;
+        m_refusedQuantity = text;
         return refuse("A tényleges mennyiség nem lehet negatív!", mebTenyleges);
     }
     const app::ConsumptionRow r = m_rows[m_editRow];

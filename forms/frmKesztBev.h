@@ -141,7 +141,10 @@ class frmKesztBev : public Form {
     QHash<QString, bool> m_tracked;
     QString m_proposedLot;
     QDate m_proposedBestBefore;
-    int m_editRow = -1;                    // the index into m_rows the quantity box shows
+    int m_editRow = -1;  // the index into m_rows the quantity box shows
+    // The quantity refused and its row: said once, kept in its box.
+    int m_refusedRow = -1;
+    QString m_refusedQuantity;
     QVector<app::production::Lot> m_lots;  // the lot combo's entries
     int m_boxes = 0;                       // the boxes the lines were planned for
     // The document shown: a draft or a posted one as read, or a new run.
