@@ -32,7 +32,12 @@ void serverPostingFigure(Table& table, const QString& database);
 // A copy of the benchmark file of ROWS rows whose raw materials' stocks are
 // booked as an opening balance (a move each), the other stocks 0.
 QString ledgerFile(int rows);
-void receiptFigures(Table& table);  // ReceiptFigures.cpp
+void receiptFigures(Table& table);     // ReceiptFigures.cpp
+void productionFigures(Table& table);  // ProductionFigures.cpp
+// The production run on DATABASE, a server's copy of productionComponentsFile
+// (serverFigures).
+void serverProductionFigure(Table& table, const QString& database);
+QString productionComponentsFile();
 
 // Shows FORM modally and gives the time from the Show call until the window
 // is up with its load done; WORK runs then, before the window closes.

@@ -22,11 +22,21 @@ const struct {
     const char* name;  // zendor-bench NAME... runs only the groups named
     FigureGroup group;
 } kGroups[] = {
-    {"startup", startupFigures},     {"file", fileOpenFigures},     {"open", editorOpenFigures},
-    {"reports", reportFigures},      {"bom", bomFigures},           {"prices", priceFigures},
-    {"delete", editorDeleteFigures}, {"save", saveFigures},         {"order", orderFigures},
-    {"memory", memoryFigures},       {"workbook", workbookFigures}, {"post", postingFigures},
-    {"server", serverFigures},       {"receipts", receiptFigures},
+    {"startup", startupFigures},
+    {"file", fileOpenFigures},
+    {"open", editorOpenFigures},
+    {"reports", reportFigures},
+    {"bom", bomFigures},
+    {"prices", priceFigures},
+    {"delete", editorDeleteFigures},
+    {"save", saveFigures},
+    {"order", orderFigures},
+    {"memory", memoryFigures},
+    {"workbook", workbookFigures},
+    {"post", postingFigures},
+    {"server", serverFigures},
+    {"receipts", receiptFigures},
+    {"production", productionFigures},
 };
 
 }  // namespace
