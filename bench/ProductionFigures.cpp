@@ -66,11 +66,12 @@ QString componentsFile() {
     return path;
 }
 
-// One run in the window: "Új", 1000 boxes, a lot mark of its own, the
+// One run in the window: "Új", the product, 1000 boxes, a lot mark of its own, the
 // responsible, "Véglegesítés".
 double windowRun(forms::frmKesztBev& w, int run) {
     return elapsedMs([&] {
         w.cmdUj->click();
+        shell::SelectComboItemById(w.cmbTermek, kProduct);
         w.mebDoboz->setValue("1000");
         w.txtSARZS->setText(QString("W-%1").arg(run));
         w.txtATVEVO->setText("Kovács Anna");
@@ -107,8 +108,15 @@ std::pair<double, double> productionMs(const QString& database) {
     });
     const int posted =
         db.rows("SELECT count(*) FROM Bizonylat WHERE TIPUS = 'GY'").value(0).value(0).toInt();
-    if (posted != 2 * (kRuns + 1)) {
-        qFatal("the production runs posted %d documents of %d", posted, 2 * (kRuns + 1));
+    const int lines = db.rows(
+                            "SELECT count(*) FROM BizonylatTétel t JOIN Bizonylat b ON "
+                            "b.BIZ_ID = t.BIZ_ID WHERE b.TIPUS = 'GY'")
+                          .value(0)
+                          .value(0)
+                          .toInt();
+    if (posted != 2 * (kRuns + 1) || lines != posted * (kComponents + 1)) {
+        qFatal("the production runs posted %d documents of %d, %d lines", posted, 2 * (kRuns + 1),
+               lines);
     }
     return medians;
 }
