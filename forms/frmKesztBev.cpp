@@ -522,6 +522,19 @@ void frmKesztBev::productClick() {
     if (!m_editing || m_filling || selectedProduct() == m_production.productId) {
         return;
     }
+    // The quantities the user set belong to the product they were set for.
+    if (!m_edited.isEmpty() &&
+        ui::msgBox("A kézzel átírt felhasznált mennyiségek helyére a másik késztermék tervezett "
+                   "felhasználása kerül.\rValóban másik készterméket választ?",
+                   ui::MsgIcon::Question, ui::MsgButtons::YesNo,
+                   QString("Másik késztermék")) != ui::MsgAnswer::Yes) {
+        m_filling = true;
+        if (!shell::SelectComboItemById(cmbTermek, m_production.productId)) {
+            cmbTermek->setListIndex(-1);
+        }
+        m_filling = false;
+        return;
+    }
     m_edited.clear();
     proposeLines();
     proposeBatch();

@@ -245,7 +245,18 @@ TEST_F(KesztBevTest, AShortItemIsRedAndItsPostingRefusedNamingEachItem) {
                   QStringList{"Nincs elég készlet: a 'Zab' készlete 10 kg, a bizonylathoz 12 kg "
                               "kellene.\ra 'Cukor' készlete 10 kg, a bizonylathoz 10.5 kg "
                               "kellene. A bizonylat nem véglegesíthető."});
+        EXPECT_EQ(scalar("select count(*) from Tervezet").toInt(), 0);
         EXPECT_TRUE(runs.cmdVeglegesites->isEnabled());
+        EXPECT_EQ(runs.fxgAlapanyagok->textMatrix(2, 5), "10.5");
+        // Another product would drop the quantities set: asked first, "Nem"
+        // keeps them.
+        boxes.answer(ui::MsgAnswer::No);
+        pick(runs.cmbTermek, 1);  // Szelet
+        EXPECT_EQ(messages().size(), 2);
+        EXPECT_EQ(messages().back(),
+                  "A kézzel átírt felhasznált mennyiségek helyére a másik késztermék tervezett "
+                  "felhasználása kerül.\rValóban másik készterméket választ?");
+        EXPECT_EQ(runs.cmbTermek->currentText(), "Keksz");
         EXPECT_EQ(runs.fxgAlapanyagok->textMatrix(2, 5), "10.5");
         EXPECT_EQ(runs.txtATVEVO->text(), "Kovács Anna");
         // Less taken: no longer red, and it posts.
@@ -253,7 +264,7 @@ TEST_F(KesztBevTest, AShortItemIsRedAndItsPostingRefusedNamingEachItem) {
         setActual(2, "9");
         EXPECT_FALSE(isRed(runs.fxgAlapanyagok, 1));
         click(runs.cmdVeglegesites);
-        EXPECT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages().size(), 2);
     });
     EXPECT_EQ(productionLines(),
               QStringList({"K|1|4000|" + kLot, "A|1|-10|", "A|2|-9|", "C|1|-50|"}));
