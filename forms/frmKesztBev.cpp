@@ -7,6 +7,7 @@
 #include "app/NumberText.h"
 #include "app/ReceiptDocuments.h"
 #include "app/ReceiptReports.h"
+#include "data/LedgerSchema.h"
 #include "data/Transaction.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmBevetelezes.h"
@@ -509,12 +510,49 @@ void frmKesztBev::proposeLines() {
     m_production.consumption.clear();
     m_planned.clear();
     if (product != 0) {
-        const production::Production proposed = production::propose(
-            db, product, m_boxes, typedDate(mebDATUM).value_or(QDate::currentDate()));
-        m_production.consumption = proposed.consumption;
         m_planned = production::plannedLines(db, product, m_boxes);
+        cacheTracked(product);
+        if (m_boxes > 0) {
+            m_production.consumption =
+                production::propose(db, product, m_boxes,
+                                    typedDate(mebDATUM).value_or(QDate::currentDate()))
+                    .consumption;
+        } else {
+            // No boxes yet take nothing, from no lot.
+            for (const production::PlannedLine& p : m_planned) {
+                ledger::Line l;
+                l.kind = p.kind;
+                l.itemId = p.itemId;
+                m_production.consumption << l;
+            }
+        }
     }
     showLines();
+}
+
+// Whether each item of the product's bill is lot-tracked, in one read for
+// each kind, before the lines are shown.
+void frmKesztBev::cacheTracked(qint32 product) {
+    data::Database& db = *shell::AppDatabase;
+    if (!data::holdsLotColumns(db)) {
+        return;
+    }
+    const struct {
+        ItemKind kind;
+        const char* sql;
+    } reads[] = {
+        {ItemKind::RawMaterial,
+         "SELECT i.A_ID, coalesce(i.SARZSOS, 0) FROM Alapanyag i WHERE i.A_ID IN (SELECT A_ID "
+         "FROM KésztermékAlapanyag WHERE K_ID = ?)"},
+        {ItemKind::Packaging,
+         "SELECT i.CS_ID, coalesce(i.SARZSOS, 0) FROM Csomagoló i WHERE i.CS_ID IN (SELECT "
+         "CS_ID FROM KésztermékCsomagoló WHERE K_ID = ?)"},
+    };
+    for (const auto& read : reads) {
+        for (const QVariantList& r : db.rows(read.sql, {product})) {
+            m_tracked.insert(itemKey(read.kind, r[0].toInt()), r[1].toInt() != 0);
+        }
+    }
 }
 
 // Another product: its own lines, planned afresh.

@@ -126,6 +126,7 @@ class frmKesztBev : public Form {
     void proposeBatch();
     QString itemKey(app::ledger::ItemKind kind, qint32 itemId) const;
     bool lotTracked(app::ledger::ItemKind kind, qint32 itemId);
+    void cacheTracked(qint32 product);
 
     FieldTable m_fields;
     QVector<Listed> m_listed;
