@@ -93,7 +93,9 @@ void Table::printTargets() const {
                    QString("%1 ms").arg(f.value, 0, 'f', 2));
         }
     }
-    for (const auto& [id, limit] : {std::pair{"post file", 20.0}, std::pair{"post server", 40.0}}) {
+    for (const auto& [id, limit] :
+         {std::pair{"post file", 20.0}, std::pair{"post server", 40.0},
+          std::pair{"production file", 50.0}, std::pair{"production server", 100.0}}) {
         if (const Figure* f = find(id, big)) {
             target(QString("%1 within %2 ms (median)").arg(f->name).arg(limit), true,
                    f->value <= limit, QString("%1 ms").arg(f->value, 0, 'f', 2));

@@ -33,7 +33,12 @@ void serverPostingFigure(Table& table, const QString& database);
 // booked as an opening balance (a move each), the other stocks 0.
 QString ledgerFile(int rows);
 void receiptFigures(Table& table);     // ReceiptFigures.cpp
-void productionFigures(Table& table);  // ProductionFigures.cpp
+void productionFigures(Table& table);     // ProductionFigures.cpp
+void productionRunFigures(Table& table);  // ProductionRunFigures.cpp
+// The production run on DATABASE, a server's copy of productionComponentsFile
+// (serverFigures).
+void serverProductionFigure(Table& table, const QString& database);
+QString productionComponentsFile();
 
 // Shows FORM modally and gives the time from the Show call until the window
 // is up with its load done; WORK runs then, before the window closes.

@@ -229,6 +229,7 @@ void serverFigures(Table& table) {
                twoProgramsMs(server.copyOf(file.path()), kSaves),
                twoProgramsMs(file.copy(), kSaves)});
     serverPostingFigure(table, server.copyOf(ledgerFile(rows)));
+    serverProductionFigure(table, server.copyOf(productionComponentsFile()));
     BenchFile& bigFile = benchFile(kBigRows);
     const QString bigCopy = server.copyOf(bigFile.path());
     const auto [bigServer, bigOnFile] = editorOpenMs(bigCopy, bigFile.path(), 9, rawMaterials);

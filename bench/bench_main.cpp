@@ -37,6 +37,7 @@ const struct {
     {"server", serverFigures},
     {"receipts", receiptFigures},
     {"production", productionFigures},
+    {"production-run", productionRunFigures},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
+#include "forms/frmKesztBev.h"
 #include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
@@ -34,12 +35,18 @@ ProgramWindows::ProgramWindows()
       m_beszallitok(std::make_unique<frmBeszallitok>(*this)),
       m_megrendelok(std::make_unique<frmMegrendelok>(*this)),
       m_alapBev(std::make_unique<frmAlapBev>(*this)),
+      m_kesztBev(std::make_unique<frmKesztBev>(*this)),
       m_bevKimAlap(std::make_unique<frmBevKimAlap>(*this)),
       m_bevKimIdo(std::make_unique<frmBevKimIdo>(*this)),
       m_bevKimBesz(std::make_unique<frmBevKimBesz>(*this)),
       m_bevKimKeszKesz(std::make_unique<frmBevKimKeszKesz>(*this)),
       m_bevKimKeszIdo(std::make_unique<frmBevKimKeszIdo>(*this)),
-      m_sarzsKovetes(std::make_unique<frmSarzsKovetes>(*this)) {}
+      m_sarzsKovetes(std::make_unique<frmSarzsKovetes>(*this)) {
+    // A posted run's "Nyomkövetés..." traces its batch.
+    m_kesztBev->onTraceLot = [this](const QString& lot) {
+        m_sarzsKovetes->ShowLot(m_kesztBev->window(), lot);
+    };
+}
 
 ProgramWindows::~ProgramWindows() = default;
 

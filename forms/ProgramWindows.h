@@ -19,6 +19,7 @@ class frmRaktarT;
 class frmBeszallitok;
 class frmMegrendelok;
 class frmAlapBev;
+class frmKesztBev;
 class frmBevKimAlap;
 class frmBevKimIdo;
 class frmBevKimBesz;
@@ -51,6 +52,7 @@ class ProgramWindows {
     frmBeszallitok& beszallitok() { return *m_beszallitok; }
     frmMegrendelok& megrendelok() { return *m_megrendelok; }
     frmAlapBev& alapBev() { return *m_alapBev; }
+    frmKesztBev& kesztBev() { return *m_kesztBev; }
     frmBevKimAlap& bevKimAlap() { return *m_bevKimAlap; }
     frmBevKimIdo& bevKimIdo() { return *m_bevKimIdo; }
     frmBevKimBesz& bevKimBesz() { return *m_bevKimBesz; }
@@ -74,6 +76,7 @@ class ProgramWindows {
     std::unique_ptr<frmBeszallitok> m_beszallitok;
     std::unique_ptr<frmMegrendelok> m_megrendelok;
     std::unique_ptr<frmAlapBev> m_alapBev;
+    std::unique_ptr<frmKesztBev> m_kesztBev;
     std::unique_ptr<frmBevKimAlap> m_bevKimAlap;
     std::unique_ptr<frmBevKimIdo> m_bevKimIdo;
     std::unique_ptr<frmBevKimBesz> m_bevKimBesz;

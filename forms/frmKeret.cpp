@@ -10,6 +10,7 @@
 #include "forms/frmBevKimKesz.h"
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
+#include "forms/frmKesztBev.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
@@ -126,7 +127,8 @@ void frmKeret::buildMenus(ui::Window* w) {
 
     mnuBevetel = new ui::PopupMenu(w, "mnuBevetel", "Bevételezések");
     QAction* alapBev = mnuBevetel->addEntry("mnuAlapBev", "Alapanyag bevételezés...", m_receipts);
-    mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", false);
+    QAction* kesztBev =
+        mnuBevetel->addEntry("mnuKesztBev", "Késztermék bevételezés...", m_receipts);
     mnuBevetel->addSeparatorEntry("mnuSep1");
     ui::PopupMenu* idoszak = mnuBevetel->addSubmenu(
         "mnuBevIdoszak", "Alapanyag bevételezések időszakos kimutatása", m_receipts);
@@ -134,6 +136,7 @@ void frmKeret::buildMenus(ui::Window* w) {
     QAction* kimIdo = idoszak->addEntry("mnuBevKimIdo", "Időszakos kimutatás");
     QAction* kimBesz = idoszak->addEntry("mnuBevKimBesz", "Beszállító szerint");
     on(alapBev, &QAction::triggered, [this] { programWindows().alapBev().Show(window()); });
+    on(kesztBev, &QAction::triggered, [this] { programWindows().kesztBev().Show(window()); });
     on(kimAlap, &QAction::triggered, [this] { programWindows().bevKimAlap().Show(window()); });
     on(kimIdo, &QAction::triggered, [this] { programWindows().bevKimIdo().Show(window()); });
     on(kimBesz, &QAction::triggered, [this] { programWindows().bevKimBesz().Show(window()); });

@@ -508,7 +508,7 @@ const QStringList kAllDisabled = {"cmdBevetel=0",    "mnuAlapBev=0",        "mnu
 TEST_F(KeretReceiptsTest, TheSettingEnablesTheReceiptsAndTheirStatements) {
     EXPECT_EQ(shownState(false), kAllDisabled);
     EXPECT_EQ(shownState(true),
-              QStringList({"cmdBevetel=1", "mnuAlapBev=1", "mnuKesztBev=0", "mnuBevKimAlap=1",
+              QStringList({"cmdBevetel=1", "mnuAlapBev=1", "mnuKesztBev=1", "mnuBevKimAlap=1",
                            "mnuBevKimIdo=1", "mnuBevKimBesz=1", "mnuBevKimAlt=0",
                            "mnuBevKimKeszKesz=1", "mnuBevIdoszak=1", "mnuBevKimKesz=1"}));
     EXPECT_TRUE(messages().isEmpty());
