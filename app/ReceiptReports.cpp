@@ -364,7 +364,7 @@ app::Printout receiptPrintout(const ReceiptDocument& d, bool copy, const QDate& 
     PrintTable lines;
     lines.columns =
         lots ? printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Min. megőrzi",
-                            {2400, 1000, 600, 1000, 1200, 1100, 1100})
+                            {2200, 900, 600, 1000, 1100, 1000, 1400})
              : printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték",
                             {3000, 1100, 700, 1100, 1300});
     QVariant total;

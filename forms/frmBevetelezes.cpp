@@ -262,20 +262,20 @@ bool frmAlapBev::fillCombos() {
     }
     cmbBeszallito->addItems(names, keys);
     // A database made before the lots knows no lot-tracked item.
-    const QString tracked =
-        data::holdsLotColumns(*shell::AppDatabase) ? QString("SARZSOS") : QString("NULL");
+    const bool lots = data::holdsLotColumns(*shell::AppDatabase);
     for (const QVariantList& r : shell::AppDatabase->rows(
-             "SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG, Alapanyag." + tracked +
-             " FROM Alapanyag LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID "
-             "ORDER BY Alapanyag.NEV")) {
+             QString("SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG, %1 FROM "
+                     "Alapanyag LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID "
+                     "ORDER BY Alapanyag.NEV")
+                 .arg(lots ? "Alapanyag.SARZSOS" : "NULL"))) {
         m_items << Item{ledger::ItemKind::RawMaterial, r[0].toInt(), r[1].toString(),
                         r[2].toString(), r[3].toInt() != 0};
     }
     for (const QVariantList& r : shell::AppDatabase->rows(
-             "SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Alapegységek.EGYSEG, Csomagoló." +
-             tracked +
-             " FROM Csomagoló LEFT JOIN Alapegységek ON Csomagoló.EGYSEG = Alapegységek.E_ID "
-             "ORDER BY Csomagoló.DESCRIPTION")) {
+             QString("SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Alapegységek.EGYSEG, %1 FROM "
+                     "Csomagoló LEFT JOIN Alapegységek ON Csomagoló.EGYSEG = Alapegységek.E_ID "
+                     "ORDER BY Csomagoló.DESCRIPTION")
+                 .arg(lots ? "Csomagoló.SARZSOS" : "NULL"))) {
         m_items << Item{ledger::ItemKind::Packaging, r[0].toInt(), r[1].toString(), r[2].toString(),
                         r[3].toInt() != 0};
     }

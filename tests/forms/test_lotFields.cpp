@@ -5,6 +5,7 @@
 #include <QCheckBox>
 
 #include "forms/frmAlapanyagok.h"
+#include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKeret.h"
 #include "tests/forms/BomFixture.h"
@@ -113,6 +114,34 @@ TEST_F(OlderDatabaseTest, TheEditorsShowNoLotFieldAndSaveAsBefore) {
               QStringList({"3|Árpa||1|0|4|1003|0.12|NULL"}));
     EXPECT_EQ(rows("select * from Késztermék where K_ID = 1"),
               QStringList({"1|Keksz|omlós|2|0|1905|0.25|NULL|489|469|449.5|0|0"}));
+}
+
+// There a receipt is posted as before, a lot typed or not.
+TEST_F(OlderDatabaseTest, AReceiptPostsWithOrWithoutALot) {
+    db.exec("insert into Beszállítók (B_ID, B_NEV) values (7, 'Malom Kft.')");
+    forms::frmAlapBev& receipts = windows->alapBev();
+    bool ran = false;
+    test::onNextModal([&](QWidget* window) {
+        ran = true;
+        click(receipts.cmdUj);
+        type(receipts.txtPARTNER_SZAM, "SZL-1");
+        type(receipts.txtATVEVO, "Kovács Anna");
+        receipts.cmbTetel->setListIndex(0);  // Árpa
+        selectAndType(receipts.mebMennyiseg, "3");
+        click(receipts.cmdHozzaad);
+        selectAndType(receipts.mebMennyiseg, "2");
+        type(receipts.txtSarzs, "A-1");
+        click(receipts.cmdHozzaad);
+        click(receipts.cmdVeglegesites);
+        EXPECT_TRUE(receipts.cmdUj->isEnabled());
+        static_cast<ui::Window*>(window)->closeWindow();
+    });
+    receipts.Show(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(rows("select TETEL_ID, MENNYISEG, SARZS, LEJARAT from BizonylatTétel order by BT_ID"),
+              QStringList({"3|3|NULL|NULL", "3|2|A-1|NULL"}));
+    EXPECT_EQ(rows("select KESZLET from Alapanyag where A_ID = 3"), QStringList{"5"});
 }
 
 // The check box of raw materials and packaging: shown as stored, ticked or
