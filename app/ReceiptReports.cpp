@@ -363,8 +363,8 @@ app::Printout receiptPrintout(const ReceiptDocument& d, bool copy, const QDate& 
     });
     PrintTable lines;
     lines.columns =
-        lots ? printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Min. megőrzi",
-                            {2200, 900, 600, 1000, 1100, 1000, 1400})
+        lots ? printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Minőségét megőrzi",
+                            {1900, 900, 600, 900, 1000, 1000, 1800})
              : printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték",
                             {3000, 1100, 700, 1100, 1300});
     QVariant total;

@@ -132,7 +132,7 @@ void frmAlapBev::build(ui::Window* w) {
     auto* linesLabel = new ui::Label(w, "Label7", "Tételek:");
     ui::moveTwips(linesLabel, 270, 2670);
     fxgTetelek = new ui::Grid(w, "fxgTetelek",
-                              "<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Min. megőrzi", 2);
+                              "<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Lejárat", 2);
     ui::placeTwips(fxgTetelek, 270, 2940, 5985, 1830);
     lblEgyseg = new ui::Label(w, "lblEgyseg");
     ui::moveTwips(lblEgyseg, 4110, 5220);
@@ -180,7 +180,7 @@ void frmAlapBev::build(ui::Window* w) {
     for (int c = 0; c < widths.size(); ++c) {
         fxgBizonylatok->setColWidthTwips(c, widths[c]);
     }
-    const int lineWidths[] = {1500, 800, 500, 800, 850, 750, 900};
+    const int lineWidths[] = {1400, 850, 650, 800, 800, 650, 750};
     for (int c = 0; c < 7; ++c) {
         fxgTetelek->setColWidthTwips(c, lineWidths[c]);
     }

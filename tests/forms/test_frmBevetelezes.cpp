@@ -419,9 +419,10 @@ TEST_F(BevetelezesTest, ALotTrackedLineCarriesItsLotToThePrintout) {
         addLine("Cukor", "10");  // not lot-tracked: no lot needed
         EXPECT_EQ(messages().size(), 3);
         const QStringList lotCells = {
+            receipts.fxgTetelek->textMatrix(0, 5), receipts.fxgTetelek->textMatrix(0, 6),
             receipts.fxgTetelek->textMatrix(1, 5), receipts.fxgTetelek->textMatrix(1, 6),
             receipts.fxgTetelek->textMatrix(2, 5), receipts.fxgTetelek->textMatrix(2, 6)};
-        EXPECT_EQ(lotCells, QStringList({"M-77", "2027.06.30.", "", ""}));
+        EXPECT_EQ(lotCells, QStringList({"Sarzs", "Lejárat", "M-77", "2027.06.30.", "", ""}));
 
         click(receipts.cmdMentes);
         EXPECT_EQ(rows("select TETEL_ID, SARZS, LEJARAT from TervezetTétel order by TT_ID"),
@@ -448,7 +449,7 @@ TEST_F(BevetelezesTest, ALotTrackedLineCarriesItsLotToThePrintout) {
               QVector<QStringList>({{"Zab", "25", "kg", "120.00", "3000.00", "M-77", "2027.06.30."},
                                     {"Cukor", "10", "kg", "0.00", "0.00", "", ""}}));
     const QString text = test::PdfFile(pdf).pageTexts().join('\n');
-    for (const char* part : {"Sarzs", "Min. megőrzi", "M-77", "2027.06.30."}) {
+    for (const char* part : {"Sarzs", "Minőségét megőrzi", "M-77", "2027.06.30."}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     }
 }
