@@ -71,8 +71,8 @@ ReceiptDocument readReceipt(data::Database& db, qint32 bizId) {
     }
     for (const QVariantList& l :
          db.rows("SELECT BizonylatTétel.TETEL_TIPUS, Alapanyag.NEV, Csomagoló.DESCRIPTION, "
-                 "Alapegységek.EGYSEG, BizonylatTétel.MENNYISEG, BizonylatTétel.EGYSEGAR "
-                 "FROM BizonylatTétel "
+                 "Alapegységek.EGYSEG, BizonylatTétel.MENNYISEG, BizonylatTétel.EGYSEGAR, "
+                 "BizonylatTétel.SARZS, BizonylatTétel.LEJARAT FROM BizonylatTétel "
                  "LEFT JOIN Alapanyag ON BizonylatTétel.TETEL_TIPUS = 'A' AND "
                  "Alapanyag.A_ID = BizonylatTétel.TETEL_ID "
                  "LEFT JOIN Csomagoló ON BizonylatTétel.TETEL_TIPUS = 'C' AND "
@@ -81,8 +81,12 @@ ReceiptDocument readReceipt(data::Database& db, qint32 bizId) {
                  "COALESCE(Alapanyag.EGYSEG, Csomagoló.EGYSEG) "
                  "WHERE BizonylatTétel.BIZ_ID = ? ORDER BY BizonylatTétel.BT_ID",
                  {bizId})) {
-        doc.lines << ReceiptPrintLine{text(l[0]) == "C" ? text(l[2]) : text(l[1]), l[4].toDouble(),
-                                      text(l[3]), l[5]};
+        doc.lines << ReceiptPrintLine{text(l[0]) == "C" ? text(l[2]) : text(l[1]),
+                                      l[4].toDouble(),
+                                      text(l[3]),
+                                      l[5],
+                                      text(l[6]),
+                                      text(l[7])};
     }
     return doc;
 }

@@ -1,5 +1,7 @@
 #include "app/ReceiptReports.h"
 
+#include <algorithm>
+
 #include "app/NumberText.h"
 
 namespace zendor::app {
@@ -356,17 +358,27 @@ app::Printout receiptPrintout(const ReceiptDocument& d, bool copy, const QDate& 
     if (!d.note.trimmed().isEmpty()) {
         printout.notes << "Megjegyzés: " + d.note;
     }
+    const bool lots = std::any_of(d.lines.begin(), d.lines.end(), [](const ReceiptPrintLine& l) {
+        return !l.lot.isEmpty() || !l.bestBefore.isEmpty();
+    });
     PrintTable lines;
     lines.columns =
-        printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték", {3000, 1100, 700, 1100, 1300});
+        lots ? printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Minőségét megőrzi",
+                            {1900, 900, 600, 900, 1000, 1000, 1800})
+             : printColumns("<Tétel|>Mennyiség|<Egység|>Egységár|>Érték",
+                            {3000, 1100, 700, 1100, 1300});
     QVariant total;
     for (const ReceiptPrintLine& l : d.lines) {
         const QVariant value = lineValue(l.quantity, l.unitPrice);
         if (!value.isNull()) {
             total = total.toDouble() + value.toDouble();
         }
-        lines.rows << QStringList{l.item, PlainText(l.quantity), l.unit,
-                                  valueText(l.unitPrice, 'm'), valueText(value, 'm')};
+        QStringList cells{l.item, PlainText(l.quantity), l.unit, valueText(l.unitPrice, 'm'),
+                          valueText(value, 'm')};
+        if (lots) {
+            cells << l.lot << (l.bestBefore.isEmpty() ? QString() : receiptDateText(l.bestBefore));
+        }
+        lines.rows << cells;
     }
     lines.emptyText = "A bizonylatnak nincs tétele.";
     printout.tables << lines;

@@ -105,6 +105,8 @@ struct ReceiptPrintLine {
     double quantity = 0;
     QString unit;
     QVariant unitPrice;  // Null where none
+    QString lot;         // the supplier's lot mark; empty where none
+    QString bestBefore;  // ISO; empty where none
 };
 
 struct ReceiptDocument {
@@ -125,7 +127,8 @@ inline constexpr const char* kCopyMark = "Másolat";
 // The net value of a line: quantity times unit price; none without a price.
 QVariant lineValue(double quantity, const QVariant& unitPrice);
 
-// The receipt on paper; COPY: printed before, so marked "Másolat".
+// The receipt on paper; COPY: printed before, so marked "Másolat". The
+// lines' lots and best-before dates have columns where any line has one.
 app::Printout receiptPrintout(const ReceiptDocument& document, bool copy, const QDate& date);
 
 }  // namespace zendor::app

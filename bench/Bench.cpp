@@ -209,7 +209,8 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     db.exec("begin");
     sqlite3_stmt* stmts[3] = {};
     const char* sql[3] = {
-        "insert into Alapanyag values (?1, ?2, 'extra', 1, ?3, 10, '1701 99 10', 0.25, null)",
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values (?1, ?2, 'extra', 1, ?3, 10, '1701 99 10', 0.25, null)",
         "insert into \"Csomagoló\" values (?1, ?2, null, 1, 12, 2, ?3, 10)",
         "insert into \"Késztermék\" values (?1, ?2, 'extra', 1, ?3, '2106 90', 0.25, null, "
         "100, 110, 120, 130, 140)"};

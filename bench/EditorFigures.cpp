@@ -264,9 +264,11 @@ void saveFigures(Table& table) {
             sqlite3_prepare_v2(plain.handle(),
                                "select LAST_ID from Seq where \"table\" = 'Alapanyag'", -1, &read,
                                nullptr);
-            sqlite3_prepare_v2(plain.handle(),
-                               "insert into Alapanyag values (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1,
-                               &insert, nullptr);
+            sqlite3_prepare_v2(
+                plain.handle(),
+                "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+                "AFA_KAT, MEMO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                -1, &insert, nullptr);
             for (int i = 0; i < kSaves; ++i) {
                 const QByteArray name = benchName(rows + i + 1).toUtf8();
                 engine << elapsedMs([&] {

@@ -194,15 +194,15 @@ void fillNew(engine::Connection& db, bool demo) {
     }
 }
 
-// Prepares the new, empty database at LOCATION: its tables and the
-// ledger's, where the store has roles GRANT_ROLE's rights on them, and
-// fillNew's rows, in one
-// transaction. Gives what is left for an administrator to do.
+// Prepares the new, empty database at LOCATION: its tables with the lots'
+// columns, the ledger's, where the store has roles GRANT_ROLE's rights on
+// them, and fillNew's rows, in one transaction. Gives what is left for an administrator to do.
 QStringList createDatabase(const engine::Location& location, bool demo, const QString& grantRole) {
     const auto db = engine::open(location, engine::Access::ReadWrite);
     db->begin();
     const QStringList notes = db->createTables(grantRole);
     db->createLedgerTables(grantRole);
+    detail::addLotColumns(*db);
     fillNew(*db, demo);
     db->commit();
     return notes;

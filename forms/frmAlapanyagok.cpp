@@ -49,7 +49,7 @@ QVector<Field> frmAlapanyagok::fields() {
     using ui::memoBox, ui::textBox;
     const ui::ControlKind minStock = stockNumber(app::PlainText, ui::FocusSelection::CaretToStart);
     // clang-format off
-    return {
+    QVector<Field> fields = {
         // label: name, caption, left, top                          column
         // kind         name              place (twips)             member
         {{"Label1_0", "Megnevezés:", 270, 360},                     "NEV",
@@ -67,7 +67,12 @@ QVector<Field> frmAlapanyagok::fields() {
         {{"Label3", "Megjegyzés:", 270, 2700},                      "MEMO",
          memoBox(2000), "txtMEMO",        { 270, 2970, 4875, 1005}, txtMEMO},
     };
+    if (showsLotColumn("Alapanyag", "SARZSOS")) {
+        fields.append({{}, "SARZSOS", ui::checkBox("Sarzsos"), "chkSARZSOS",
+                       {3510, 2265, 1635, 285}, chkSARZSOS});
+    }
     // clang-format on
+    return fields;
 }
 
 void frmAlapanyagok::buildBeside(QWidget* w) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCheckBox>
+
 #include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
@@ -21,6 +23,8 @@ class frmAlapanyagok : public StockItemEditor {
     QPointer<ui::TextBox> txtVTSZ;
     QPointer<ui::ComboBox> cmbAFA_KAT;
     QPointer<ui::MemoBox> txtMEMO;
+    // Behind the receipts' setting, where the database holds the column.
+    QPointer<QCheckBox> chkSARZSOS;
     QPointer<ui::Button> cmdArak;
 
   protected:

@@ -5,7 +5,9 @@
 
 #include "app/NumberText.h"
 #include "app/ReceiptDocuments.h"
+#include "data/LedgerSchema.h"
 #include "data/Transaction.h"
+#include "data/Wording.h"
 #include "forms/ProgramWindows.h"
 #include "shell/Global.h"
 #include "shell/Guard.h"
@@ -97,12 +99,16 @@ QVector<Field> frmAlapBev::fields() {
          ui::textBox(100), "txtATVEVO", {1650, 1920, 2250, 285}, txtATVEVO},
         {{"Label6", "Megjegyzés:", 4050, 1650}, QString(),
          ui::memoBox(2000), "txtMEGJEGYZES", {4050, 1920, 2200, 570}, txtMEGJEGYZES},
-        {{"Label8", "Alapanyag / csomagoló:", 270, 5250}, QString(),
-         ui::comboBox(), "cmbTetel", {270, 5520, 2700, 315}, cmbTetel},
-        {{"Label9", "Mennyiség:", 3060, 5250}, QString(),
-         amountBox(app::PlainText), "mebMennyiseg", {3060, 5520, 1000, 285}, mebMennyiseg},
-        {{"Label10", "Nettó egységár:", 4680, 5250}, QString(),
-         amountBox(app::PlainText), "mebEgysegar", {4680, 5520, 1000, 285}, mebEgysegar},
+        {{"Label8", "Alapanyag / csomagoló:", 270, 4860}, QString(),
+         ui::comboBox(), "cmbTetel", {270, 5130, 2700, 315}, cmbTetel},
+        {{"Label9", "Mennyiség:", 3060, 4860}, QString(),
+         amountBox(app::PlainText), "mebMennyiseg", {3060, 5130, 1000, 285}, mebMennyiseg},
+        {{"Label10", "Nettó egységár:", 4680, 4860}, QString(),
+         amountBox(app::PlainText), "mebEgysegar", {4680, 5130, 1000, 285}, mebEgysegar},
+        {{"Label11", "Sarzs:", 270, 5550}, QString(),
+         ui::textBox(50), "txtSarzs", {270, 5820, 1500, 285}, txtSarzs},
+        {{"Label12", "Minőségét megőrzi:", 1860, 5550}, QString(),
+         ui::maskedBox(10, kDateMask), "mebLejarat", {1860, 5820, 1200, 285}, mebLejarat},
     };
     // clang-format on
 }
@@ -125,18 +131,19 @@ void frmAlapBev::build(ui::Window* w) {
     m_fields.build(w, fields());
     auto* linesLabel = new ui::Label(w, "Label7", "Tételek:");
     ui::moveTwips(linesLabel, 270, 2670);
-    fxgTetelek = new ui::Grid(w, "fxgTetelek", "<Tétel|>Mennyiség|<Egység|>Egységár|>Érték", 2);
-    ui::placeTwips(fxgTetelek, 270, 2940, 5985, 2190);
+    fxgTetelek = new ui::Grid(w, "fxgTetelek",
+                              "<Tétel|>Mennyiség|<Egység|>Egységár|>Érték|<Sarzs|<Lejárat", 2);
+    ui::placeTwips(fxgTetelek, 270, 2940, 5985, 1830);
     lblEgyseg = new ui::Label(w, "lblEgyseg");
-    ui::moveTwips(lblEgyseg, 4110, 5610);
+    ui::moveTwips(lblEgyseg, 4110, 5220);
     lblFt = new ui::Label(w, "lblFt", "Ft");
-    ui::moveTwips(lblFt, 5730, 5610);
+    ui::moveTwips(lblFt, 5730, 5220);
     cmdHozzaad = new ui::Button(w, "cmdHozzaad", "Hozzáad");
-    ui::placeTwips(cmdHozzaad, 270, 5970, 1005, 285);
+    ui::placeTwips(cmdHozzaad, 3150, 5820, 1005, 285);
     cmdTorol = new ui::Button(w, "cmdTorol", "Töröl");
-    ui::placeTwips(cmdTorol, 1365, 5970, 1005, 285);
+    ui::placeTwips(cmdTorol, 4245, 5820, 1005, 285);
     lblOsszesen = new ui::Label(w, "lblOsszesen");
-    ui::moveTwips(lblOsszesen, 3060, 6030);
+    ui::moveTwips(lblOsszesen, 270, 6300);
 
     Label1 = new ui::Label(w, "Label1", "Időszak:");
     ui::moveTwips(Label1, 6705, 270);
@@ -173,8 +180,8 @@ void frmAlapBev::build(ui::Window* w) {
     for (int c = 0; c < widths.size(); ++c) {
         fxgBizonylatok->setColWidthTwips(c, widths[c]);
     }
-    const int lineWidths[] = {2300, 1000, 700, 900, 1000};
-    for (int c = 0; c < 5; ++c) {
+    const int lineWidths[] = {1400, 850, 650, 800, 800, 650, 750};
+    for (int c = 0; c < 7; ++c) {
         fxgTetelek->setColWidthTwips(c, lineWidths[c]);
     }
 
@@ -254,19 +261,23 @@ bool frmAlapBev::fillCombos() {
         keys << r[0].toInt();
     }
     cmbBeszallito->addItems(names, keys);
+    // A database made before the lots knows no lot-tracked item.
+    const bool lots = data::holdsLotColumns(*shell::AppDatabase);
     for (const QVariantList& r : shell::AppDatabase->rows(
-             "SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG FROM Alapanyag "
-             "LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID ORDER BY "
-             "Alapanyag.NEV")) {
+             QString("SELECT Alapanyag.A_ID, Alapanyag.NEV, Alapegységek.EGYSEG, %1 FROM "
+                     "Alapanyag LEFT JOIN Alapegységek ON Alapanyag.EGYSEG = Alapegységek.E_ID "
+                     "ORDER BY Alapanyag.NEV")
+                 .arg(lots ? "Alapanyag.SARZSOS" : "NULL"))) {
         m_items << Item{ledger::ItemKind::RawMaterial, r[0].toInt(), r[1].toString(),
-                        r[2].toString()};
+                        r[2].toString(), r[3].toInt() != 0};
     }
     for (const QVariantList& r : shell::AppDatabase->rows(
-             "SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Alapegységek.EGYSEG FROM Csomagoló "
-             "LEFT JOIN Alapegységek ON Csomagoló.EGYSEG = Alapegységek.E_ID ORDER BY "
-             "Csomagoló.DESCRIPTION")) {
-        m_items << Item{ledger::ItemKind::Packaging, r[0].toInt(), r[1].toString(),
-                        r[2].toString()};
+             QString("SELECT Csomagoló.CS_ID, Csomagoló.DESCRIPTION, Alapegységek.EGYSEG, %1 FROM "
+                     "Csomagoló LEFT JOIN Alapegységek ON Csomagoló.EGYSEG = Alapegységek.E_ID "
+                     "ORDER BY Csomagoló.DESCRIPTION")
+                 .arg(lots ? "Csomagoló.SARZSOS" : "NULL"))) {
+        m_items << Item{ledger::ItemKind::Packaging, r[0].toInt(), r[1].toString(), r[2].toString(),
+                        r[3].toInt() != 0};
     }
     if (m_items.isEmpty()) {
         ui::msgBox("Az 'Alapanyag' és a 'Csomagoló' tábla még nem tartalmaz adatokat!",
@@ -363,9 +374,13 @@ void frmAlapBev::showLines() {
         const QVariant value = app::lineValue(l.quantity, l.unitPrice);
         total += value.toDouble();
         cells << QStringList{
-            name, app::PlainText(l.quantity), unit,
+            name,
+            app::PlainText(l.quantity),
+            unit,
             l.unitPrice.isNull() ? QString() : app::FixedTwoDecimals(l.unitPrice.toDouble()),
-            value.isNull() ? QString() : app::FixedTwoDecimals(value.toDouble())};
+            value.isNull() ? QString() : app::FixedTwoDecimals(value.toDouble()),
+            l.lot.toString(),
+            l.bestBefore.isNull() ? QString() : app::receiptDateText(l.bestBefore.toString())};
     }
     fxgTetelek->fill(cells);
     if (cells.isEmpty()) {
@@ -386,6 +401,7 @@ void frmAlapBev::clearReceipt() {
     txtMEGJEGYZES->setText(QString());
     cmbTetel->setListIndex(0);
     mebMennyiseg->setValue("0");
+    clearLot();
     itemClick();
     showLines();
 }
@@ -394,8 +410,8 @@ void frmAlapBev::EnableEditing(bool flag) {
     m_editing = flag;
     for (QWidget* c : std::initializer_list<QWidget*>{
              cmbBeszallito, txtPARTNER_SZAM, mebDATUM, txtATVEVO, txtMEGJEGYZES, cmbTetel,
-             mebMennyiseg, mebEgysegar, cmdHozzaad, cmdTorol, cmdMentes, cmdVeglegesites,
-             cmdMegsem}) {
+             mebMennyiseg, mebEgysegar, txtSarzs, mebLejarat, cmdHozzaad, cmdTorol, cmdMentes,
+             cmdVeglegesites, cmdMegsem}) {
         c->setEnabled(flag);
     }
     for (QWidget* c : std::initializer_list<QWidget*>{fxgBizonylatok, mebTol, mebIg, cmdListaz,
@@ -476,17 +492,45 @@ void frmAlapBev::addLine() {
         return;
     }
     const Item item = m_items[cmbTetel->itemData(index)];
+    // The lot as typed; a best-before that is no date is refused, not dropped.
+    const QString lot = txtSarzs->text();
+    std::optional<QDate> bestBefore;
+    if (!mebLejarat->value().isEmpty()) {
+        bestBefore = typedDate(mebLejarat);
+        if (!bestBefore) {
+            refuse(
+                "Hibás minőségmegőrzési idő! A dátumot év, hónap, nap sorrendben adja meg "
+                "(például 2027.01.31.).",
+                mebLejarat);
+            return;
+        }
+    }
+    if (item.lotTracked && (ui::isBlank(lot) || !bestBefore)) {
+        refuse(QString("%1 '%2' sarzskövetett: adja meg a beszállító sarzsszámát és a "
+                       "minőségmegőrzési időt!")
+                   .arg(data::capitalized(data::article(item.name)), item.name),
+               ui::isBlank(lot) ? static_cast<QWidget*>(txtSarzs) : mebLejarat);
+        return;
+    }
     ledger::Line line;
     line.kind = item.kind;
     line.itemId = item.id;
     line.quantity = quantity;
     line.unitPrice = price.isNull() ? QVariant() : QVariant(price.toDouble());
+    line.lot = ui::isBlank(lot) ? QVariant() : QVariant(lot);
+    line.bestBefore = bestBefore ? QVariant(bestBefore->toString(Qt::ISODate)) : QVariant();
     m_lines << line;
     showLines();
     fxgTetelek->setRow(static_cast<int>(m_lines.size()));
     offerSupplierPrice(item, line.unitPrice);
     mebMennyiseg->setValue("0");
+    clearLot();
     cmbTetel->setFocus();
+}
+
+void frmAlapBev::clearLot() {
+    txtSarzs->setText(QString());
+    mebLejarat->setValue(QString());
 }
 
 // A price typed for a raw material that differs from the supplier's stored

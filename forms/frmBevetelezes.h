@@ -54,6 +54,9 @@ class frmAlapBev : public Form {
     QPointer<ui::Label> lblEgyseg;
     QPointer<ui::NumberBox> mebEgysegar;
     QPointer<ui::Label> lblFt;
+    // The supplier's lot mark and best-before date of the line.
+    QPointer<ui::TextBox> txtSarzs;
+    QPointer<ui::MaskedEdit> mebLejarat;
     QPointer<ui::Button> cmdHozzaad;
     QPointer<ui::Button> cmdTorol;
     QPointer<ui::Label> lblOsszesen;
@@ -75,6 +78,7 @@ class frmAlapBev : public Form {
         qint32 id;
         QString name;
         QString unit;
+        bool lotTracked = false;  // its receipt names the lot and the best-before
     };
     // One row of the list.
     struct Listed {
@@ -99,6 +103,7 @@ class frmAlapBev : public Form {
 
     void itemClick();
     void addLine();
+    void clearLot();
     void removeLine();
     void offerSupplierPrice(const Item& item, const QVariant& typed);
     std::optional<QVariant> storedPrice(const Item& item) const;

@@ -44,7 +44,7 @@ QVector<Field> frmCsomagolo::fields() {
     const ui::ControlKind amount = stockNumber(app::NumberText, ui::FocusSelection::None);
     const ui::ControlKind minStock = stockNumber(app::NumberText, ui::FocusSelection::CaretToStart);
     // clang-format off
-    return {
+    QVector<Field> fields = {
         // label: name, caption, left, top                          column
         // kind         name              place (twips)             member
         {{"Label1_0", "Megnevezés:", 270, 360},                     "DESCRIPTION",
@@ -60,7 +60,12 @@ QVector<Field> frmCsomagolo::fields() {
         {{"Label1_4", "Minimum készlet:", 270, 1980},               "MIN_KESZLET",
          minStock,      "mebMIN_KESZLET", {1980, 1890, 1365,  285}, mebMIN_KESZLET},
     };
+    if (showsLotColumn("Csomagoló", "SARZSOS")) {
+        fields.append({{}, "SARZSOS", ui::checkBox("Sarzsos"), "chkSARZSOS",
+                       {3510, 1545, 1635, 285}, chkSARZSOS});
+    }
     // clang-format on
+    return fields;
 }
 
 void frmCsomagolo::buildBeside(QWidget* w) {

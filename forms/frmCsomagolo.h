@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCheckBox>
+
 #include "forms/base/StockItemEditor.h"
 
 namespace zendor::forms {
@@ -18,6 +20,8 @@ class frmCsomagolo : public StockItemEditor {
     QPointer<ui::NumberBox> mebMIN_KESZLET;
     QPointer<ui::Label> lblEGYSEG;
     QPointer<ui::MemoBox> txtMEMO;
+    // Behind the receipts' setting, where the database holds the column.
+    QPointer<QCheckBox> chkSARZSOS;
 
   protected:
     QVector<Field> fields() override;

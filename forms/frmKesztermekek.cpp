@@ -1,5 +1,7 @@
 #include "forms/frmKesztermekek.h"
 
+#include <algorithm>
+
 #include "forms/ProgramWindows.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKesztermekArak.h"
@@ -43,7 +45,7 @@ frmKesztermekek::frmKesztermekek(ProgramWindows& windows)
 QVector<Field> frmKesztermekek::fields() {
     using ui::memoBox, ui::textBox;
     // clang-format off
-    return {
+    QVector<Field> fields = {
         // label: name, caption, left, top                         column
         // kind         name             place (twips)             member
         {{"Label1_0", "Megnevezés:", 270, 360},                    "NEV",
@@ -59,7 +61,13 @@ QVector<Field> frmKesztermekek::fields() {
         {{"Label3", "Megjegyzés:", 270, 2340},                     "MEMO",
          memoBox(2000), "txtMEMO",       { 270, 2610, 4875, 1005}, txtMEMO},
     };
+    if (showsLotColumn("Késztermék", "ELTARTHATOSAG")) {
+        fields.append({{"lblELTARTHATOSAG", "Eltarthatóság (nap):", 270, 3870}, "ELTARTHATOSAG",
+                       ui::wholeNumberBox(5), "txtELTARTHATOSAG", {1980, 3780, 765, 285},
+                       txtELTARTHATOSAG});
+    }
     // clang-format on
+    return fields;
 }
 
 void frmKesztermekek::buildBeside(QWidget* w) {
@@ -73,8 +81,22 @@ void frmKesztermekek::buildBeside(QWidget* w) {
 }
 
 bool frmKesztermekek::ValidateFields() {
-    return required(txtNEV, "A megnevezés megadása kötelező!") &&
-           required(txtVTSZ, "A VTSZ nincs kitöltve!");
+    if (!required(txtNEV, "A megnevezés megadása kötelező!") ||
+        !required(txtVTSZ, "A VTSZ nincs kitöltve!")) {
+        return false;
+    }
+    if (txtELTARTHATOSAG) {
+        const QString days = txtELTARTHATOSAG->text().trimmed();
+        if (!days.isEmpty() && !std::all_of(days.begin(), days.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            })) {
+            return fail(
+                "Az eltarthatóságot egész napokban adja meg (0 vagy több), vagy hagyja "
+                "üresen!",
+                txtELTARTHATOSAG);
+        }
+    }
+    return true;
 }
 
 void frmKesztermekek::pricesClick() {

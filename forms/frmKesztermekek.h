@@ -23,6 +23,9 @@ class frmKesztermekek : public StockItemEditor {
     QPointer<ui::TextBox> txtVTSZ;
     QPointer<ui::ComboBox> cmbAFA_KAT;
     QPointer<ui::MemoBox> txtMEMO;
+    // The shelf life in days, behind the receipts' setting, where the
+    // database holds the column.
+    QPointer<ui::TextBox> txtELTARTHATOSAG;
     QPointer<ui::Button> cmdArak;
     QPointer<ui::Button> cmdOsszetevok;
 

@@ -1,6 +1,8 @@
 #include "ui/EditControls.h"
 
+#include <QCheckBox>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "ui/MemoBox.h"
@@ -29,8 +31,32 @@ QWidget* create(QWidget* window, const ControlDesign& design) {
             }
             return combo;
         }
+        case ControlKind::Check: {
+            auto* box = new QCheckBox(kind.caption, window);
+            box->setObjectName(design.name);
+            return box;
+        }
+        case ControlKind::Whole:
+            return new TextBox(window, design.name, kind.length);
     }
     return nullptr;
+}
+
+bool ticked(const QVariant& stored) {
+    return !stored.isNull() && stored.toDouble() != 0;
+}
+
+// The text a whole number box shows for STORED.
+QString wholeText(const QVariant& stored) {
+    if (stored.isNull()) {
+        return {};
+    }
+    if (stored.typeId() == QMetaType::Double) {
+        const double d = stored.toDouble();
+        return d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qlonglong(d))
+                                                        : stored.toString();
+    }
+    return stored.toString();
 }
 
 // The text as a value that is never Null: an empty box writes "".
@@ -79,6 +105,20 @@ ControlKind numberBox(const NumberRules& rules, const NumberBoxDesign& design) {
     kind.length = design.maxLength;
     kind.rules = rules;
     kind.number = design;
+    return kind;
+}
+
+ControlKind checkBox(const QString& caption) {
+    ControlKind kind;
+    kind.type = ControlKind::Check;
+    kind.caption = caption;
+    return kind;
+}
+
+ControlKind wholeNumberBox(int maxLength) {
+    ControlKind kind;
+    kind.type = ControlKind::Whole;
+    kind.length = maxLength;
     return kind;
 }
 
@@ -131,8 +171,16 @@ QVector<QWidget*> EditControls::widgets() const {
 }
 
 void EditControls::show(int i, const QVariant& stored) {
-    const Control& c = m_controls[i];
+    Control& c = m_controls[i];
     switch (c.kind.type) {
+        case ControlKind::Check:
+            c.stored = stored;
+            static_cast<QCheckBox*>(c.widget.data())->setChecked(ticked(stored));
+            return;
+        case ControlKind::Whole:
+            c.stored = stored;
+            static_cast<TextBox*>(c.widget.data())->setText(wholeText(stored));
+            return;
         case ControlKind::Text:
             static_cast<TextBox*>(c.widget.data())->setText(stored.toString());
             return;
@@ -163,6 +211,22 @@ void EditControls::show(int i, const QVariant& stored) {
 QVariant EditControls::value(int i) const {
     const Control& c = m_controls[i];
     switch (c.kind.type) {
+        case ControlKind::Check: {
+            const bool checked = static_cast<const QCheckBox*>(c.widget.data())->isChecked();
+            return checked == ticked(c.stored) ? c.stored : QVariant(checked ? 1 : 0);
+        }
+        case ControlKind::Whole: {
+            const QString text = static_cast<const TextBox*>(c.widget.data())->text();
+            if (text == wholeText(c.stored)) {
+                return c.stored;
+            }
+            if (isBlank(text)) {
+                return {};
+            }
+            bool whole = false;
+            const qlonglong n = text.trimmed().toLongLong(&whole);
+            return whole ? QVariant(n) : QVariant(text);
+        }
         case ControlKind::Text:
             return static_cast<const TextBox*>(c.widget.data())->text();
         case ControlKind::Memo: {
@@ -212,6 +276,15 @@ QVector<SavedControl> EditControls::save() const {
                 saved.append(textOnly(
                     QString::number(static_cast<const ComboBox*>(c.widget.data())->listIndex())));
                 break;
+            case ControlKind::Check:
+                saved.append(textOnly(
+                    static_cast<const QCheckBox*>(c.widget.data())->isChecked() ? "1" : "0"));
+                saved.last().stored = c.stored;
+                break;
+            case ControlKind::Whole:
+                saved.append(textOnly(static_cast<const TextBox*>(c.widget.data())->text()));
+                saved.last().stored = c.stored;
+                break;
         }
     }
     return saved;
@@ -219,7 +292,7 @@ QVector<SavedControl> EditControls::save() const {
 
 void EditControls::restore(const QVector<SavedControl>& saved) {
     for (int i = 0; i < count() && i < saved.size(); ++i) {
-        const Control& c = m_controls[i];
+        Control& c = m_controls[i];
         switch (c.kind.type) {
             case ControlKind::Text:
                 static_cast<TextBox*>(c.widget.data())->setText(saved[i].value);
@@ -234,13 +307,29 @@ void EditControls::restore(const QVector<SavedControl>& saved) {
             case ControlKind::Combo:
                 static_cast<ComboBox*>(c.widget.data())->setListIndex(saved[i].value.toInt());
                 break;
+            case ControlKind::Check:
+                c.stored = saved[i].stored.value_or(QVariant());
+                static_cast<QCheckBox*>(c.widget.data())->setChecked(saved[i].value == "1");
+                break;
+            case ControlKind::Whole:
+                c.stored = saved[i].stored.value_or(QVariant());
+                static_cast<TextBox*>(c.widget.data())->setText(saved[i].value);
+                break;
         }
     }
 }
 
 void EditControls::clear() {
-    for (const Control& c : m_controls) {
+    for (Control& c : m_controls) {
         switch (c.kind.type) {
+            case ControlKind::Check:
+                c.stored = QVariant();
+                static_cast<QCheckBox*>(c.widget.data())->setChecked(false);
+                break;
+            case ControlKind::Whole:
+                c.stored = QVariant();
+                static_cast<TextBox*>(c.widget.data())->setText(QString());
+                break;
             case ControlKind::Text:
                 static_cast<TextBox*>(c.widget.data())->setText(QString());
                 break;

@@ -37,7 +37,7 @@ struct ComboValues {
 
 // The kind of an edit control with what its design gives it.
 struct ControlKind {
-    enum Type { Text, Memo, Masked, Number, Combo };
+    enum Type { Text, Memo, Masked, Number, Combo, Check, Whole };
     Type type = Text;
     int length = 0;  // the most the user may type (0: no limit); a masked box's mask decides
     QString mask;    // a masked box's digit places
@@ -46,6 +46,7 @@ struct ControlKind {
     QStringList entries;     // a combo's fixed entries; none: the window fills it
     // A combo's entries stand for their item data unless these say otherwise.
     const ComboValues* values = nullptr;
+    QString caption;  // a check box's own text
 };
 
 // A text stored and shown as it stands.
@@ -61,6 +62,16 @@ ControlKind maskedBox(int length, const QString& mask);
 ControlKind numberBox(const NumberRules& rules, const NumberBoxDesign& design);
 // A drop-down list of entries (none: filled by the window).
 ControlKind comboBox(const QStringList& entries = {}, const ComboValues* values = nullptr);
+
+// A check box: shows a stored value other than 0 (Null: none) ticked; a
+// box the user left as shown writes back the stored value unchanged, a
+// changed one 1 or 0.
+ControlKind checkBox(const QString& caption);
+// A box of a whole number, at most maxLength characters: a stored number
+// shown as its digits, Null as nothing; a box the user left as shown
+// writes back the stored value, a blank one Null, digits their number and
+// anything else its text (which the window refuses before writing).
+ControlKind wholeNumberBox(int maxLength);
 
 // One edit control of a window, with the label before it.
 struct ControlDesign {
@@ -113,6 +124,7 @@ class EditControls {
         ControlKind kind;
         QPointer<QWidget> widget;
         QPointer<Label> label;
+        QVariant stored;  // what a check box or a whole number box shows
     };
     QVector<Control> m_controls;
 };

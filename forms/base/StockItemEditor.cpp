@@ -3,6 +3,8 @@
 #include "app/Ledger.h"
 #include "app/NumberText.h"
 #include "app/VatCategory.h"
+#include "forms/ProgramWindows.h"
+#include "forms/frmKeret.h"
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
 
@@ -45,6 +47,11 @@ QString StockItemEditor::deletionRefusal(const QVariant& key) {
                           : column == "CS_ID" ? ItemKind::Packaging
                                               : ItemKind::FinishedProduct;
     return app::ledger::itemDeletionRefusal(*shell::AppDatabase, kind, key.toInt());
+}
+
+bool StockItemEditor::showsLotColumn(const QString& table, const QString& column) const {
+    return programWindows().keret().receiptsEnabled &&
+           shell::AppDatabase->columnNames(table).contains(column, Qt::CaseInsensitive);
 }
 
 ui::ControlKind StockItemEditor::unitCombo() {

@@ -21,6 +21,10 @@ class StockItemEditor : public MasterEditor {
     bool refusesSomeDeletions() const override { return true; }
     QString deletionRefusal(const QVariant& key) override;
 
+    // True when the editor shows COLUMN of TABLE (one of the lots'): behind
+    // the receipts' setting, on a database that holds it.
+    bool showsLotColumn(const QString& table, const QString& column) const;
+
     // Fills every unit combo of the fields with the units.
     bool FillUnitCombo();
     int SelectListItemById(qint32 id) const;

@@ -66,7 +66,9 @@ TEST_F(NextIdTest, EngineFailurePassesToTheCaller) {
 // A counter behind its table (a file filled by another tool) hands out the
 // key after the table's largest; one ahead of it keeps counting.
 TEST_F(NextIdTest, CounterBehindItsTableSkipsTheKeysInUse) {
-    db.exec("insert into Alapanyag values (57, 'Liszt', '', 1, 0, 0, '1101', 0.25, null)");
+    db.exec(
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values (57, 'Liszt', '', 1, 0, 0, '1101', 0.25, null)");
     db.exec("update Seq set LAST_ID = 3 where \"table\" = 'Alapanyag'");
     EXPECT_EQ(shell::NextId("Alapanyag"), 58);
     EXPECT_EQ(lastId("Alapanyag").toInt(), 58);

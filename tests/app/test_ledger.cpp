@@ -29,11 +29,18 @@ class LedgerTest : public ::testing::Test {
     std::unique_ptr<data::Database> db = openStore(path);
 
     void SetUp() override {
-        db->execute("INSERT INTO Alapanyag VALUES (1, 'Liszt', NULL, 1, 0, 10, NULL, 5, NULL)");
-        db->execute("INSERT INTO Alapanyag VALUES (2, 'Cukor', NULL, 1, 0, 5, NULL, 27, NULL)");
-        db->execute("INSERT INTO Csomagoló VALUES (1, 'Doboz', NULL, 8, 1, 8, 0, 0)");
         db->execute(
-            "INSERT INTO Késztermék VALUES (1, 'Kenyér', NULL, 8, 0, NULL, 18, NULL, 0, 0, 0, 0, "
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) VALUES (1, 'Liszt', NULL, 1, 0, 10, NULL, 5, NULL)");
+        db->execute(
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) VALUES (2, 'Cukor', NULL, 1, 0, 5, NULL, 27, NULL)");
+        db->execute(
+            "INSERT INTO Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+            "KESZLET, MIN_KESZLET) VALUES (1, 'Doboz', NULL, 8, 1, 8, 0, 0)");
+        db->execute(
+            "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+            "AR, AR2, AR3, AR4, AR5) VALUES (1, 'Kenyér', NULL, 8, 0, NULL, 18, NULL, 0, 0, 0, 0, "
             "0)");
     }
 

@@ -368,9 +368,8 @@ TEST_F(ProductionTest, ATraceRunsFromTheSuppliersLotToTheBatchAndBack) {
 // production takes it from its lots first-expiry-first-out, and the batch's
 // best-before comes from the product's shelf life.
 TEST_F(ProductionTest, ALotTrackedItemIsReceivedAndConsumedByLots) {
-    EXPECT_FALSE(data::holdsLotColumns(*db));
-    data::addLotColumns(*db);
-    EXPECT_TRUE(data::holdsLotColumns(*db));
+    // A new database holds the lots' columns.
+    ASSERT_TRUE(data::holdsLotColumns(*db));
     db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
     db->execute("UPDATE Késztermék SET ELTARTHATOSAG = 5 WHERE K_ID = 3");
     try {
@@ -421,7 +420,6 @@ TEST_F(ProductionTest, ALotTrackedItemIsReceivedAndConsumedByLots) {
 // the first lot to expire: exactly one posts, the other is refused; no lot goes below zero
 // although the item holds enough in another lot.
 TEST_F(ProductionTest, TwoWorkstationsProducingFromTheLastOfALotOnlyOneSucceeds) {
-    data::addLotColumns(*db);
     db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
     // A second product of flour alone: the two postings share no product.
     db->execute(

@@ -120,8 +120,10 @@ TEST(CollationTest, NamesSortInHungarianOrderWithCaseIgnored) {
     // The keys scrambled against the order of writing ("Cukor" 7, "cukor" 8,
     // "CUKOR" 23): names equal but for case come in key order.
     for (int i = 0; i < names.size(); ++i) {
-        db->execute("INSERT INTO Alapanyag VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
-                    {(i * 7) % names.size() + 1, names[i]});
+        db->execute(
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) VALUES (?, ?, '', 1, 0, 0, '', 0.25, NULL)",
+            {(i * 7) % names.size() + 1, names[i]});
     }
     QStringList sorted;
     for (auto rs = db->openRecordset("select a_id, nev from Alapanyag order by nev"); !rs->eof();

@@ -35,11 +35,14 @@ class RecordsetTest : public testing::Test {
         path = makeDatabase(dir);
         // Keys out of name order; A_ID 9 has Null in MIN_KESZLET and MEMO.
         runSql(path,
-               "INSERT INTO Alapanyag VALUES (5, 'Kristálycukor', '', 1, 640.0, 400.0, "
+               "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+               "AFA_KAT, MEMO) VALUES (5, 'Kristálycukor', '', 1, 640.0, 400.0, "
                "'1701 99 10', 0.12, 'zsákos');"
-               "INSERT INTO Alapanyag VALUES (17, 'Akácméz', 'termelői', 1, 118.0, 80.0, "
+               "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+               "AFA_KAT, MEMO) VALUES (17, 'Akácméz', 'termelői', 1, 118.0, 80.0, "
                "'0409 00 00', 0.12, NULL);"
-               "INSERT INTO Alapanyag VALUES (9, 'Zabpehely', '', 1, 310.0, NULL, "
+               "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+               "AFA_KAT, MEMO) VALUES (9, 'Zabpehely', '', 1, 310.0, NULL, "
                "'1104 12 90', 0.12, NULL);"
                "INSERT INTO Késztermék (K_ID, NEV) VALUES (1, 'Mézes keksz');"
                "INSERT INTO Csomagoló (CS_ID, DESCRIPTION) VALUES (3, 'Doboz');"
@@ -70,14 +73,16 @@ class RecordsetTest : public testing::Test {
 TEST_F(RecordsetTest, RowsComeInTheStatementsOrderByPosition) {
     auto rs = byKey();
     ASSERT_EQ(rs->recordCount(), 3);
-    ASSERT_EQ(rs->fieldCount(), 9);
+    // The table's own columns, then the lot column a new database has.
+    ASSERT_EQ(rs->fieldCount(), 10);
     EXPECT_EQ(rs->fieldName(0), "A_ID");
     EXPECT_EQ(rs->fieldName(8), "MEMO");
+    EXPECT_EQ(rs->fieldName(9).toUpper(), "SARZSOS");
     EXPECT_TRUE(rs->isUpdatable());
     EXPECT_EQ(rs->field(0).toInt(), 5);
     EXPECT_EQ(rs->field(1).toString(), "Kristálycukor");
     EXPECT_DOUBLE_EQ(rs->field(4).toDouble(), 640.0);
-    EXPECT_DB_ERROR(rs->field(9), errc::kMisuse);
+    EXPECT_DB_ERROR(rs->field(10), errc::kMisuse);
     EXPECT_DB_ERROR(rs->fieldName(-1), errc::kMisuse);
 }
 
@@ -121,9 +126,9 @@ TEST_F(RecordsetTest, EmptySetIsBofAndEofAndMoveFirstOrLastDoNothing) {
     EXPECT_NO_THROW(rs->moveLast());
     EXPECT_NO_THROW(rs->moveFirst());
     EXPECT_TRUE(rs->eof());
-    EXPECT_EQ(rs->fieldCount(), 9);
+    EXPECT_EQ(rs->fieldCount(), 10);
     EXPECT_DB_ERROR(rs->field(0), errc::kMisuse);
-    EXPECT_EQ(rs->getRows(10), QVector<QVector<QVariant>>(9));
+    EXPECT_EQ(rs->getRows(10), QVector<QVector<QVariant>>(10));
 }
 
 TEST_F(RecordsetTest, FindFirstSearchesFromTheFirstRowByIntegerKey) {
@@ -187,7 +192,8 @@ TEST_F(RecordsetTest, WriteOverARowChangedMeanwhileIsRefusedAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         runSql(path,
-               "DELETE FROM Alapanyag WHERE A_ID = 9; INSERT INTO Alapanyag VALUES (9, "
+               "DELETE FROM Alapanyag WHERE A_ID = 9; INSERT INTO Alapanyag (A_ID, NEV, "
+               "EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, AFA_KAT, MEMO) VALUES (9, "
                "'Zabpehely', '', 1, 310.0, NULL, '1104 12 90', 0.12, NULL)");
         auto edited = byKey();
         edited->findFirst("A_ID =9");
@@ -447,7 +453,7 @@ TEST_F(RecordsetTest, RequeryRereadsAndMakesTheFirstRowCurrent) {
 TEST_F(RecordsetTest, GetRowsGivesFieldThenRowAndMovesPastThem) {
     auto rs = byKey();
     const auto first = rs->getRows(2);
-    ASSERT_EQ(first.size(), 9);
+    ASSERT_EQ(first.size(), 10);
     ASSERT_EQ(first[0].size(), 2);
     EXPECT_EQ(first[0][0].toInt(), 5);
     EXPECT_EQ(first[0][1].toInt(), 9);
@@ -481,8 +487,8 @@ TEST_F(RecordsetTest, GetRowTextsAreGetRowsValuesAsTextAndMovePastThem) {
     const auto texts = rs->getRowTexts(1000, other);
     ASSERT_EQ(texts.size(), 27);
     for (int r = 0; r < texts.size(); ++r) {
-        ASSERT_EQ(texts[r].size(), 9);
-        for (int f = 0; f < 9; ++f) {
+        ASSERT_EQ(texts[r].size(), 10);
+        for (int f = 0; f < 10; ++f) {
             const QVariant& v = values[f][r];
             const QString expected = v.isNull() ? QString()
                                      : v.typeId() == QMetaType::LongLong
@@ -601,7 +607,7 @@ TEST_F(RecordsetTest, AppendOnlySetReadsNoRowsAndWritesTheOneAdded) {
     EXPECT_EQ(rs->recordCount(), 0);
     EXPECT_TRUE(rs->bof());
     EXPECT_TRUE(rs->eof());
-    EXPECT_EQ(rs->fieldCount(), 9);
+    EXPECT_EQ(rs->fieldCount(), 10);
     rs->addNew();
     rs->setField(0, 40);
     rs->setField(1, "Búzaliszt");

@@ -56,8 +56,13 @@ TEST(SchemaTest, TablesAndColumnsAreTheProgramsOwn) {
         described << t.name + ": " + names.join(',');
     }
     EXPECT_EQ(described, kTables);
+    // A new file is ready for lots: their columns follow the tables' own.
+    QStringList made = kTables;
+    made[1] += ",SARZSOS";
+    made[2] += ",SARZSOS";
+    made[3] += ",ELTARTHATOSAG";
     TempDir dir;
-    EXPECT_EQ(tablesOfFile(makeDatabase(dir)), kTables);
+    EXPECT_EQ(tablesOfFile(makeDatabase(dir)), made);
 }
 
 TEST(SchemaTest, KeysSitAtColumnZeroAndOnlyTheBillOfMaterialsRefersToOtherTables) {

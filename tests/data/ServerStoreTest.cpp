@@ -567,13 +567,14 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "alapegységek: e_id integer key,egyseg text magyar",
         "alapanyag: a_id integer key,nev text magyar,extra_attr text,egyseg integer,keszlet "
         "double precision,min_keszlet double precision,vtsz text,afa_kat double precision,memo "
-        "text",
+        "text,sarzsos integer",
         "csomagoló: cs_id integer key,description text magyar,memo text,t_egyseg "
         "integer,t_mennyiseg double precision,egyseg integer,keszlet double "
-        "precision,min_keszlet double precision",
+        "precision,min_keszlet double precision,sarzsos integer",
         "késztermék: k_id integer key,nev text magyar,extra_attr text,egyseg integer,keszlet "
         "double precision,vtsz text,afa_kat double precision,memo text,ar double precision,ar2 "
-        "double precision,ar3 double precision,ar4 double precision,ar5 double precision",
+        "double precision,ar3 double precision,ar4 double precision,ar5 double precision,"
+        "eltarthatosag integer",
         "beszállítók: b_id integer key,b_nev " + partner,
         "megrendelők: m_id integer key,b_nev " + partner,
         "alapanyagÁrak: ar_id integer key,a_id integer,b_id integer,ar double precision",

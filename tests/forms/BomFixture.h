@@ -16,19 +16,22 @@ class BomTest : public FormsTest {
 
     BomTest() {
         db.exec(
-            "insert into Alapanyag values "
+            "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) values "
             "(1, 'Zab', '', 1, 0, 0, '1104', 0.12, null),"
             "(2, 'Cukor', '', 1, 0, 0, '1701', 0.12, null),"
             "(3, 'Árpa', '', 1, 0, 0, '1003', 0.12, null),"
             "(4, 'Méz', '', 9, 0, 0, '0409', 0.12, null),"
             "(5, 'Bors', '', 1, 0, 0, '0904', 0.25, null)");
         db.exec(
-            "insert into Csomagoló values "
+            "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+            "KESZLET, MIN_KESZLET) values "
             "(1, 'Doboz', null, 2, 1, 2, 0, 0),"
             "(2, 'Címke', null, 2, 1, 2, 0, 0),"
             "(3, 'Fólia', null, 2, 1, 2, 0, 0)");
         db.exec(
-            "insert into Késztermék values "
+            "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+            "AR, AR2, AR3, AR4, AR5) values "
             "(1, 'Keksz', '', 2, 0, '1905', 0.25, null, 489, 469, 449.5, 0, 0),"
             "(2, 'Szelet', '', 2, 0, '1905', 0.12, null, 0, 0, 0, 0, 0),"
             "(3, 'Üres', '', 2, 0, '1905', 0.12, null, 0, 0, 0, 0, 0)");

@@ -23,7 +23,8 @@ class AlapanyagokTest : public test::FormsTest {
 
     AlapanyagokTest() {
         db.exec(
-            "insert into Alapanyag values "
+            "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) values "
             "(10, 'Zab', 'pelyhes', 1, 100, 50, '1104 12', 0.25, null),"
             "(11, 'ábécé', '', 2, 5, 10, '2106 90', 0.12, 'megjegyzés'),"
             "(12, 'Cukor', 'kristály', 1, 40, 0.5, '1701 99', 0.25, null),"
@@ -121,7 +122,7 @@ TEST_F(AlapanyagokTest, NewRowIsStoredAsTypedAndAppendedToTheList) {
         EXPECT_EQ(ed.mebMIN_KESZLET->value(), "7.25");
     });
     EXPECT_EQ(rows("select * from Alapanyag where A_ID = 14"),
-              QStringList({"14|  Árpa ||3|0|7.25|1003 90|0.12|NULL"}));
+              QStringList({"14|  Árpa ||3|0|7.25|1003 90|0.12|NULL|NULL"}));
     EXPECT_EQ(
         scalar("select " + storedType("EXTRA_ATTR") + " from Alapanyag where A_ID = 14").toString(),
         "text");
@@ -293,7 +294,7 @@ TEST_F(AlapanyagokTest, UpdateWritesTheFieldsKeepsTheStockAndTheOldListText) {
         EXPECT_EQ(ed.txtNEV->text(), "Zabpehely");
     });
     EXPECT_EQ(rows("select * from Alapanyag where A_ID = 10"),
-              QStringList({"10|Zabpehely||1|100|12|1104 12|0.25|friss"}));
+              QStringList({"10|Zabpehely||1|100|12|1104 12|0.25|friss|NULL"}));
     // Opened again, the list shows the new name.
     withEditor(ed, [&] {
         EXPECT_EQ(entries(ed.list), QStringList({"ábécé", "Cukor", "csokoládé", "Zabpehely"}));
@@ -359,7 +360,8 @@ TEST_F(AlapanyagokTest, DeleteAfterARenameAndANewRowRefillsInNameOrder) {
 
 TEST_F(AlapanyagokTest, RawMaterialInABillOfMaterialsCannotBeDeleted) {
     db.exec(
-        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
     const QStringList before = table();
     withEditor(ed, [&] {
@@ -389,7 +391,8 @@ TEST_F(AlapanyagokTest, DeletingARawMaterialDeletesItsPricesOrNothing) {
     db.exec("insert into Beszállítók (B_ID, B_NEV) values (7, 'Malom Kft.')");
     db.exec("insert into AlapanyagÁrak values (1, 12, 7, 185), (2, 12, 0, 190), (3, 13, 7, 50)");
     db.exec(
-        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
     const QString prices = "select * from AlapanyagÁrak order by AR_ID";
     withEditor(ed, [&] {
@@ -415,7 +418,8 @@ TEST_F(AlapanyagokTest, DeletingARawMaterialDeletesItsPricesOrNothing) {
 // requery; its entry then finds nothing and the controls keep their content.
 TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
     db.exec(
-        "insert into Késztermék values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values (1, 'Müzli', '', 2, 0, '1904', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékAlapanyag values (1, 1, 12, 5.5)");
     withEditor(ed, [&] {
         db.exec("delete from Alapanyag where A_ID = 10");
@@ -446,9 +450,9 @@ TEST_F(AlapanyagokTest, EntryWhoseRowHasVanishedIsNotFound) {
         EXPECT_EQ(ed.txtNEV->text(), "ábécé");
         EXPECT_TRUE(ed.cmdArak->isEnabled());
     });
-    EXPECT_EQ(table(), QStringList({"11|ábécé||2|5|10|2106 90|0.12|megjegyzés",
-                                    "12|Cukor|kristály|1|40|0.5|1701 99|0.25|NULL",
-                                    "13|csokoládé||3|3|7.25|1806 32|0.25|étcsoki"}));
+    EXPECT_EQ(table(), QStringList({"11|ábécé||2|5|10|2106 90|0.12|megjegyzés|NULL",
+                                    "12|Cukor|kristály|1|40|0.5|1701 99|0.25|NULL|NULL",
+                                    "13|csokoládé||3|3|7.25|1806 32|0.25|étcsoki|NULL"}));
 }
 
 // The requery after a delete fails while the delete itself went through:
@@ -739,11 +743,10 @@ TEST_F(AlapanyagokTest, CancelAfterAFailedSaveLeavesTheStoredRowCurrent) {
 
 namespace {
 
-// The lots' column appended after the table's own columns (by upgrade): the
-// editor reads and writes its own columns by name and position as before,
-// and leaves the lot-tracking mark as it was stored.
+// The lots' column after the table's own columns (a new database has it):
+// the editor reads and writes its own columns by name and position as
+// before, and leaves the lot-tracking mark as it was stored.
 TEST_F(AlapanyagokTest, TheLotColumnAfterTheTablesOwnColumnsIsKeptByTheEditor) {
-    db.exec("alter table Alapanyag add column SARZSOS integer");
     db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 10");
     withEditor(ed, [&] {
         doubleClickEntry(ed.list, 3);

@@ -475,7 +475,9 @@ TEST_F(BeszallitokTest, DeletingASupplierDeletesItsPricesOrNothing) {
     const QString table = "Beszállítók";
     db.exec("delete from Beszállítók where B_ID <> 0");
     db.exec("insert into Beszállítók (B_ID, B_NEV) values (5, 'Malom Kft.'), (7, 'Méhes Bt.')");
-    db.exec("insert into Alapanyag values (3, 'Liszt', '', 1, 0, 0, '1101', 0.27, null)");
+    db.exec(
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values (3, 'Liszt', '', 1, 0, 0, '1101', 0.27, null)");
     db.exec("insert into AlapanyagÁrak values (1, 3, 5, 185), (2, 3, 7, 190), (3, 3, 0, 200)");
     const QString prices = "select * from AlapanyagÁrak order by AR_ID";
     refuse("vedett", "delete", table, "védett rekord");

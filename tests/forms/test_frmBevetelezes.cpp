@@ -383,6 +383,99 @@ TEST_F(BevetelezesTest, TheReceiptPrintsAndASecondPrintIsACopy) {
     EXPECT_EQ(scalar("select count(*) from BizonylatNyomtatás").toInt(), 2);
 }
 
+// A lot-tracked item's line names the supplier's lot and best-before: it
+// is refused without them, and they go with the line into the list, the
+// draft, the posted receipt and its printout.
+TEST_F(BevetelezesTest, ALotTrackedLineCarriesItsLotToThePrintout) {
+    db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 1");
+    const QString pdf = dir.file("bizonylat.pdf");
+    std::vector<app::Printout> printed;
+    const QString missing =
+        "A 'Zab' sarzskövetett: adja meg a beszállító sarzsszámát és a minőségmegőrzési időt!";
+    withReceipts([&] {
+        startReceipt("SZL-L");
+        choose(receipts.cmbTetel, "Zab");
+        selectAndType(receipts.mebMennyiseg, "25");
+        click(receipts.cmdHozzaad);
+        EXPECT_EQ(messages(), QStringList{missing});
+        EXPECT_EQ(QApplication::focusWidget(), receipts.txtSarzs);
+        type(receipts.txtSarzs, "M-77");
+        click(receipts.cmdHozzaad);
+        EXPECT_EQ(messages().value(1), missing);
+        EXPECT_EQ(QApplication::focusWidget(), receipts.mebLejarat);
+        type(receipts.mebLejarat, "20271350");
+        click(receipts.cmdHozzaad);
+        EXPECT_EQ(messages().value(2),
+                  "Hibás minőségmegőrzési idő! A dátumot év, hónap, nap sorrendben adja meg "
+                  "(például 2027.01.31.).");
+        EXPECT_EQ(receipts.fxgTetelek->textMatrix(1, 0), "");
+        EXPECT_EQ(receipts.mebMennyiseg->value(), "25.00");
+        EXPECT_EQ(receipts.txtSarzs->text(), "M-77");
+        selectAndType(receipts.mebLejarat, "20270630");
+        click(receipts.cmdHozzaad);
+        EXPECT_EQ(messages().size(), 3);
+        EXPECT_EQ(receipts.txtSarzs->text(), "");
+        EXPECT_EQ(receipts.mebLejarat->value(), "");
+        addLine("Cukor", "10");  // not lot-tracked: no lot needed
+        EXPECT_EQ(messages().size(), 3);
+        const QStringList lotCells = {
+            receipts.fxgTetelek->textMatrix(0, 5), receipts.fxgTetelek->textMatrix(0, 6),
+            receipts.fxgTetelek->textMatrix(1, 5), receipts.fxgTetelek->textMatrix(1, 6),
+            receipts.fxgTetelek->textMatrix(2, 5), receipts.fxgTetelek->textMatrix(2, 6)};
+        EXPECT_EQ(lotCells, QStringList({"Sarzs", "Lejárat", "M-77", "2027.06.30.", "", ""}));
+
+        click(receipts.cmdMentes);
+        EXPECT_EQ(rows("select TETEL_ID, SARZS, LEJARAT from TervezetTétel order by TT_ID"),
+                  QStringList({"1|M-77|2027-06-30", "2|NULL|NULL"}));
+        // The draft read again shows its lots and posts them.
+        clickRow(receipts.fxgBizonylatok, 1);
+        EXPECT_EQ(receipts.fxgTetelek->textMatrix(1, 5), "M-77");
+        doubleClickRow(receipts.fxgBizonylatok, 1);
+        click(receipts.cmdVeglegesites);
+        EXPECT_EQ(messages().size(), 3) << messages().join('\n').toStdString();
+        EXPECT_EQ(receipts.lblSzam->text(), "Bizonylatszám: " + number(1));
+        EXPECT_EQ(receipts.fxgTetelek->textMatrix(1, 6), "2027.06.30.");
+
+        ui::PrintScript printer(pdf);
+        receipts.fxgBizonylatok->setFocus();
+        QTest::keyClick(receipts.fxgBizonylatok, Qt::Key_P, Qt::ControlModifier);
+        printed = printer.printed();
+    });
+    EXPECT_EQ(rows("select TETEL_ID, MENNYISEG, SARZS, LEJARAT from BizonylatTétel order by BT_ID"),
+              QStringList({"1|25|M-77|2027-06-30", "2|10|NULL|NULL"}));
+    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_FALSE(printed[0].tables.isEmpty());
+    EXPECT_EQ(printed[0].tables[0].rows,
+              QVector<QStringList>({{"Zab", "25", "kg", "120.00", "3000.00", "M-77", "2027.06.30."},
+                                    {"Cukor", "10", "kg", "0.00", "0.00", "", ""}}));
+    const QString text = test::PdfFile(pdf).pageTexts().join('\n');
+    for (const char* part : {"Sarzs", "Minőségét megőrzi", "M-77", "2027.06.30."}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    }
+}
+
+// A draft whose item was marked lot-tracked after it was saved is refused
+// at posting with the ledger's own words; nothing is posted.
+TEST_F(BevetelezesTest, PostingADraftWithoutTheLotOfALotTrackedItemIsRefused) {
+    withReceipts([&] {
+        startReceipt("SZL-M");
+        addLine("Cukor", "4");
+        click(receipts.cmdMentes);
+        db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 2");
+        doubleClickRow(receipts.fxgBizonylatok, 1);
+        click(receipts.cmdVeglegesites);
+        EXPECT_EQ(messages(),
+                  QStringList{"A(z) 1. tétel (a 'Cukor') sarzskövetett: adja meg a beszállító "
+                              "sarzsszámát és a minőségmegőrzési időt. A bizonylat nem "
+                              "véglegesíthető."});
+        EXPECT_TRUE(receipts.cmdVeglegesites->isEnabled());
+        EXPECT_EQ(receipts.lblSzam->text(), QString("Bizonylatszám: ") + app::kDraftMark);
+    });
+    EXPECT_EQ(scalar("select count(*) from Bizonylat").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from TervezetTétel").toInt(), 1);
+    EXPECT_EQ(stock(2), "10");
+}
+
 // The three statements of a period: by item with each receipt beneath, every
 // line in date order, by supplier; a reversal's lines negative and marked.
 TEST_F(BevetelezesTest, TheStatementsShowThePeriodsReceipts) {

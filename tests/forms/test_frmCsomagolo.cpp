@@ -16,7 +16,8 @@ class CsomagoloTest : public test::FormsTest {
 
     CsomagoloTest() {
         db.exec(
-            "insert into Csomagoló values "
+            "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+            "KESZLET, MIN_KESZLET) values "
             "(5, 'Üveg 0,5 l', 'barna', 3, 0.5, 2, 120, 100),"
             "(3, 'Doboz', null, 2, 12, 2, 40, 50),"
             "(8, 'Címke', null, 2, 1, 2, 900, 0)");
@@ -70,7 +71,7 @@ TEST_F(CsomagoloTest, NewRowStoresBothUnitsAndStartsWithNoStock) {
         EXPECT_EQ(ed.mebT_MENNYISEG->value(), "-2.5");
     });
     EXPECT_EQ(rows("select * from Csomagoló where CS_ID = 9"),
-              QStringList({"9|Kupak |NULL|3|-2.5|2|0|0"}));
+              QStringList({"9|Kupak |NULL|3|-2.5|2|0|0|NULL"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -194,7 +195,7 @@ TEST_F(CsomagoloTest, CancelRestoresBothUnitListsAndTheNumbers) {
         EXPECT_EQ(shownFields(), shown);
     });
     EXPECT_EQ(rows("select * from Csomagoló where CS_ID = 5"),
-              QStringList({"5|Üveg 0,5 l|barna|3|0.5|2|120|100"}));
+              QStringList({"5|Üveg 0,5 l|barna|3|0.5|2|120|100|NULL"}));
 }
 
 // The note is second in the undo buffer and the row, but Tab reaches it last:
@@ -218,13 +219,14 @@ TEST_F(CsomagoloTest, RenamedRowKeepsItsOldNameInTheListUntilReopened) {
         EXPECT_EQ(entries(ed.list), QStringList({"Doboz", "Üveg 0,5 l", "Címke"}));
     });
     EXPECT_EQ(rows("select * from Csomagoló where CS_ID = 8"),
-              QStringList({"8|Matrica|NULL|2|1|2|900|0"}));
+              QStringList({"8|Matrica|NULL|2|1|2|900|0|NULL"}));
     withEditor(ed, [&] { EXPECT_EQ(entries(ed.list).last(), "Matrica"); });
 }
 
 TEST_F(CsomagoloTest, PackagingInABillOfMaterialsCannotBeDeleted) {
     db.exec(
-        "insert into Késztermék values (1, 'Sör', '', 2, 0, '2203', 0.25, null, 0, 0, 0, 0, 0)");
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values (1, 'Sör', '', 2, 0, '2203', 0.25, null, 0, 0, 0, 0, 0)");
     db.exec("insert into KésztermékCsomagoló values (1, 1, 5, 1000)");
     ed.DefaultID = 5;
     withEditor(ed, [&] {
@@ -305,7 +307,9 @@ TEST_F(CsomagoloTest, EmptyTableAndMissingUnits) {
         EXPECT_EQ(ed.list->listCount(), 0);
         EXPECT_EQ(ed.mebT_MENNYISEG->value(), "0");
     });
-    db.exec("insert into Csomagoló values (1, 'Zsák', null, 9, 25, 8, 0, 0)");
+    db.exec(
+        "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, KESZLET, "
+        "MIN_KESZLET) values (1, 'Zsák', null, 9, 25, 8, 0, 0)");
     boxes.clear();
     withEditor(ed, [&] {
         EXPECT_EQ(

@@ -14,7 +14,8 @@ class KesztermekekTest : public test::FormsTest {
 
     KesztermekekTest() {
         db.exec(
-            "insert into Késztermék values "
+            "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+            "AR, AR2, AR3, AR4, AR5) values "
             "(1, 'Málnaszörp', '0,7 l', 3, 20, '2009 89', 0.25, null, 900, 850, 800, 750, 700),"
             "(2, 'Baracklekvár', '', 1, 0, '2007 99', 0.12, 'cukor nélkül', 1200, 0, 0, 0, 0),"
             "(3, 'Meggybefőtt', '', 1, 5, '2008 60', 0.2, null, 0, 0, 0, 0, 0)");
@@ -62,7 +63,7 @@ TEST_F(KesztermekekTest, NewProductStartsWithNoStockAndNoPrices) {
         EXPECT_EQ(ed.rsKesztermekek()->field(0).toInt(), 4);
     });
     EXPECT_EQ(rows("select * from Késztermék where K_ID = 4"),
-              QStringList({"4|Szilvalekvár||1|0|   2007|0.12|NULL|0|0|0|0|0"}));
+              QStringList({"4|Szilvalekvár||1|0|   2007|0.12|NULL|0|0|0|0|0|NULL"}));
 }
 
 TEST_F(KesztermekekTest, UpdateLeavesStockAndPricesAlone) {
@@ -73,7 +74,7 @@ TEST_F(KesztermekekTest, UpdateLeavesStockAndPricesAlone) {
         click(ed.cmdOK);
     });
     EXPECT_EQ(rows("select * from Késztermék where K_ID = 1"),
-              QStringList({"1|Málnaszörp|0,7 l|2|20|2009 89|0.25|NULL|900|850|800|750|700"}));
+              QStringList({"1|Málnaszörp|0,7 l|2|20|2009 89|0.25|NULL|900|850|800|750|700|NULL"}));
 }
 
 TEST_F(KesztermekekTest, DeleteKeyRemovesAtOnceAndRefills) {
@@ -91,7 +92,9 @@ TEST_F(KesztermekekTest, DeleteKeyRemovesAtOnceAndRefills) {
 }
 
 TEST_F(KesztermekekTest, RefusedDeletionIsShownAndTheWindowStaysConsistent) {
-    db.exec("insert into Alapanyag values (1, 'Málna', '', 1, 0, 0, '0810', 0.25, null)");
+    db.exec(
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values (1, 'Málna', '', 1, 0, 0, '0810', 0.25, null)");
     db.exec("insert into KésztermékAlapanyag values (1, 2, 1, 600)");
     withEditor(ed, [&] {
         clickEntry(ed.list, 1);

@@ -72,7 +72,8 @@ class RaktarTest : public test::FormsTest {
 TEST_F(RaktarTest, EachReportShowsItsColumnsAndMarksExactlyTheLowStockCells) {
     // Unit 9 has no row: such an item is not listed.
     db.exec(
-        "insert into Alapanyag values "
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values "
         "(1, 'Liszt', '', 1, 5, 5, '1101', 0.12, null),"
         "(2, 'Cukor', '', 1, 4.5, 5, '1701', 0.12, null),"
         "(3, 'Só', '', 1, 2, null, '2501', 0.12, null),"
@@ -80,12 +81,14 @@ TEST_F(RaktarTest, EachReportShowsItsColumnsAndMarksExactlyTheLowStockCells) {
         "(5, 'Árva', '', 9, 0, 100, '0000', 0.12, null),"
         "(6, 'Olaj', '', 3, null, 0.5, '1512', 0.12, null)");
     db.exec(
-        "insert into Csomagoló values "
+        "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, KESZLET, "
+        "MIN_KESZLET) values "
         "(1, 'Doboz', null, 2, 200, 2, 100, 150),"
         "(2, 'Fólia', null, 2, 1, 2, 150, 150),"
         "(3, 'Raklap', null, 2, 1, 9, 0, 10)");
     db.exec(
-        "insert into Késztermék values "
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values "
         "(1, 'Keksz', '', 2, 0, '1905', 0.12, null, 0, 0, 0, 0, 0),"
         "(2, 'Linzer', '', 2, -3, '1905', 0.12, null, 0, 0, 0, 0, 0),"
         "(3, 'Kifli', '', 2, 0.5, '1905', 0.12, null, 0, 0, 0, 0, 0),"
@@ -170,7 +173,9 @@ TEST_F(RaktarTest, AnEmptyTableShowsItsNoticeOnceAndADoubleClickDoesNothing) {
         {&windows->raktarT(), "Az 'Késztermék' tábla még nem tartalmaz adatokat!"},
     };
     // A row whose unit is missing does not count: the report is empty.
-    db.exec("insert into Alapanyag values (1, 'Árva', '', 9, 0, 5, '0000', 0.12, null)");
+    db.exec(
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values (1, 'Árva', '', 9, 0, 5, '0000', 0.12, null)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         boxes.clear();
@@ -202,7 +207,8 @@ TEST_F(RaktarTest, AnEmptyTableShowsItsNoticeOnceAndADoubleClickDoesNothing) {
 
 TEST_F(RaktarTest, DoubleClickOpensTheEditorOnThatItemAndTheReportStaysAsLoaded) {
     db.exec(
-        "insert into Alapanyag values "
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values "
         "(3, 'Liszt', '', 1, 50, 10, '1101', 0.12, null),"
         "(17, 'Cukor', '', 1, 4, 5, '1701', 0.12, null),"
         "(20, 'Zab', '', 1, 7, 1, '1104', 0.12, null)");
@@ -239,7 +245,8 @@ TEST_F(RaktarTest, DoubleClickOpensTheEditorOnThatItemAndTheReportStaysAsLoaded)
 // or the rows the user selected.
 TEST_F(RaktarTest, CtrlCCopiesTheReportWithItsHeadings) {
     db.exec(
-        "insert into Alapanyag values "
+        "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) values "
         "(1, 'Liszt', '', 1, 5, 5, '1101', 0.12, null),"
         "(2, 'Cukor', '', 1, 4.5, null, '1701', 0.12, null)");
     frmRaktar& report = windows->raktarA();
@@ -261,9 +268,12 @@ TEST_F(RaktarTest, CtrlCCopiesTheReportWithItsHeadings) {
 }
 
 TEST_F(RaktarTest, EachReportOpensItsOwnEditor) {
-    db.exec("insert into Csomagoló values (7, 'Doboz', null, 2, 200, 2, 100, 150)");
     db.exec(
-        "insert into Késztermék values "
+        "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, KESZLET, "
+        "MIN_KESZLET) values (7, 'Doboz', null, 2, 200, 2, 100, 150)");
+    db.exec(
+        "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) values "
         "(8, 'Keksz', '', 2, 0, '1905', 0.12, null, 0, 0, 0, 0, 0),"
         "(9, 'Linzer', '', 2, 1, '1905', 0.12, null, 0, 0, 0, 0, 0)");
     struct Case {

@@ -23,11 +23,14 @@ class PrintoutsTest : public test::BomTest {
     // 150 more raw materials, every fifth below its minimum: several pages.
     PrintoutsTest() {
         for (int i = 10; i < 160; ++i) {
-            db.exec("insert into Alapanyag values (?, ?, '', 1, ?, 20, '1101', 0.12, null)",
-                    {i, QString("Liszt %1").arg(i), i % 5 == 0 ? 10.5 : 100});
+            db.exec(
+                "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+                "AFA_KAT, MEMO) values (?, ?, '', 1, ?, 20, '1101', 0.12, null)",
+                {i, QString("Liszt %1").arg(i), i % 5 == 0 ? 10.5 : 100});
         }
         db.exec(
-            "insert into Csomagoló values (4, 'Raklap', null, 2, 1, 2, 5, 10), "
+            "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+            "KESZLET, MIN_KESZLET) values (4, 'Raklap', null, 2, 1, 2, 5, 10), "
             "(5, 'Karton', null, 2, 1, 2, 50, 10)");
     }
 

@@ -48,12 +48,18 @@ class ScaleTest : public test::FormsTest {
                                     .arg(kRows);
         // Names in an order of their own, not the keys'.
         const QString name = "'Tétel ' || ((i * 7919) % 100003)";
-        db.exec(numbers + "insert into Alapanyag select i, " + name +
-                ", '', 1, 0, 5, '1701', 0.25, null from n");
-        db.exec(numbers + "insert into Csomagoló select i, " + name +
-                ", null, 1, 12, 2, 0, 5 from n");
-        db.exec(numbers + "insert into Késztermék select i, " + name +
-                ", '', 1, 0, '2106', 0.25, null, 1, 2, 3, 4, 5 from n");
+        db.exec(numbers +
+                "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+                "AFA_KAT, MEMO) select i, " +
+                name + ", '', 1, 0, 5, '1701', 0.25, null from n");
+        db.exec(numbers +
+                "insert into Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+                "KESZLET, MIN_KESZLET) select i, " +
+                name + ", null, 1, 12, 2, 0, 5 from n");
+        db.exec(numbers +
+                "insert into Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, "
+                "MEMO, AR, AR2, AR3, AR4, AR5) select i, " +
+                name + ", '', 1, 0, '2106', 0.25, null, 1, 2, 3, 4, 5 from n");
         for (const char* partners : {"Beszállítók", "Megrendelők"}) {
             db.exec(numbers + "insert into " + partners + " select i, " + name +
                     ", '6724', 'Szeged, Fő utca 1.', '6728', 'Szeged, Ipar utca 2.', "

@@ -103,7 +103,9 @@ TEST_F(TwoProgramsTest, EditOverARowTheOtherProgramChangedOrDeletedIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db.exec("delete from Alapanyag where A_ID = 5");
-        db.exec("insert into Alapanyag values (5, 'Bors', '', 1, 0, 0, '0904', 0.25, null)");
+        db.exec(
+            "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) values (5, 'Bors', '', 1, 0, 0, '0904', 0.25, null)");
         boxes.clear();
         withEditor(materials, [&] {
             doubleClickEntry(materials.list, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/LedgerSchema.h"
 #include "data/Schema.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/PgServer.h"
@@ -52,6 +53,20 @@ void allow(const QString& database, const QString& name, const QString& table) {
     }
     serverRows(database, QString("DROP TRIGGER %1 ON %2").arg(name, table));
     serverRows(database, QString("DROP FUNCTION %1()").arg(name));
+}
+
+void dropLotColumns(const QString& database) {
+    for (const QString& table :
+         {QString("Alapanyag"), QString("Csomagoló"), QString("Késztermék")}) {
+        for (const data::ColumnDef& c : data::lotColumns(table)) {
+            const QString statement = "ALTER TABLE " + table + " DROP COLUMN " + c.name;
+            if (isServerAddress(database)) {
+                serverRows(database, statement);
+            } else {
+                runSql(database, statement);
+            }
+        }
+    }
 }
 
 QString storedType(const QString& database, const QString& column) {

@@ -62,6 +62,10 @@ enum class Store { File, Server };
 QString makeDatabaseOn(Store store, const TempDir& dir, bool demo = false,
                        const QString& name = "ZENDOR.mdb");
 
+// Takes the lots' columns off the items' tables of DATABASE (as
+// makeDatabase gives it): a database as made before them, or by other tools.
+void dropLotColumns(const QString& database);
+
 // Opens DATABASE (a file or a server address, as makeDatabase gives it) in
 // WS as the program opens it, with every check of opening.
 std::unique_ptr<data::Database> openDatabase(data::Workspace& ws, const QString& database);

@@ -99,7 +99,8 @@ QString largeDatabase(const TempDir& dir) {
     const QString path = makeDatabase(dir);
     runSql(path,
            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-           "INSERT INTO Alapanyag SELECT i, 'Alapanyag ' || i, '', 1, 0, 0, '1101', 0.27, "
+           "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+           "AFA_KAT, MEMO) SELECT i, 'Alapanyag ' || i, '', 1, 0, 0, '1101', 0.27, "
            "hex(randomblob(1000)) FROM n; "
            "UPDATE Seq SET LAST_ID = 30000 WHERE \"table\" = 'Alapanyag'");
     return path;

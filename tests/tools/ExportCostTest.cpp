@@ -19,21 +19,25 @@ class ExportCostTest : public testing::Test {
   protected:
     void SetUp() override {
         path = makeDatabase(dir);
-        runSql(path,
-               "INSERT INTO Alapanyag VALUES (1, 'Porcukor', '', 1, 4.5, 5, '1701', 0.27, NULL),"
-               " (2, 'Liszt; BL 55', 'finom', 1, 5, 5, '1101', 0.27, 'két\nsor'),"
-               " (3, 'Só', '', 1, 0, NULL, '2501', 0.27, NULL),"
-               " (4, 'Árva', '', 99, -1, 0, '0000', 0.27, NULL);"
-               "INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom Zrt.'), (2, '\"Cukor\" "
-               "Kft.');"
-               "INSERT INTO AlapanyagÁrak VALUES (1, 1, 1, 400), (2, 1, 2, 389.5), (3, 2, 1, 185),"
-               " (4, 2, 2, 185);"
-               "INSERT INTO Csomagoló VALUES (1, 'Doboz', NULL, 8, 1, 8, 100, 200);"
-               "INSERT INTO Késztermék VALUES (1, 'Keksz', '', 1, 0, '1905', 0.27, NULL, 1, 2, 3, "
-               "4, 5), (2, 'Torta', '', 1, 0.5, '1905', 0.27, NULL, 0, 0, 0, 0, 0);"
-               "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 1, 30), (2, 1, 2, 95.5), (3, 1, 3, "
-               "0.4);"
-               "INSERT INTO KésztermékCsomagoló VALUES (1, 1, 1, 1000);");
+        runSql(
+            path,
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) VALUES (1, 'Porcukor', '', 1, 4.5, 5, '1701', 0.27, NULL),"
+            " (2, 'Liszt; BL 55', 'finom', 1, 5, 5, '1101', 0.27, 'két\nsor'),"
+            " (3, 'Só', '', 1, 0, NULL, '2501', 0.27, NULL),"
+            " (4, 'Árva', '', 99, -1, 0, '0000', 0.27, NULL);"
+            "INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom Zrt.'), (2, '\"Cukor\" "
+            "Kft.');"
+            "INSERT INTO AlapanyagÁrak VALUES (1, 1, 1, 400), (2, 1, 2, 389.5), (3, 2, 1, 185),"
+            " (4, 2, 2, 185);"
+            "INSERT INTO Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+            "KESZLET, MIN_KESZLET) VALUES (1, 'Doboz', NULL, 8, 1, 8, 100, 200);"
+            "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+            "AR, AR2, AR3, AR4, AR5) VALUES (1, 'Keksz', '', 1, 0, '1905', 0.27, NULL, 1, 2, 3, "
+            "4, 5), (2, 'Torta', '', 1, 0.5, '1905', 0.27, NULL, 0, 0, 0, 0, 0);"
+            "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 1, 30), (2, 1, 2, 95.5), (3, 1, 3, "
+            "0.4);"
+            "INSERT INTO KésztermékCsomagoló VALUES (1, 1, 1, 1000);");
     }
     TempDir dir;
     QString path;

@@ -73,8 +73,10 @@ TEST(ImportTest, EveryTableArrivesWholeAndChecks) {
     EXPECT_TRUE(tools::checkDatabaseFile(target).isEmpty());
     EXPECT_TRUE(summary.counters.isEmpty());
     ASSERT_EQ(summary.rows.size(), 10);
+    // The old file's tables have their own columns alone.
     for (const data::TableDef& t : data::schemaTables()) {
-        const QString all = "SELECT * FROM \"" + t.name + "\" ORDER BY 1";
+        const QString all =
+            "SELECT \"" + t.columnNames().join("\", \"") + "\" FROM \"" + t.name + "\" ORDER BY 1";
         EXPECT_EQ(queryRows(target, all), queryRows(old, all)) << t.name.toStdString();
         EXPECT_EQ(summary.rows[int(&t - data::schemaTables().data())],
                   qMakePair(t.name, int(queryRows(old, all).size())));

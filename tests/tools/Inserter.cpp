@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const char* insert =
         "BEGIN IMMEDIATE;"
         "UPDATE Seq SET LAST_ID = LAST_ID + 1 WHERE \"table\" = 'Alapanyag';"
-        "INSERT INTO Alapanyag SELECT LAST_ID, 'Tétel ' || LAST_ID, '', 1, 0, 0, '1101', 0.25, "
+        "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) SELECT LAST_ID, 'Tétel ' || LAST_ID, '', 1, 0, 0, '1101', 0.25, "
         "NULL FROM Seq WHERE \"table\" = 'Alapanyag';";
     sqlite3_stmt* key = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT LAST_ID FROM Seq WHERE \"table\" = 'Alapanyag'", -1, &key,

@@ -21,6 +21,7 @@ std::unique_ptr<data::Database> openStore(const QString& database) {
 // A demo database as it was before the ledger: the ten tables alone.
 QString olderDatabase(Store store, const TempDir& dir) {
     const QString database = makeDatabaseOn(store, dir, true);
+    dropLotColumns(database);
     const auto db = openStore(database);
     for (auto t = data::ledgerTables().crbegin(); t != data::ledgerTables().crend(); ++t) {
         db->execute("DROP TABLE " + data::quotedName(t->name));
@@ -239,6 +240,7 @@ TEST(LedgerToolTest, UpgradeAppendsTheLotColumnsAndSetFillsThem) {
         SCOPED_TRACE(store == Store::File ? "file" : "server");
         TempDir dir;
         const QString database = makeDatabaseOn(store, dir, true);
+        dropLotColumns(database);
         const ToolRun refused =
             zendorDb({"set", database, "alapanyag", "1", "--lot-tracked", "igen"});
         EXPECT_EQ(refused.exitCode, 1);

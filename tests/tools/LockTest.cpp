@@ -23,7 +23,8 @@ constexpr int kRows = 3000;
 QString fileWithRows(const TempDir& dir) {
     const QString path = makeDatabaseOn(Store::File, dir);
     runSql(path, QString("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k "
-                         "< %1) INSERT INTO Alapanyag SELECT k, 'Liszt ' || k, '', 1, k, 0, "
+                         "< %1) INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, "
+                         "MIN_KESZLET, VTSZ, AFA_KAT, MEMO) SELECT k, 'Liszt ' || k, '', 1, k, 0, "
                          "'1101', 0.25, NULL FROM n; UPDATE Seq SET LAST_ID = %1 WHERE "
                          "\"table\" = 'Alapanyag';")
                      .arg(kRows));

@@ -70,16 +70,19 @@ TEST(NumberChecksTest, VtszHoldsDigitsAndBlanksOnly) {
 TEST(NumberChecksTest, CheckWarnsOfNumbersAndFailsOnCategoriesTheEditorsCannotShow) {
     TempDir dir;
     const QString path = makeDatabase(dir);
-    runSql(path,
-           "INSERT INTO Beszállítók (B_ID, B_NEV, B_ADOSZAM, B_BANKSZAMLASZAM) VALUES "
-           "(1, 'Malom', '2458913506', '10032000-06055912'),"
-           " (2, 'Cukor', '', '12010635-01715725-00100004');"
-           "INSERT INTO Megrendelők (M_ID, B_NEV, B_ADOSZAM) VALUES (1, 'Bolt', '245891');"
-           "INSERT INTO Alapanyag VALUES (1, 'Liszt', '', 1, 1, 1, '1101.00', 0.25, NULL),"
-           " (2, 'Só', '', 1, 1, 1, '2501', 0.12, NULL);"
-           "INSERT INTO Késztermék VALUES (1, 'Keksz', '', 1, 0, 'VTSZ 1905', 0.12, NULL, 1, 2, 3, "
-           "4, 5);"
-           "UPDATE Seq SET LAST_ID = 9;");
+    runSql(
+        path,
+        "INSERT INTO Beszállítók (B_ID, B_NEV, B_ADOSZAM, B_BANKSZAMLASZAM) VALUES "
+        "(1, 'Malom', '2458913506', '10032000-06055912'),"
+        " (2, 'Cukor', '', '12010635-01715725-00100004');"
+        "INSERT INTO Megrendelők (M_ID, B_NEV, B_ADOSZAM) VALUES (1, 'Bolt', '245891');"
+        "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+        "AFA_KAT, MEMO) VALUES (1, 'Liszt', '', 1, 1, 1, '1101.00', 0.25, NULL),"
+        " (2, 'Só', '', 1, 1, 1, '2501', 0.12, NULL);"
+        "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, "
+        "AR2, AR3, AR4, AR5) VALUES (1, 'Keksz', '', 1, 0, 'VTSZ 1905', 0.12, NULL, 1, 2, 3, "
+        "4, 5);"
+        "UPDATE Seq SET LAST_ID = 9;");
     bookStocksAsOpening(path);
     const QString warnings =
         "Figyelmeztetés: A 'Beszállítók' tábla Malom (1) sorának adószáma (2458913506) hibás: a 8. "

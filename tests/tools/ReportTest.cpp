@@ -38,7 +38,8 @@ class ReportTest : public testing::Test {
     void SetUp() override {
         path = makeDatabase(dir, true);
         runSql(path,
-               "INSERT INTO Késztermék VALUES (50, 'Üres', '', 1, 0, '1905', 0.27, NULL, "
+               "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, "
+               "MEMO, AR, AR2, AR3, AR4, AR5) VALUES (50, 'Üres', '', 1, 0, '1905', 0.27, NULL, "
                "0, 0, 0, 0, 0)");
     }
     TempDir dir;

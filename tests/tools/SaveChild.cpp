@@ -55,7 +55,8 @@ int saveRows(const QStringList& args) {
             data::Transaction t(*shell::AppDatabase);
             for (int i = 0; i < 3000; ++i) {
                 shell::AppDatabase->execute(
-                    "insert into Alapanyag values (?, 'Félbehagyott', '', 1, 0, 0, '1101', 0.25, "
+                    "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, "
+                    "VTSZ, AFA_KAT, MEMO) values (?, 'Félbehagyott', '', 1, 0, 0, '1101', 0.25, "
                     "null)",
                     {100000 + i});
             }

@@ -212,7 +212,7 @@ TEST(ServerToolTest, CopyMovesAFileOntoTheServerAndBackWhole) {
     const QString file = makeDatabaseOn(Store::File, dir, true);
     runSql(file,
            "UPDATE Seq SET LAST_ID = 90 WHERE \"table\" = 'Alapanyag'; INSERT INTO Alapanyag "
-           "VALUES (77, 'Ánizs', 'egész', 1, 2.5, 0.1, '0909', 0.12, NULL)");
+           "VALUES (77, 'Ánizs', 'egész', 1, 2.5, 0.1, '0909', 0.12, NULL, 1)");
     bookStocksAsOpening(file);
     PgDatabase server;
     const QString office = server.createRole("iroda");

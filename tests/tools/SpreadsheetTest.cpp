@@ -141,17 +141,20 @@ class SpreadsheetTest : public testing::Test {
                             "install libreoffice-calc-nogui";
         }
         path = makeDatabase(dir);
-        runSql(path,
-               "INSERT INTO Alapanyag VALUES "
-               "(1, 'Hajtogatott doboz, 200 g-os', 'a, b', 1, 85.5, -5, '1701', 0.27, NULL),"
-               "(2, '=HYPERLINK(\"http://x\";\"katt\")', '', 1, 1234567.25, 0, '1101', 0.05, "
-               "'-5 fokon, szárazon'),"
-               "(3, '+36 62 555 0140', '@SUM(1)', 1, -0.5, NULL, '2501', 0.18, 'két\nsor');"
-               "INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom, Zrt.');"
-               "INSERT INTO AlapanyagÁrak VALUES (1, 1, 1, 185.5);"
-               "INSERT INTO Késztermék VALUES (1, '-Keksz, 100%', '', 1, 0, '1905', 0.27, NULL, "
-               "1, 2, 3, 4, 5);"
-               "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 1, 95.5);");
+        runSql(
+            path,
+            "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+            "AFA_KAT, MEMO) VALUES "
+            "(1, 'Hajtogatott doboz, 200 g-os', 'a, b', 1, 85.5, -5, '1701', 0.27, NULL),"
+            "(2, '=HYPERLINK(\"http://x\";\"katt\")', '', 1, 1234567.25, 0, '1101', 0.05, "
+            "'-5 fokon, szárazon'),"
+            "(3, '+36 62 555 0140', '@SUM(1)', 1, -0.5, NULL, '2501', 0.18, 'két\nsor');"
+            "INSERT INTO Beszállítók (B_ID, B_NEV) VALUES (1, 'Malom, Zrt.');"
+            "INSERT INTO AlapanyagÁrak VALUES (1, 1, 1, 185.5);"
+            "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+            "AR, AR2, AR3, AR4, AR5) VALUES (1, '-Keksz, 100%', '', 1, 0, '1905', 0.27, NULL, "
+            "1, 2, 3, 4, 5);"
+            "INSERT INTO KésztermékAlapanyag VALUES (1, 1, 1, 95.5);");
         for (const auto& [name, args] :
              {std::pair{QString("alapanyagok.csv"), QStringList{"export", path, "alapanyagok"}},
               std::pair{QString("koltseg.csv"), QStringList{"cost", path, "--csv"}}}) {

@@ -15,13 +15,16 @@ namespace zendor::test {
 namespace {
 
 const QString kItems =
-    "INSERT INTO Alapanyag VALUES (1, 'Porcukor', '', 1, 85.5, 120, '1701', 0.12, NULL),"
+    "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, AFA_KAT, "
+    "MEMO) VALUES (1, 'Porcukor', '', 1, 85.5, 120, '1701', 0.12, NULL),"
     " (2, 'Liszt', '', 1, 0.1 + 0.2, 5, '1101', 0.12, NULL),"
     " (3, 'Só', '', 1, NULL, 1, '2501', 0.12, NULL),"
     " (4, 'Mák; kék', '', 1, 10, 5, '1207', 0.12, NULL),"
     " (5, 'Vaj', '', 1, 'sok', 5, '0405', 0.12, NULL);"
-    "INSERT INTO Csomagoló VALUES (1, 'Doboz, 200 g-os', NULL, 8, 1, 8, 100, 200);"
-    "INSERT INTO Késztermék VALUES (1, 'Keksz', '', 1, 0, '1905', 0.12, NULL, 1, 2, 3, 4, 5);";
+    "INSERT INTO Csomagoló (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, KESZLET, "
+    "MIN_KESZLET) VALUES (1, 'Doboz, 200 g-os', NULL, 8, 1, 8, 100, 200);"
+    "INSERT INTO Késztermék (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, AR, AR2, "
+    "AR3, AR4, AR5) VALUES (1, 'Keksz', '', 1, 0, '1905', 0.12, NULL, 1, 2, 3, 4, 5);";
 
 const QString kStock = "SELECT A_ID, KESZLET, typeof(KESZLET) FROM Alapanyag ORDER BY A_ID";
 const QString kOtherColumns =

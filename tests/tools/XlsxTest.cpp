@@ -27,7 +27,8 @@ class XlsxTest : public testing::Test {
     void SetUp() override {
         path = makeDatabase(dir);
         runSql(path,
-               "INSERT INTO Alapanyag VALUES "
+               "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+               "AFA_KAT, MEMO) VALUES "
                "(1, 'Porcukor', '', 1, 4.5, 5, '0405 10 11', 0.25, NULL),"
                " (2, 'Liszt; BL 55, finom', '=1+1', 1, 5, 5, '1101', 0.12, 'két\nsor'),"
                " (3, 'Só _x0041_', 'a' || char(1) || 'b', 1, -0.5, NULL, '2501', 0.12, NULL);"
@@ -242,9 +243,12 @@ TEST_F(XlsxTest, EveryPartIsWellFormedWhateverTheTextsHold) {
     };
     int key = 10;
     for (const auto& c : cases) {
-        runSql(path, QString("INSERT INTO Alapanyag VALUES (%1, %2, %2, 1, 0, 0, '', 0.27, %2)")
-                         .arg(key++)
-                         .arg(c.sql));
+        runSql(
+            path,
+            QString("INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, "
+                    "VTSZ, AFA_KAT, MEMO) VALUES (%1, %2, %2, 1, 0, 0, '', 0.27, %2)")
+                .arg(key++)
+                .arg(c.sql));
     }
     for (const QString what : {"alapanyagok", "raktar-alapanyag", "minden"}) {
         SCOPED_TRACE(what.toStdString());
@@ -311,8 +315,10 @@ TEST_F(XlsxTest, NumbersReadBackAsTheSameDouble) {
         const auto db = data::Database::open(path, data::Access::ReadWrite);
         int key = 10;
         for (const double v : values) {
-            db->execute("INSERT INTO Alapanyag VALUES (?, 'Szám', '', 1, ?, NULL, '', 0.27, NULL)",
-                        {key++, v}, data::Operation::Insert);
+            db->execute(
+                "INSERT INTO Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
+                "AFA_KAT, MEMO) VALUES (?, 'Szám', '', 1, ?, NULL, '', 0.27, NULL)",
+                {key++, v}, data::Operation::Insert);
         }
     }
     const auto bits = [](double d) {
