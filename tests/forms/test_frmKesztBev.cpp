@@ -36,7 +36,6 @@ class KesztBevTest : public test::BomTest {
     forms::frmKesztBev& runs = windows->kesztBev();
 
     KesztBevTest() {
-        data::addLotColumns(db.db());
         receive({line(ItemKind::RawMaterial, 1, 10), line(ItemKind::RawMaterial, 2, 10),
                  line(ItemKind::Packaging, 1, 100)});
     }

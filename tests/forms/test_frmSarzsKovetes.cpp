@@ -32,11 +32,6 @@ class SarzsKovetesTest : public test::BomTest {
     SarzsKovetesTest() {
         db.exec("insert into Beszállítók (B_ID, B_NEV) values (7, 'Malom Kft.')");
         data::Database& program = *shell::AppDatabase;
-        {
-            data::Transaction columns(program);
-            data::addLotColumns(program);
-            columns.commit();
-        }
         db.exec("update Alapanyag set SARZSOS = 1 where A_ID = 1");
         app::ledger::Document d;
         d.type = app::ledger::DocType::Receipt;
