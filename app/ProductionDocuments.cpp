@@ -59,7 +59,7 @@ QString productionListSql() {
 }
 
 QVector<int> productionListWidths() {
-    return {1900, 1100, 2000, 800, 1500};
+    return {1500, 1100, 2000, 700, 1100};
 }
 
 QStringList productionListCells(const QVariantList& row) {

@@ -86,7 +86,7 @@ const ProductionStatementLayout& productionStatementLayout(ProductionStatement s
         "gyartas-kesztermek",
         "<Késztermék|<Bizonylatszám|<Dátum|<Sarzs|>Doboz|<Anyag|>Tervezett|>Tényleges|<Egység|>"
         "Ft/1000 doboz|>Elméleti Ft/1000 doboz",
-        {1500, 1600, 1000, 1100, 700, 1300, 900, 900, 500, 1100, 1200},
+        {1500, 1400, 1000, 1000, 700, 1700, 900, 900, 700, 1100, 1700},
         "ttdtqtqqtmm"};
     static const ProductionStatementLayout period{
         "frmBevKimKeszIdo",
@@ -95,7 +95,7 @@ const ProductionStatementLayout& productionStatementLayout(ProductionStatement s
         "gyartas-idoszak",
         "<Dátum|<Bizonylatszám|<Késztermék|<Sarzs|<Minőségét megőrzi|>Doboz|<Felelős|>"
         "Alapanyagköltség|>Ft/1000 doboz|>Elméleti Ft/1000 doboz",
-        {1000, 1600, 1500, 1100, 1100, 700, 1200, 1200, 1100, 1200},
+        {1000, 1400, 1800, 1000, 1650, 700, 1300, 1600, 1100, 1700},
         "dtttdqtmmm"};
     return statement == ProductionStatement::ByProduct ? byProduct : period;
 }

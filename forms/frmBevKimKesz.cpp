@@ -18,9 +18,9 @@ namespace {
 
 constexpr const char* kDateMask = "9999.99.99";
 
-// The window's width, twips: its widest grid (per product, eleven
-// columns) shown whole beside the vertical scroll bar.
-constexpr int kWidth = 12415;
+// The window's width, twips: its widest grid (the period's, every heading
+// whole) shown beside the vertical scroll bar.
+constexpr int kWidth = 13900;
 
 ui::MaskedEdit* dateBox(QWidget* w, const QString& name, int left, int top) {
     auto* box = new ui::MaskedEdit(w, name, 10, kDateMask);

@@ -55,7 +55,7 @@ const QString kBadDate =
 }  // namespace
 
 frmKesztBev::frmKesztBev(ProgramWindows& windows)
-    : Form(windows, FormDesign{"frmKesztBev", "Késztermék bevételezés", 12420, 8100, {}}) {}
+    : Form(windows, FormDesign{"frmKesztBev", "Késztermék bevételezés", 15420, 8100, {}}) {}
 
 QVector<Field> frmKesztBev::fields() {
     // clang-format off
@@ -86,26 +86,27 @@ void frmKesztBev::build(ui::Window* w) {
     m_editing = false;
     m_shown.reset();
     Image1 = new ui::SunkenPanel(w, "Image1");
-    ui::placeTwips(Image1, 90, 90, 6615, 7065);
+    ui::placeTwips(Image1, 90, 90, 8130, 7065);
     Image2 = new ui::SunkenPanel(w, "Image2");
-    ui::placeTwips(Image2, 6795, 90, 5535, 7065);
+    ui::placeTwips(Image2, 8310, 90, 7020, 7065);
 
     lblSzam = new ui::Label(w, "lblSzam");
     ui::moveTwips(lblSzam, 270, 270);
     m_fields.build(w, fields());
 
     sstFelhasznalas = new ui::TabContainer(w, "sstFelhasznalas");
-    ui::placeTwips(sstFelhasznalas, 270, 2790, 6255, 3465);
+    ui::placeTwips(sstFelhasznalas, 270, 2790, 7770, 3465);
     sstFelhasznalas->addPage("Felhasznált alapanyagok");
     sstFelhasznalas->addPage("Felhasznált csomagoló anyagok");
     const QString format =
         "<Megnevezés|<Egység|>1000 dobozra|>Tervezett|>Készlet|>Tényleges|<Sarzs";
     fxgAlapanyagok = new ui::Grid(w, "fxgAlapanyagok", format);
-    sstFelhasznalas->placeOnTab(fxgAlapanyagok, 0, 360, 3240, 6075, 2925);
+    sstFelhasznalas->placeOnTab(fxgAlapanyagok, 0, 360, 3240, 7590, 2925);
     fxgCsomagolok = new ui::Grid(w, "fxgCsomagolok", format);
-    sstFelhasznalas->placeOnTab(fxgCsomagolok, 1, 360, 3240, 6075, 2925);
+    sstFelhasznalas->placeOnTab(fxgCsomagolok, 1, 360, 3240, 7590, 2925);
     sstFelhasznalas->setCurrentIndex(0);
-    const int widths[] = {1500, 500, 900, 800, 800, 800, 1100};
+    // Every heading shown whole beside the scroll bar.
+    const int widths[] = {1650, 700, 1200, 900, 900, 1000, 950};
     for (int c = 0; c < 7; ++c) {
         fxgAlapanyagok->setColWidthTwips(c, widths[c]);
         fxgCsomagolok->setColWidthTwips(c, widths[c]);
@@ -116,13 +117,13 @@ void frmKesztBev::build(ui::Window* w) {
     ui::moveTwips(lblEgyseg, 3600, 6720);
 
     Label1 = new ui::Label(w, "Label1", "Időszak:");
-    ui::moveTwips(Label1, 6975, 270);
-    mebTol = dateBox(w, "mebTol", 6975, 540);
-    mebIg = dateBox(w, "mebIg", 8280, 540);
+    ui::moveTwips(Label1, 8490, 270);
+    mebTol = dateBox(w, "mebTol", 8490, 540);
+    mebIg = dateBox(w, "mebIg", 9795, 540);
     cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
-    ui::placeTwips(cmdListaz, 9585, 540, 1005, 285);
+    ui::placeTwips(cmdListaz, 11100, 540, 1005, 285);
     fxgBizonylatok = new ui::Grid(w, "fxgBizonylatok", app::kProductionListFormat, 2);
-    ui::placeTwips(fxgBizonylatok, 6975, 990, 5175, 5985);
+    ui::placeTwips(fxgBizonylatok, 8490, 990, 6660, 5985);
     const QVector<int> listWidths = app::productionListWidths();
     for (int c = 0; c < listWidths.size(); ++c) {
         fxgBizonylatok->setColWidthTwips(c, listWidths[c]);
@@ -140,9 +141,9 @@ void frmKesztBev::build(ui::Window* w) {
         {&cmdVeglegesites, "cmdVeglegesites", "&Véglegesítés", 2460, 1275},
         {&cmdSztorno, "cmdSztorno", "&Sztornó", 3825, 1005},
         {&cmdMegsem, "cmdMegsem", "Mé&gsem", 4920, 1005},
-        {&cmdNyomkovetes, "cmdNyomkovetes", "&Nyomkövetés...", 6975, 1455},
-        {&cmdKilep, "cmdKilep", "&Kilép", 8520, 1005},
-        {&cmdHelp, "cmdHelp", "S&úgó", 11145, 1005},
+        {&cmdNyomkovetes, "cmdNyomkovetes", "&Nyomkövetés...", 8490, 1455},
+        {&cmdKilep, "cmdKilep", "&Kilép", 10035, 1005},
+        {&cmdHelp, "cmdHelp", "S&úgó", 14145, 1005},
     };
     for (const auto& b : buttons) {
         *b.button = new ui::Button(w, b.name, b.caption);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/Production.h"
 #include "data/Schema.h"
 #include "forms/ProgramWindows.h"
 #include "forms/frmAddKAlapanyag.h"
@@ -14,14 +15,17 @@
 #include "forms/frmAlapanyagArak.h"
 #include "forms/frmAlapanyagok.h"
 #include "forms/frmBeszallitok.h"
+#include "forms/frmBevKimKesz.h"
 #include "forms/frmBevetelezes.h"
 #include "forms/frmCsomagolo.h"
 #include "forms/frmKOsszetevok.h"
 #include "forms/frmKeret.h"
+#include "forms/frmKesztBev.h"
 #include "forms/frmKesztermekArak.h"
 #include "forms/frmKesztermekek.h"
 #include "forms/frmMegrendelok.h"
 #include "forms/frmRaktar.h"
+#include "forms/frmSarzsKovetes.h"
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
 #include "ui/Toolkit.h"
@@ -154,6 +158,21 @@ void shootForm(forms::Form& form, const QString& name, QWidget* owner) {
     form.Show(owner);
 }
 
+// A production run of the first product, so that the production windows
+// show one; its batch mark, or empty where the demo's stock is short.
+QString bookDemoRun(data::Database& db) {
+    namespace production = app::production;
+    try {
+        production::Production run = production::propose(db, 1, 10, QDate::currentDate());
+        run.responsible = "Kovács Anna";
+        production::post(db, production::saveDraft(db, run), "admin");
+        return run.lot;
+    } catch (const app::ledger::Refused& refused) {
+        std::fprintf(stderr, "%s\n", qPrintable(refused.message()));
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +210,15 @@ int main(int argc, char** argv) {
         shootForm(windows.bevKimAlap(), "frmBevKimAlap", main);
         shootForm(windows.bevKimIdo(), "frmBevKimIdo", main);
         shootForm(windows.bevKimBesz(), "frmBevKimBesz", main);
+        const QString lot = bookDemoRun(*shell::AppDatabase);
+        shootForm(windows.kesztBev(), "frmKesztBev", main);
+        shootForm(windows.bevKimKeszKesz(), "frmBevKimKeszKesz", main);
+        shootForm(windows.bevKimKeszIdo(), "frmBevKimKeszIdo", main);
+        whenModal([](QWidget* window) {
+            save(window, "frmSarzsKovetes");
+            click(window, "cmdKilep");
+        });
+        windows.sarzsKovetes().ShowLot(main, lot);
         main->hide();
 
         shell::AppDatabase->close();
