@@ -32,7 +32,7 @@ void serverPostingFigure(Table& table, const QString& database);
 // A copy of the benchmark file of ROWS rows whose raw materials' stocks are
 // booked as an opening balance (a move each), the other stocks 0.
 QString ledgerFile(int rows);
-void receiptFigures(Table& table);     // ReceiptFigures.cpp
+void receiptFigures(Table& table);        // ReceiptFigures.cpp
 void productionFigures(Table& table);     // ProductionFigures.cpp
 void productionRunFigures(Table& table);  // ProductionRunFigures.cpp
 // The production run on DATABASE, a server's copy of productionComponentsFile
