@@ -195,7 +195,7 @@ TEST(LedgerToolTest, TraceFollowsALotBothWaysAndPrintsIt) {
         app::production::post(*db, app::production::saveDraft(*db, p), "teszt");
     }
     const QString year = QString::number(today.year());
-    const QString day = today.toString(Qt::ISODate);
+    const QString day = today.toString("yyyy.MM.dd.");
     const ToolRun forward = zendorDb({"trace", path, "M-77"});
     ASSERT_EQ(forward.exitCode, 0) << forward.err.toStdString();
     EXPECT_EQ(forward.out(), QString("Sarzs: M-77\n\n"
