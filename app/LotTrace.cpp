@@ -116,7 +116,8 @@ Printout lotTrace(data::Database& db, const QString& lot, const QDate& date) {
             p.tables << in << used;
             continue;
         }
-        // A batch: the production that made it and what it consumed.
+        // A batch: the production that made it and what it consumed (an
+        // item its plan held but it did not use took nothing).
         for (const QVariantList& made : db.rows(
                  QString("SELECT b.BIZ_ID, b.SZAM, b.DATUM, t.MENNYISEG, t.LEJARAT, b.ATVEVO FROM "
                          "BizonylatTétel t JOIN Bizonylat b ON b.BIZ_ID = t.BIZ_ID WHERE b.TIPUS = "
@@ -136,12 +137,12 @@ Printout lotTrace(data::Database& db, const QString& lot, const QDate& date) {
             consumed.caption = QString("%1 %2: felhasznált anyagok").arg(made[1].toString(), lot);
             consumed.columns = columns({"Anyag", "Sarzs", "Mennyiség", "Beszállító", "Bevételezés"},
                                        {2400, 1400, 1400, 2400, 2200}, 2);
-            for (const QVariantList& r : db.rows(
-                     QString("SELECT t.TETEL_TIPUS, t.TETEL_ID, t.SARZS, -t.MENNYISEG, %1 FROM "
-                             "BizonylatTétel t WHERE t.BIZ_ID = ? AND t.TETEL_TIPUS <> 'K' ORDER "
-                             "BY t.BT_ID")
-                         .arg(kItem),
-                     {made[0]})) {
+            for (const QVariantList& r :
+                 db.rows(QString("SELECT t.TETEL_TIPUS, t.TETEL_ID, t.SARZS, -t.MENNYISEG, %1 FROM "
+                                 "BizonylatTétel t WHERE t.BIZ_ID = ? AND t.TETEL_TIPUS <> 'K' AND "
+                                 "t.MENNYISEG <> 0 ORDER BY t.BT_ID")
+                             .arg(kItem),
+                         {made[0]})) {
                 QStringList suppliers;
                 QStringList receipts;
                 if (!r[2].isNull()) {

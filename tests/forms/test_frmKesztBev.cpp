@@ -2,6 +2,7 @@
 #include <QMenu>
 
 #include "app/Ledger.h"
+#include "app/LotTrace.h"
 #include "app/ProductionDocuments.h"
 #include "app/ReceiptReports.h"
 #include "data/LedgerSchema.h"
@@ -438,6 +439,12 @@ TEST_F(KesztBevTest, APostedRunKeepsItsPlanAfterTheBillOfMaterialsChanges) {
                    "Bizonylat b on b.BIZ_ID = m.BIZ_ID where b.TIPUS = 'GY' order by m.KM_ID"),
               QStringList({"A|1|-6", "C|1|-25", "K|1|2000"}));
     EXPECT_EQ(stocks(), QStringList({"4", "10", "75", "2000"}));
+    // The batch's trace names what it took, not the item it did not use.
+    const app::Printout trace = app::production::lotTrace(db.db(), kLot, kToday);
+    ASSERT_EQ(trace.tables.size(), 2);
+    ASSERT_EQ(trace.tables[1].rows.size(), 2);
+    EXPECT_EQ(trace.tables[1].rows[0].value(0), "Zab (alapanyag)");
+    EXPECT_EQ(trace.tables[1].rows[1].value(0), "Doboz (csomagolóanyag)");
 
     // Another workstation changes the bill: more Zab, no Cukor, Árpa added.
     db.exec("update KésztermékAlapanyag set MENNYISEG = 4 where KA_ID = 1");

@@ -359,6 +359,16 @@ TEST(LedgerToolTest, UpgradeAppendsThePlanColumnAndOlderRunsFallBackToTheBill) {
             const auto db = openStore(database);
             EXPECT_EQ(db->columnNames("BizonylatTétel").last().toUpper(), "TERVEZETT");
             EXPECT_EQ(scalar(database, "SELECT count(TERVEZETT) FROM BizonylatTétel"), 0);
+            // A quantity's type, as init makes it on each store.
+            EXPECT_EQ(queryScalar(database,
+                                  store == Store::File
+                                      ? "SELECT type FROM pragma_table_info('BizonylatTétel') "
+                                        "WHERE name = 'TERVEZETT'"
+                                      : "SELECT data_type FROM information_schema.columns WHERE "
+                                        "table_name = 'bizonylattétel' AND column_name = "
+                                        "'tervezett'")
+                          .toString(),
+                      store == Store::File ? "REAL" : "double precision");
             db->execute("UPDATE KésztermékAlapanyag SET MENNYISEG = 300 WHERE KA_ID = 1");
             EXPECT_EQ(planned(*db, older), QStringList({"Liszt:120/100", "Cukor:8/8"}));
             const qint32 newer = produce(*db, "L-2");
