@@ -5,6 +5,7 @@
 #include "app/Ledger.h"
 #include "app/Production.h"
 #include "app/ProductionDocuments.h"
+#include "app/ProductionReports.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
 #include "tests/support/Pdf.h"
@@ -306,6 +307,19 @@ TEST(LedgerToolTest, UpgradeAppendsThePlanColumnAndOlderRunsFallBackToTheBill) {
             }
             return figures;
         };
+        // The statement's planned against actual consumption of the month.
+        const auto statement = [&](data::Database& db) {
+            QStringList figures;
+            for (const QStringList& row :
+                 app::productionStatementRows(db, app::ProductionStatement::ByProduct,
+                                              today.addDays(1 - today.day()), today)
+                     .cells) {
+                if (!row[5].isEmpty()) {
+                    figures << row.mid(5, 3).join('|');
+                }
+            }
+            return figures;
+        };
         const auto produce = [&](data::Database& db, const QString& lot) {
             app::production::Production p = app::production::propose(db, 3, 400, today);
             p.lot = lot;
@@ -338,6 +352,7 @@ TEST(LedgerToolTest, UpgradeAppendsThePlanColumnAndOlderRunsFallBackToTheBill) {
             app::ledger::postDraft(*db, app::ledger::createDraft(*db, receipt), "teszt");
             older = produce(*db, "L-1");
             EXPECT_EQ(planned(*db, older), QStringList({"Liszt:100/100", "Cukor:8/8"}));
+            EXPECT_EQ(statement(*db), QStringList({"Liszt|100|100", "Cukor|8|8"}));
         }
         const ToolRun before = zendorDb({"check", database});
         EXPECT_EQ(before.exitCode, 0) << before.out().toStdString() << before.err.toStdString();
@@ -376,6 +391,7 @@ TEST(LedgerToolTest, UpgradeAppendsThePlanColumnAndOlderRunsFallBackToTheBill) {
             db->execute("DELETE FROM KésztermékAlapanyag WHERE KA_ID = 2");
             EXPECT_EQ(planned(*db, older), QStringList({"Liszt:140/100", "Cukor:/8"}));
             EXPECT_EQ(planned(*db, newer), QStringList({"Liszt:120/120", "Cukor:8/8"}));
+            EXPECT_EQ(statement(*db), QStringList({"Liszt|260|220", "Cukor|8|16"}));
             if (store == Store::File) {
                 EXPECT_THROW(db->execute("UPDATE BizonylatTétel SET TERVEZETT = 1"), data::DbError);
             }
