@@ -4,7 +4,6 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "app/NumberText.h"
 #include "data/Database.h"
@@ -135,17 +134,22 @@ Line lineOf(const QVariantList& r) {
 
 std::optional<Document> load(data::Database& db, const char* table, const char* key,
                              const char* lineTable, const char* lineKey, const char* parentKey,
-                             qint32 id) {
+                             qint32 id, bool plans) {
     const QList<QVariantList> rows = db.rows(
         QString("SELECT %1, %2 FROM %3 WHERE %1 = ?").arg(key, documentColumns(), table), {id});
     if (rows.isEmpty()) {
         return std::nullopt;
     }
     Document d = documentOf(rows.first());
+    const QString columns = lineColumns() + (plans ? QString(", ") + data::kPlanColumn : QString());
     for (const QVariantList& r : db.rows(QString("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
-                                             .arg(lineKey, lineColumns(), lineTable, parentKey),
+                                             .arg(lineKey, columns, lineTable, parentKey),
                                          {id})) {
-        d.lines << lineOf(r);
+        Line l = lineOf(r);
+        if (plans) {
+            l.planned = r.value(8);
+        }
+        d.lines << l;
     }
     return d;
 }
@@ -225,7 +229,7 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
         throw Refused("A bizonylatnak nincs tétele, így nem véglegesíthető.");
     }
     for (const Line& l : lines) {
-        if (l.quantity == 0 || !std::isfinite(l.quantity)) {
+        if ((l.quantity == 0 && l.planned.isNull()) || !std::isfinite(l.quantity)) {
             throw Refused("A bizonylat egyik tételének mennyisége 0, így nem véglegesíthető.");
         }
     }
@@ -245,15 +249,31 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
     for (const Line& l : lines) {
         const qint32 key = newKey(db, "BizonylatTétel");
         lineIds << key;
-        db.execute("INSERT INTO BizonylatTétel VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {key, documentId, kindCode(l.kind), l.itemId, l.quantity, l.unitPrice,
-                    l.vatCategory, l.lot, l.bestBefore},
-                   data::Operation::Insert);
+        // Named columns: a ledger made before the plan's column lacks it,
+        // and only a line with a plan writes it.
+        QVariantList values{key,           documentId, kindCode(l.kind),
+                            l.itemId,      l.quantity, l.unitPrice,
+                            l.vatCategory, l.lot,      l.bestBefore};
+        QString columns =
+            "BT_ID, BIZ_ID, TETEL_TIPUS, TETEL_ID, MENNYISEG, EGYSEGAR, AFA_KAT, "
+            "SARZS, LEJARAT";
+        if (!l.planned.isNull()) {
+            columns += QString(", ") + data::kPlanColumn;
+            values << l.planned;
+        }
+        db.execute(QString("INSERT INTO BizonylatTétel (%1) VALUES (%2)")
+                       .arg(columns, QStringList(values.size(), "?").join(", ")),
+                   values, data::Operation::Insert);
     }
     // The items in key order, so that two postings lock them in one order;
-    // an item's incoming lines before its outgoing ones.
-    QList<int> order(lines.size());
-    std::iota(order.begin(), order.end(), 0);
+    // an item's incoming lines before its outgoing ones. A line that moves
+    // nothing (a plan's item not used) makes no move.
+    QList<int> order;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].quantity != 0) {
+            order << i;
+        }
+    }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const Line& x = lines[a];
         const Line& y = lines[b];
@@ -396,11 +416,12 @@ qint32 createDraft(data::Database& db, const Document& draft) {
 }
 
 std::optional<Document> loadDraft(data::Database& db, qint32 draftId) {
-    return load(db, "Tervezet", "TZ_ID", "TervezetTétel", "TT_ID", "TZ_ID", draftId);
+    return load(db, "Tervezet", "TZ_ID", "TervezetTétel", "TT_ID", "TZ_ID", draftId, false);
 }
 
 std::optional<Document> loadDocument(data::Database& db, qint32 documentId) {
-    return load(db, "Bizonylat", "BIZ_ID", "BizonylatTétel", "BT_ID", "BIZ_ID", documentId);
+    return load(db, "Bizonylat", "BIZ_ID", "BizonylatTétel", "BT_ID", "BIZ_ID", documentId,
+                data::holdsPlanColumn(db));
 }
 
 namespace {
@@ -467,7 +488,7 @@ void deleteDraft(data::Database& db, qint32 draftId) {
 }
 
 Posted postDraft(data::Database& db, qint32 draftId, const QString& recordedBy,
-                 const Document* asRead) {
+                 const Document* asRead, const QList<Line>* lines) {
     return inWrite(db, [&] {
         holdDraft(db, draftId, asRead);
         const std::optional<Document> draft = loadDraft(db, draftId);
@@ -478,7 +499,8 @@ Posted postDraft(data::Database& db, qint32 draftId, const QString& recordedBy,
         head.reverses = 0;
         requireLots(db, *draft);
         const Posted posted =
-            postLines(db, head, withCurrentVat(db, draft->lines), recordedBy, Stock::Apply);
+            postLines(db, head, withCurrentVat(db, lines != nullptr ? *lines : draft->lines),
+                      recordedBy, Stock::Apply);
         db.execute("DELETE FROM TervezetTétel WHERE TZ_ID = ?", {draftId}, data::Operation::Delete);
         db.writeRow("DELETE FROM Tervezet WHERE TZ_ID = ?", {draftId}, data::Operation::Delete);
         return posted;
@@ -525,7 +547,11 @@ Posted reverse(data::Database& db, qint32 documentId, const QString& recordedBy,
         head.reverses = documentId;
         QList<Line> lines = original->lines;
         for (Line& l : lines) {
-            l.quantity = -l.quantity;
+            // Never a negative zero: a line that moved nothing shows as 0.
+            l.quantity = l.quantity == 0 ? 0.0 : -l.quantity;
+            if (!l.planned.isNull()) {
+                l.planned = l.planned.toDouble() == 0 ? 0.0 : -l.planned.toDouble();
+            }
         }
         try {
             return postLines(db, head, lines, recordedBy, Stock::Apply);

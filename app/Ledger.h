@@ -62,6 +62,11 @@ struct Line {
     QVariant vatCategory;
     QVariant lot;         // SARZS, Null where none
     QVariant bestBefore;  // LEJARAT "YYYY-MM-DD", Null where none
+    // TERVEZETT of a posted line: what the posting's plan held of it, signed
+    // as QUANTITY; Null where none was kept (every draft's line). A line
+    // with a plan may move nothing (quantity 0): the plan had an item the
+    // run did not use.
+    QVariant planned;
 
     bool operator==(const Line&) const = default;
 };
@@ -143,12 +148,14 @@ struct Posted {
 // the year of its date, inserts the document, its lines and one move per
 // line, changes each item's KESZLET by its move (the items in key order),
 // and deletes the draft. Refused (Refused, nothing written, no number used)
-// when the draft has no line, a line's quantity is 0, an item is gone, or a
-// stock would go below zero (naming each item short, what is held and what is
-// needed). With AS_READ, refused (errc::kRowChanged) when the stored draft
-// differs from it; a draft already gone is refused so too.
+// when the draft has no line, a line's quantity is 0 (unless it carries a
+// plan), an item is gone, or a stock would go below zero (naming each item
+// short, what is held and what is needed). With AS_READ, refused
+// (errc::kRowChanged) when the stored draft differs from it; a draft already
+// gone is refused so too. With LINES, those are posted in place of the
+// stored draft's (a production's, with their plan).
 Posted postDraft(data::Database& db, qint32 draftId, const QString& recordedBy,
-                 const Document* asRead = nullptr);
+                 const Document* asRead = nullptr, const QList<Line>* lines = nullptr);
 
 // Whether a posting changes KESZLET, or records a change it already holds.
 enum class Stock {
@@ -171,7 +178,8 @@ Posted postDocument(data::Database& db, const Document& document, const QString&
 
 // Reverses the posted document DOCUMENTID ("Sztornó"): posts a new document
 // of its type, dated DATE (today when invalid), whose lines repeat the
-// original's with the opposite sign and which names the original. Refused
+// original's with the opposite sign (their plans too) and which names the
+// original. Refused
 // (Refused) for a reversal, for a document reversed already, for one that is
 // not there, and when a stock would go below zero.
 Posted reverse(data::Database& db, qint32 documentId, const QString& recordedBy,

@@ -2,6 +2,7 @@
 
 #include "app/Ledger.h"
 #include "app/NumberText.h"
+#include "app/ReceiptReports.h"
 #include "data/Database.h"
 
 namespace zendor::app::production {
@@ -30,6 +31,11 @@ QString quantity(const QVariant& value, const QVariant& unit) {
     return PlainText(value.toDouble()) + (u.isEmpty() ? QString() : " " + u);
 }
 
+// A date as the program's other windows and printouts write it.
+QString day(const QVariant& iso) {
+    return receiptDateText(iso.toString());
+}
+
 QString kindWord(const QString& code) {
     return code == "A" ? "alapanyag" : code == "C" ? "csomagolóanyag" : "késztermék";
 }
@@ -56,8 +62,8 @@ QVector<QStringList> receiptsOf(data::Database& db, const QString& kind, qint32 
                      "b.DATUM, b.BIZ_ID")
                  .arg(kItem, kStanding),
              {kind, item, lot})) {
-        rows << QStringList{r[0].toString(), r[1].toString(),      r[2].toString(),
-                            r[3].toString(), quantity(r[4], r[7]), r[5].toString()};
+        rows << QStringList{r[0].toString(),      day(r[1]), r[2].toString(), r[3].toString(),
+                            quantity(r[4], r[7]), day(r[5])};
     }
     return rows;
 }
@@ -103,14 +109,15 @@ Printout lotTrace(data::Database& db, const QString& lot, const QDate& date) {
                              .arg(kind == "A" ? "Alapanyag" : "Csomagoló",
                                   kind == "A" ? "A_ID" : "CS_ID", kStanding),
                          {kind, id, lot})) {
-                used.rows << QStringList{r[0].toString(), r[1].toString(), r[2].toString(),
+                used.rows << QStringList{r[0].toString(), day(r[1]), r[2].toString(),
                                          r[3].toString(), quantity(r[4], r[5])};
             }
             used.emptyText = "Egyetlen gyártás sem használta fel.";
             p.tables << in << used;
             continue;
         }
-        // A batch: the production that made it and what it consumed.
+        // A batch: the production that made it and what it consumed (an
+        // item its plan held but it did not use took nothing).
         for (const QVariantList& made : db.rows(
                  QString("SELECT b.BIZ_ID, b.SZAM, b.DATUM, t.MENNYISEG, t.LEJARAT, b.ATVEVO FROM "
                          "BizonylatTétel t JOIN Bizonylat b ON b.BIZ_ID = t.BIZ_ID WHERE b.TIPUS = "
@@ -123,19 +130,19 @@ Printout lotTrace(data::Database& db, const QString& lot, const QDate& date) {
                 QString("%1 (késztermék, azonosító: %2): gyártási tétel").arg(name).arg(id);
             head.columns = columns({"Bizonylat", "Dátum", "Doboz", "Minőségét megőrzi", "Felelős"},
                                    {1700, 1200, 1200, 1600, 2600}, 2);
-            head.rows << QStringList{made[1].toString(), made[2].toString(),
-                                     PlainText(made[3].toDouble()), made[4].toString(),
+            head.rows << QStringList{made[1].toString(), day(made[2]),
+                                     PlainText(made[3].toDouble()), day(made[4]),
                                      made[5].toString()};
             PrintTable consumed;
             consumed.caption = QString("%1 %2: felhasznált anyagok").arg(made[1].toString(), lot);
             consumed.columns = columns({"Anyag", "Sarzs", "Mennyiség", "Beszállító", "Bevételezés"},
                                        {2400, 1400, 1400, 2400, 2200}, 2);
-            for (const QVariantList& r : db.rows(
-                     QString("SELECT t.TETEL_TIPUS, t.TETEL_ID, t.SARZS, -t.MENNYISEG, %1 FROM "
-                             "BizonylatTétel t WHERE t.BIZ_ID = ? AND t.TETEL_TIPUS <> 'K' ORDER "
-                             "BY t.BT_ID")
-                         .arg(kItem),
-                     {made[0]})) {
+            for (const QVariantList& r :
+                 db.rows(QString("SELECT t.TETEL_TIPUS, t.TETEL_ID, t.SARZS, -t.MENNYISEG, %1 FROM "
+                                 "BizonylatTétel t WHERE t.BIZ_ID = ? AND t.TETEL_TIPUS <> 'K' AND "
+                                 "t.MENNYISEG <> 0 ORDER BY t.BT_ID")
+                             .arg(kItem),
+                         {made[0]})) {
                 QStringList suppliers;
                 QStringList receipts;
                 if (!r[2].isNull()) {

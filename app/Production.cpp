@@ -73,6 +73,14 @@ double lotBalance(data::Database& db, ItemKind kind, qint32 itemId, const QStrin
     return rows.value(0).value(1).toDouble();
 }
 
+// The plan with the opposite sign, Null kept, never a negative zero.
+QVariant negated(const QVariant& planned) {
+    if (planned.isNull()) {
+        return planned;
+    }
+    return planned.toDouble() == 0 ? 0.0 : -planned.toDouble();
+}
+
 QString isoOrNull(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
@@ -112,6 +120,46 @@ QList<PlannedLine> plannedLines(data::Database& db, qint32 productId, int boxes)
         }
     }
     return lines;
+}
+
+QList<PlannedLine> postedPlan(data::Database& db, const ledger::Document& document) {
+    const Production p = fromDocument(document);
+    // A reversal's plan goes back with its materials, signed as they are.
+    const int boxes = document.reverses != 0 ? -p.boxes : p.boxes;
+    const auto product =
+        std::find_if(document.lines.begin(), document.lines.end(),
+                     [](const ledger::Line& l) { return l.kind == ItemKind::FinishedProduct; });
+    if (product == document.lines.end() || product->planned.isNull()) {
+        return plannedLines(db, p.productId, boxes);
+    }
+    QList<PlannedLine> plan;
+    for (const ledger::Line& l : p.consumption) {
+        if (l.planned.isNull()) {
+            continue;
+        }
+        auto item = std::find_if(plan.begin(), plan.end(), [&](const PlannedLine& x) {
+            return x.kind == l.kind && x.itemId == l.itemId;
+        });
+        if (item == plan.end()) {
+            const ItemTable& t = itemTable(l.kind);
+            const QVariantList r =
+                db.rows(QString("SELECT %1, coalesce(KESZLET, 0) FROM %2 WHERE %3 = ?")
+                            .arg(t.name, t.table, t.key),
+                        {l.itemId})
+                    .value(0);
+            plan << PlannedLine{l.kind, l.itemId, r.value(0).toString(), unitOf(l.kind),
+                                0,      0,        r.value(1).toDouble()};
+            item = plan.end() - 1;
+        }
+        item->planned += l.planned.toDouble();
+    }
+    for (PlannedLine& item : plan) {
+        item.perThousand = boxes != 0 ? item.planned * 1000.0 / boxes : 0;
+    }
+    // Raw materials first, as the bill of materials lists them.
+    std::stable_sort(plan.begin(), plan.end(),
+                     [](const PlannedLine& a, const PlannedLine& b) { return a.kind < b.kind; });
+    return plan;
 }
 
 QString proposedLot(qint32 productId, const QDate& date) {
@@ -249,7 +297,8 @@ ledger::Document toDocument(const Production& p) {
     product.bestBefore = p.bestBefore.isValid() ? QVariant(isoOrNull(p.bestBefore)) : QVariant();
     d.lines << product;
     for (ledger::Line l : p.consumption) {
-        l.quantity = -l.quantity;
+        l.quantity = l.quantity == 0 ? 0.0 : -l.quantity;
+        l.planned = negated(l.planned);
         d.lines << l;
     }
     return d;
@@ -273,7 +322,8 @@ Production fromDocument(const ledger::Document& d) {
         }
         l.id = 0;
         l.vatCategory = QVariant();
-        l.quantity = -l.quantity;
+        l.quantity = l.quantity == 0 ? 0.0 : -l.quantity;
+        l.planned = negated(l.planned);
         p.consumption << l;
     }
     return p;
@@ -328,6 +378,41 @@ void lockItems(data::Database& db, const QList<ledger::Line>& lines) {
         const ItemTable& t = itemTable(static_cast<ItemKind>(kind));
         db.lockRow(t.table, t.key, id);
     }
+}
+
+// CONSUMPTION with PLAN on it, in the plan's order: an item's planned
+// quantity on its first line, 0 on its further ones, a line of quantity 0
+// for an item the run did not use; then the lines the plan did not hold.
+QList<ledger::Line> withPlan(const QList<PlannedLine>& plan,
+                             const QList<ledger::Line>& consumption) {
+    QList<ledger::Line> lines;
+    QVector<bool> taken(consumption.size(), false);
+    for (const PlannedLine& item : plan) {
+        bool first = true;
+        for (int i = 0; i < consumption.size(); ++i) {
+            const ledger::Line& l = consumption[i];
+            if (taken[i] || l.kind != item.kind || l.itemId != item.itemId) {
+                continue;
+            }
+            taken[i] = true;
+            lines << l;
+            lines.last().planned = first ? item.planned : 0.0;
+            first = false;
+        }
+        if (first) {
+            ledger::Line unused;
+            unused.kind = item.kind;
+            unused.itemId = item.itemId;
+            unused.planned = item.planned;
+            lines << unused;
+        }
+    }
+    for (int i = 0; i < consumption.size(); ++i) {
+        if (!taken[i]) {
+            lines << consumption[i];
+        }
+    }
+    return lines;
 }
 
 // The lots the lines take from: each in date on DATE and holding enough.
@@ -415,8 +500,8 @@ ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedB
                         "gyártásánál; adjon meg másikat.")
                     .arg(p->lot, named(itemName(db, ItemKind::FinishedProduct, p->productId))));
         }
-        checkLots(db, p->consumption, p->date);
-        // A line whose actual quantity is 0 used nothing: it moves no stock.
+        // A line whose actual quantity is 0 used nothing: it moves no stock
+        // and takes from no lot.
         Production used = *p;
         used.consumption.clear();
         for (const ledger::Line& l : p->consumption) {
@@ -424,10 +509,18 @@ ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedB
                 used.consumption << l;
             }
         }
-        if (used.consumption.size() != p->consumption.size()) {
-            ledger::updateDraft(db, toDocument(used));
+        checkLots(db, used.consumption, p->date);
+        if (!data::holdsPlanColumn(db)) {
+            if (used.consumption.size() != p->consumption.size()) {
+                ledger::updateDraft(db, toDocument(used));
+            }
+            return ledger::postDraft(db, draftId, recordedBy);
         }
-        return ledger::postDraft(db, draftId, recordedBy);
+        // The plan as it stands at posting stays with the lines.
+        used.consumption = withPlan(plannedLines(db, p->productId, p->boxes), used.consumption);
+        ledger::Document posted = toDocument(used);
+        posted.lines.first().planned = p->boxes;
+        return ledger::postDraft(db, draftId, recordedBy, nullptr, &posted.lines);
     });
 }
 

@@ -9,8 +9,9 @@
 // lot takes its quantity from that lot.
 //
 // Lots need no table of their own: posted lines are only ever inserted and
-// each makes exactly one stock move, so a lot's balance is the sum of the
-// moves of the lines that carry its mark (item kind, item key and mark).
+// each that carries a mark makes exactly one stock move, so a lot's balance
+// is the sum of the moves of the lines that carry its mark (item kind, item
+// key and mark).
 //
 // Widget-free, on app::ledger: refusals pass as ledger::Refused, engine
 // failures as data::DbError; either way nothing is written.
@@ -42,6 +43,18 @@ struct PlannedLine {
 // The product's bill of materials for BOXES boxes: raw materials, then
 // packaging, each in the order it was entered.
 QList<PlannedLine> plannedLines(data::Database& db, qint32 productId, int boxes);
+
+// The plan of the posted production DOCUMENT as it stood when it was
+// posted, in the same form (per 1000 boxes worked back from the plan);
+// the bill of materials as it stands for one posted before plans were kept.
+//
+// Posting keeps the plan on the document's lines (TERVEZETT, signed as
+// the quantity): the product's line holds the boxes, which marks the
+// document as planned; an item of the plan holds its planned quantity on
+// its first line and 0 on its further ones (other lots); an item the plan
+// did not hold is Null. An item of the plan that the run did not use gets a
+// line of quantity 0, which moves nothing.
+QList<PlannedLine> postedPlan(data::Database& db, const ledger::Document& document);
 
 // A production run as the window edits it. Consumption quantities are
 // positive (what was used); a line of a lot-tracked item carries its lot.
@@ -107,7 +120,9 @@ std::optional<Production> loadDraft(data::Database& db, qint32 draftId);
 // empty or already used for the product, a lot-tracked line has no lot, a
 // lot is expired or would go below zero, or any item would go below zero
 // (naming each), or an actual quantity is negative. A line whose actual
-// quantity is 0 moves nothing and is left out of the document.
+// quantity is 0 moves nothing: it is left out of the document, save one
+// line of an item of the plan the run did not use at all, which keeps the
+// plan (see postedPlan).
 ledger::Posted post(data::Database& db, qint32 draftId, const QString& recordedBy);
 
 // Reverses a posted production: the materials back, the boxes out. Refused

@@ -140,7 +140,7 @@ ProductionSheet readProduction(data::Database& db, qint32 bizId) {
         sheet.reverses = original ? original->number : QString();
     }
     const QVector<ConsumptionRow> rows =
-        consumptionRows(db, production::plannedLines(db, p.productId, p.boxes), p.consumption);
+        consumptionRows(db, production::postedPlan(db, *d), p.consumption);
     for (const ConsumptionRow& r : rows) {
         ProductionSheetLine line{r.name, r.planned, 0, r.unit, QString()};
         if (r.line >= 0) {

@@ -82,8 +82,8 @@ struct ProductionSheet {
 inline constexpr const char* kProductionTitle = "Gyártási bizonylat";
 
 // The posted production BIZ_ID as its sheet shows it; the planned
-// quantities from the product's bill of materials as it stands. Throws
-// DbError when there is no such production.
+// quantities as its plan stood when it was posted (production::postedPlan).
+// Throws DbError when there is no such production.
 ProductionSheet readProduction(data::Database& db, qint32 bizId);
 
 // The sheet on paper; COPY: printed before, so marked "Másolat". With the

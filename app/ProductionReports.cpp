@@ -9,15 +9,14 @@
 #include "app/NumberText.h"
 #include "app/Reports.h"
 #include "data/Database.h"
+#include "data/LedgerSchema.h"
 #include "data/Recordset.h"
 
 namespace zendor::app {
 
 namespace {
 
-const QString kLinesSelect =
-    "SELECT b.DATUM, b.SZAM, b.STORNO_BIZ_ID, b.BIZ_ID, b.ATVEVO, k.K_ID, k.NEV, t.TETEL_TIPUS, "
-    "t.TETEL_ID, COALESCE(a.NEV, c.DESCRIPTION, k.NEV), t.MENNYISEG, t.SARZS, t.LEJARAT "
+const QString kLinesFrom =
     "FROM Bizonylat b JOIN BizonylatTétel pt ON pt.BIZ_ID = b.BIZ_ID AND pt.TETEL_TIPUS = 'K' "
     "JOIN Késztermék k ON k.K_ID = pt.TETEL_ID "
     "JOIN BizonylatTétel t ON t.BIZ_ID = b.BIZ_ID "
@@ -25,6 +24,16 @@ const QString kLinesSelect =
     "LEFT JOIN Csomagoló c ON t.TETEL_TIPUS = 'C' AND c.CS_ID = t.TETEL_ID "
     "WHERE b.TIPUS = 'GY' AND b.DATUM >= ? AND b.DATUM <= ? ";
 const QString kSequence = "b.DATUM, b.EV, b.SORSZAM, t.BT_ID";
+
+// The plan's column, or Null on a ledger made before it.
+QString linesSelect(bool plans) {
+    return QString(
+               "SELECT b.DATUM, b.SZAM, b.STORNO_BIZ_ID, b.BIZ_ID, b.ATVEVO, k.K_ID, k.NEV, "
+               "t.TETEL_TIPUS, t.TETEL_ID, COALESCE(a.NEV, c.DESCRIPTION, k.NEV), t.MENNYISEG, "
+               "t.SARZS, t.LEJARAT, %1 ")
+               .arg(plans ? QString("t.") + data::kPlanColumn : QString("NULL")) +
+           kLinesFrom;
+}
 
 enum LineField {
     kDate,
@@ -39,7 +48,8 @@ enum LineField {
     kItem,
     kQuantity,
     kLot,
-    kBestBefore
+    kBestBefore,
+    kPlanned
 };
 
 QString shownNumber(const QStringList& line) {
@@ -100,11 +110,11 @@ const ProductionStatementLayout& productionStatementLayout(ProductionStatement s
     return statement == ProductionStatement::ByProduct ? byProduct : period;
 }
 
-QString productionLinesSql(ProductionStatement statement) {
+QString productionLinesSql(ProductionStatement statement, bool plans) {
     if (statement == ProductionStatement::Period) {
-        return kLinesSelect + "AND t.TETEL_TIPUS = 'K' ORDER BY " + kSequence;
+        return linesSelect(plans) + "AND t.TETEL_TIPUS = 'K' ORDER BY " + kSequence;
     }
-    return kLinesSelect + "ORDER BY k.NEV, k.K_ID, " + kSequence;
+    return linesSelect(plans) + "ORDER BY k.NEV, k.K_ID, " + kSequence;
 }
 
 QString billsOfMaterialsSql() {
@@ -124,8 +134,8 @@ StatementRows productionStatementRows(data::Database& db, ProductionStatement st
     const QString toIso = to.toString(Qt::ISODate);
     QVector<QStringList> lines;
     {
-        const std::unique_ptr<data::Recordset> rs =
-            db.openRecordset(productionLinesSql(statement), {fromIso, toIso});
+        const std::unique_ptr<data::Recordset> rs = db.openRecordset(
+            productionLinesSql(statement, data::holdsPlanColumn(db)), {fromIso, toIso});
         if (rs->recordCount() > 0) {
             rs->moveLast();
             rs->moveFirst();
@@ -187,15 +197,24 @@ StatementRows productionStatementRows(data::Database& db, ProductionStatement st
         const QVector<Planned>& bom = boms.value(productId.toInt());
         QVector<Consumed> consumed;
         QHash<QString, int> at;  // kind and key -> index in consumed
-        for (const Planned& p : bom) {
-            at.insert(p.kind + ':' + QString::number(p.itemId), static_cast<int>(consumed.size()));
-            consumed << Consumed{p.kind, p.itemId, QString(), 0, 0};
-        }
+        const auto item = [&](const QString& kind, const QString& itemId) -> Consumed& {
+            const QString key = kind + ':' + itemId;
+            auto it = at.constFind(key);
+            if (it == at.constEnd()) {
+                it = at.insert(key, static_cast<int>(consumed.size()));
+                consumed << Consumed{kind, itemId.toInt(), QString(), 0, 0};
+            }
+            return consumed[*it];
+        };
         double boxes = 0;
         double cost = 0;
         bool complete = true;
         while (i < lines.size() && lines[i][kProductId] == productId) {
             const QString document = lines[i][kDocument];
+            // A run posted with its plan keeps it on its lines (the
+            // product's line marks it); an older one is planned by the bill
+            // of materials as it stands.
+            bool kept = false;
             for (; i < lines.size() && lines[i][kDocument] == document; ++i) {
                 const QStringList& l = lines[i];
                 if (l[kKind] == "K") {
@@ -209,20 +228,21 @@ StatementRows productionStatementRows(data::Database& db, ProductionStatement st
                          none, none, none, none, money(batch ? batch->perThousand() : std::nullopt),
                          money(perThousand)},
                         false);
-                    for (int p = 0; p < bom.size(); ++p) {
-                        consumed[p].planned += bom[p].perThousand * made / 1000;
+                    kept = !l[kPlanned].isEmpty();
+                    if (!kept) {
+                        for (const Planned& p : bom) {
+                            item(p.kind, QString::number(p.itemId)).planned +=
+                                p.perThousand * made / 1000;
+                        }
                     }
                     continue;
                 }
-                const QString key = l[kKind] + ':' + l[kItemId];
-                auto it = at.constFind(key);
-                if (it == at.constEnd()) {
-                    it = at.insert(key, static_cast<int>(consumed.size()));
-                    consumed << Consumed{l[kKind], l[kItemId].toInt(), QString(), 0, 0};
-                }
-                Consumed& c = consumed[*it];
+                Consumed& c = item(l[kKind], l[kItemId]);
                 c.name = l[kItem];
                 c.actual -= ParseNumber(l[kQuantity]);
+                if (kept && !l[kPlanned].isEmpty()) {
+                    c.planned -= ParseNumber(l[kPlanned]);
+                }
             }
         }
         out.cells[head][4] = PlainText(boxes);

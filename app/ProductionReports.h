@@ -41,8 +41,10 @@ inline constexpr const char* kNoProductionsInPeriod =
 // parameters), in the statement's order: the product's first. Fields:
 // 0 date, 1 number, 2 the document it reverses, 3 BIZ_ID, 4 who is
 // responsible, 5 K_ID, 6 the product's name, 7 item kind, 8 item key,
-// 9 the item's name, 10 quantity (signed as moved), 11 lot, 12 best-before.
-QString productionLinesSql(ProductionStatement statement);
+// 9 the item's name, 10 quantity (signed as moved), 11 lot, 12 best-before,
+// 13 the plan kept at posting (with PLANS; Null without, for a ledger made
+// before it).
+QString productionLinesSql(ProductionStatement statement, bool plans = true);
 // Every product's bill of materials: K_ID, kind, item key, quantity per
 // 1000 boxes, raw materials then packaging, in the order entered.
 QString billsOfMaterialsSql();
@@ -50,7 +52,9 @@ QString billsOfMaterialsSql();
 // The statement of the period, read and built in one pass: per product the
 // boxes made, its batches with each batch's raw-material cost of 1000 boxes
 // beside the theoretical one, and the planned against the actual
-// consumption of each item (planned from the bill of materials as it stands);
+// consumption of each item (planned as each run's plan stood when it was
+// posted, from the bill of materials as it stands for a run posted before
+// plans were kept);
 // or every production in date order. A reversal shows with its number
 // marked, its boxes and consumption with the opposite sign.
 StatementRows productionStatementRows(data::Database& db, ProductionStatement statement,

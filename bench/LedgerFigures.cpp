@@ -85,7 +85,7 @@ void postBare(const Run& run, qint32 draft, int year) {
     for (const QVariantList& l : lines) {
         const QVariant id = key("BizonylatTétel", "BizonylatTétel", "BT_ID");
         lineIds << id;
-        run("INSERT INTO BizonylatTétel VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        run("INSERT INTO BizonylatTétel VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)",
             {id, document, l[2], l[3], l[4], l[5], l[6], l[7], l[8]});
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {

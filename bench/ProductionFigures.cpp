@@ -48,7 +48,7 @@ QString productionFile(int moves) {
                        -1, &doc, nullptr);
     sqlite3_prepare_v2(db.handle(),
                        "insert into \"BizonylatTétel\" values (?1, ?2, ?3, ?4, ?5, ?6, 0.25, ?7, "
-                       "null)",
+                       "null, null)",
                        -1, &line, nullptr);
     sqlite3_prepare_v2(db.handle(),
                        "insert into \"Készletmozgás\" values (?1, ?2, ?1, ?3, ?4, ?5, ?5)", -1,

@@ -40,7 +40,7 @@ QString receiptFile(int moves) {
                        -1, &doc, nullptr);
     sqlite3_prepare_v2(db.handle(),
                        "insert into \"BizonylatTétel\" values (?1, ?2, 'A', ?3, ?4, ?5, 0.25, "
-                       "null, null)",
+                       "null, null, null)",
                        -1, &line, nullptr);
     sqlite3_prepare_v2(db.handle(),
                        "insert into \"Készletmozgás\" values (?1, ?2, ?1, 'A', ?3, ?4, ?4)", -1,

@@ -49,7 +49,11 @@ QVector<ColumnDef> lineColumns(const QString& key, const QString& parent,
 QVector<TableDef> makeLedgerTables() {
     return {
         {"Bizonylat", documentColumns("BIZ_ID", kDocument)},
-        {"BizonylatTétel", lineColumns("BT_ID", "BIZ_ID", kDocument)},
+        // A posted line also keeps what its production planned (last, as a
+        // ledger made before it lacks it until upgrade); a draft's plan is
+        // the bill of materials as it stands.
+        {"BizonylatTétel",
+         lineColumns("BT_ID", "BIZ_ID", kDocument) + QVector<ColumnDef>{{kPlanColumn, "REAL"}}},
         {"Készletmozgás",
          {{"KM_ID", kKey},
           {"BIZ_ID", kDocument},
@@ -139,7 +143,8 @@ void bookOpening(const Run& run, const QString& recordedBy) {
     for (const QVariantList& item : items) {
         ++line;
         ++move;
-        run("INSERT INTO BizonylatTétel VALUES (?, ?, ?, ?, ?, NULL, ?, NULL, NULL)",
+        run("INSERT INTO BizonylatTétel (BT_ID, BIZ_ID, TETEL_TIPUS, TETEL_ID, MENNYISEG, "
+            "AFA_KAT) VALUES (?, ?, ?, ?, ?, ?)",
             {line, document, item[0], item[1], item[2], item[3]}, Operation::Insert);
         run("INSERT INTO Készletmozgás VALUES (?, ?, ?, ?, ?, ?, ?)",
             {move, document, line, item[0], item[1], item[2], item[2]}, Operation::Insert);
@@ -247,6 +252,18 @@ bool holdsLotColumns(Database& db) {
     return true;
 }
 
+bool holdsPlanColumn(Database& db) {
+    return db.columnNames("BizonylatTétel").contains(kPlanColumn, Qt::CaseInsensitive);
+}
+
+void addPlanColumn(Database& db) {
+    // A quantity as the ledger's own REAL columns hold it: a server's REAL
+    // has only six digits.
+    db.execute(QString("ALTER TABLE BizonylatTétel ADD COLUMN %1 %2")
+                   .arg(kPlanColumn, db.isServer() ? "DOUBLE PRECISION" : "REAL"),
+               {}, Operation::Execute);
+}
+
 void addLotColumns(Database& db) {
     for (const QString& statement : detail::lotColumnStatements()) {
         db.execute(statement, {}, Operation::Execute);
@@ -349,6 +366,10 @@ void addLotColumns(engine::Connection& connection) {
     for (const QString& statement : lotColumnStatements()) {
         execute(connection, statement, {}, Operation::Execute);
     }
+}
+
+bool holdsPlanColumn(engine::Connection& connection) {
+    return connection.columnNames("BizonylatTétel").contains(kPlanColumn, Qt::CaseInsensitive);
 }
 
 bool holdsLedger(engine::Connection& connection) {

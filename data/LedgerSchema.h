@@ -42,6 +42,17 @@ QStringList lotColumnNames(const QString& table);
 // three tables of DB, which lacks them.
 void addLotColumns(Database& db);
 
+// The last column of BizonylatTétel: on a production's lines what its plan
+// held when it was posted (app/Production.h); Null on every other line. A
+// ledger made before it lacks it until `zendor-db upgrade`, and its lines
+// read as planned by the bill of materials as it stands.
+inline constexpr const char* kPlanColumn = "TERVEZETT";
+// True when DB's BizonylatTétel holds it.
+bool holdsPlanColumn(Database& db);
+// Inside the caller's write transaction: appends it to DB's BizonylatTétel,
+// which lacks it.
+void addPlanColumn(Database& db);
+
 // Inside the caller's write transaction: creates the ledger's tables and
 // indexes in DB, which lacks them. Posted documents, their lines and the
 // moves are only ever inserted: on a file triggers refuse their UPDATE and

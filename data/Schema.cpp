@@ -243,8 +243,12 @@ std::optional<QStringList> otherColumns(Database& db, const TableDef& table) {
     const auto matches = [&](const QStringList& expected) {
         return found.join(',').compare(expected.join(','), Qt::CaseInsensitive) == 0;
     };
+    // A ledger made before the plan's column lacks it.
+    QStringList withoutPlan = table.columnNames();
+    withoutPlan.removeAll(kPlanColumn);
     if (!found.isEmpty() && (matches(table.columnNames()) ||
-                             matches(table.columnNames() + lotColumnNames(table.name)))) {
+                             matches(table.columnNames() + lotColumnNames(table.name)) ||
+                             (table.name == "BizonylatTétel" && matches(withoutPlan)))) {
         return std::nullopt;
     }
     return found;

@@ -329,8 +329,10 @@ void frmKesztBev::showProduction() {
     txtATVEVO->setText(p.responsible);
     txtMEGJEGYZES->setText(p.note);
     m_boxes = p.boxes;
-    m_planned = p.productId == 0
-                    ? QList<production::PlannedLine>()
+    // A posted run shows its own plan; a draft's is the bill of materials.
+    m_planned = p.productId == 0 ? QList<production::PlannedLine>()
+                : m_shown && !m_shown->isDraft()
+                    ? production::postedPlan(*shell::AppDatabase, *m_shown)
                     : production::plannedLines(*shell::AppDatabase, p.productId, p.boxes);
     m_filling = false;
     showLines();

@@ -49,7 +49,7 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     UpgradeResult result;
     const auto db = openReadWrite(database);
     requireTables(*db, allTables());
-    if (data::holdsLedger(*db) && data::holdsLotColumns(*db)) {
+    if (data::holdsLedger(*db) && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db)) {
         throw ToolError(QString("%1 már nyilvántartja a készletmozgásokat; nincs mit frissíteni.")
                             .arg(server ? "Az adatbázis" : "Az adatbázisfájl"));
     }
@@ -62,7 +62,7 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     try {
         data::Transaction transaction(*db);
         const bool ledger = data::holdsLedger(*db);
-        if (ledger && data::holdsLotColumns(*db)) {
+        if (ledger && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db)) {
             throw ToolError("Egy másik program időközben frissítette az adatbázist.");
         }
         if (!server) {
@@ -83,6 +83,11 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
         if (!data::holdsLotColumns(*db)) {
             data::addLotColumns(*db);
             result.lotColumns = true;
+        }
+        // A ledger made before the productions' plans gets their column.
+        if (!data::holdsPlanColumn(*db)) {
+            data::addPlanColumn(*db);
+            result.planColumn = true;
         }
         transaction.commit();
     } catch (...) {

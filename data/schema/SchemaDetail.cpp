@@ -125,9 +125,22 @@ void copyRows(engine::Connection& from, engine::Connection& to) {
     if (lots && !holdsLotColumns(to)) {
         addLotColumns(to);
     }
+    // A source's stored plan needs a target that keeps it; a source made
+    // before it leaves the target's Null.
+    const bool plans = tables.size() > schemaTables().size() && holdsPlanColumn(from);
+    if (plans && !holdsPlanColumn(to)) {
+        throw DbError(errc::kGeneric,
+                      QString("A célban a 'BizonylatTétel' táblából hiányzik a %1 oszlop, így a "
+                              "tervezett mennyiségek elvesznének; frissítse a célt (zendor-db "
+                              "upgrade), és másolja újra.")
+                          .arg(kPlanColumn));
+    }
     for (const TableDef& t : tables) {
         QStringList names;
         for (const QString& n : t.columnNames() + (lots ? lotColumnNames(t.name) : QStringList())) {
+            if (!plans && n == kPlanColumn && t.name == "BizonylatTétel") {
+                continue;
+            }
             names << quoted(n);
         }
         const int columns = static_cast<int>(names.size());

@@ -45,6 +45,9 @@ bool holdsLotColumns(engine::Connection& connection);
 QStringList lotColumnStatements();
 void addLotColumns(engine::Connection& connection);
 
+// holdsPlanColumn (LedgerSchema.h) on CONNECTION.
+bool holdsPlanColumn(engine::Connection& connection);
+
 // True when CONNECTION holds every table of the ledger.
 bool holdsLedger(engine::Connection& connection);
 

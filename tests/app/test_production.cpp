@@ -338,15 +338,16 @@ TEST_F(ProductionTest, ATraceRunsFromTheSuppliersLotToTheBatchAndBack) {
     const ledger::Posted made = production::post(*db, production::saveDraft(*db, p), "teszt");
     const ledger::Posted reversed = produce(100, "L-X");
     production::reverse(*db, reversed.id, "teszt");
-    const QString day = today.toString(Qt::ISODate);
-    const QString received = today.addDays(-20).toString(Qt::ISODate);
+    // Dates as the program's other printouts write them.
+    const QString day = today.toString("yyyy.MM.dd.");
+    const QString received = today.addDays(-20).toString("yyyy.MM.dd.");
 
     const Printout forward = production::lotTrace(*db, "M-77", today);
     ASSERT_EQ(forward.tables.size(), 2);
     EXPECT_EQ(forward.tables[0].caption, "Liszt (alapanyag, azonosító: 1): beérkezés");
-    EXPECT_EQ(
-        forward.tables[0].rows,
-        (QVector<QStringList>{{in.number, received, "Malom Kft.", "SZL-1", "500 kg", inDays(30)}}));
+    EXPECT_EQ(forward.tables[0].rows,
+              (QVector<QStringList>{{in.number, received, "Malom Kft.", "SZL-1", "500 kg",
+                                     today.addDays(30).toString("yyyy.MM.dd.")}}));
     EXPECT_EQ(forward.tables[1].rows,
               (QVector<QStringList>{{made.number, day, "Kenyér", p.lot, "100 kg"}}));
 

@@ -588,7 +588,7 @@ TEST(ServerStoreTest, InitMakesTheTablesWithTheTypesTheProgramsValuesNeed) {
         "integer,rogzitette text,rogzitve text",
         "bizonylattétel: bt_id integer key,biz_id integer,tetel_tipus text,tetel_id "
         "integer,mennyiseg double precision,egysegar double precision,afa_kat double "
-        "precision,sarzs text,lejarat text",
+        "precision,sarzs text,lejarat text,tervezett double precision",
         "készletmozgás: km_id integer key,biz_id integer,bt_id integer,tetel_tipus "
         "text,tetel_id integer,mennyiseg double precision,keszlet_utana double precision",
         "tervezet: tz_id integer key,tipus text,szam text,ev integer,sorszam integer,datum "

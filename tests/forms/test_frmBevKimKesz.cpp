@@ -121,6 +121,28 @@ TEST_F(KeszKimutatasTest, PerProductTheBatchesTheirCostAndTheConsumption) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Each run counts with the plan it was posted with: a later change of the
+// bill of materials changes no planned figure, and an item a run's plan held
+// but the run did not use keeps its plan.
+TEST_F(KeszKimutatasTest, PerProductEachRunCountsWithItsOwnPlan) {
+    seed();
+    produce(1000, "L3", 3, 0);
+    db.exec("update KésztermékAlapanyag set MENNYISEG = 9 where KA_ID = 1");
+    db.exec("delete from KésztermékAlapanyag where KA_ID = 2");
+    db.exec("delete from KésztermékCsomagoló where KCS_ID = 1");
+    db.exec("insert into KésztermékAlapanyag values (5, 1, 3, 7)");
+    QVector<QStringList> consumption;
+    for (const QStringList& row : shownAndPrinted(windows->bevKimKeszKesz())) {
+        if (!row[5].isEmpty()) {
+            consumption << row.mid(5, 4);
+        }
+    }
+    EXPECT_EQ(consumption, QVector<QStringList>({{"Zab", "9", "9", "Kg"},
+                                                 {"Cukor", "7.5", "4.8", "Kg"},
+                                                 {"Doboz", "37.5", "37.5", "Db"}}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
 TEST_F(KeszKimutatasTest, InDateOrderEveryProductionWithItsCost) {
     seed();
     const QString none;

@@ -2,6 +2,7 @@
 #include <QMenu>
 
 #include "app/Ledger.h"
+#include "app/LotTrace.h"
 #include "app/ProductionDocuments.h"
 #include "app/ReceiptReports.h"
 #include "data/LedgerSchema.h"
@@ -415,6 +416,74 @@ TEST_F(KesztBevTest, TheSheetPrintsAndASecondPrintIsACopy) {
           "Elméleti alapanyagköltség 1000 dobozra: 1100.00 Ft"}) {
         EXPECT_TRUE(costText.contains(QString::fromUtf8(part))) << part << costText.toStdString();
     }
+}
+
+// A posted run keeps the plan it was posted with: after the bill of
+// materials changes, the window and the printed sheet still show it, an
+// item of the plan that was not used included (a line of 0 that moves
+// nothing); its reversal keeps the plan with the opposite sign.
+TEST_F(KesztBevTest, APostedRunKeepsItsPlanAfterTheBillOfMaterialsChanges) {
+    const QStringList posted = {"Zab|Kg|3|6|4|6|", "Cukor|Kg|2.5|5|10|0|"};
+    withRuns([&] {
+        startRun("2000");
+        setActual(2, "0");
+        click(runs.cmdVeglegesites);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+        EXPECT_EQ(gridRows(runs.fxgAlapanyagok), posted);
+    });
+    EXPECT_EQ(rows("select t.TETEL_TIPUS, t.TETEL_ID, t.MENNYISEG, t.TERVEZETT from "
+                   "BizonylatTétel t join Bizonylat b on b.BIZ_ID = t.BIZ_ID where b.TIPUS = "
+                   "'GY' order by t.BT_ID"),
+              QStringList({"K|1|2000|2000", "A|1|-6|-6", "A|2|0|-5", "C|1|-25|-25"}));
+    EXPECT_EQ(rows("select m.TETEL_TIPUS, m.TETEL_ID, m.MENNYISEG from Készletmozgás m join "
+                   "Bizonylat b on b.BIZ_ID = m.BIZ_ID where b.TIPUS = 'GY' order by m.KM_ID"),
+              QStringList({"A|1|-6", "C|1|-25", "K|1|2000"}));
+    EXPECT_EQ(stocks(), QStringList({"4", "10", "75", "2000"}));
+    // The batch's trace names what it took, not the item it did not use.
+    const app::Printout trace = app::production::lotTrace(db.db(), kLot, kToday);
+    ASSERT_EQ(trace.tables.size(), 2);
+    ASSERT_EQ(trace.tables[1].rows.size(), 2);
+    EXPECT_EQ(trace.tables[1].rows[0].value(0), "Zab (alapanyag)");
+    EXPECT_EQ(trace.tables[1].rows[1].value(0), "Doboz (csomagolóanyag)");
+
+    // Another workstation changes the bill: more Zab, no Cukor, Árpa added.
+    db.exec("update KésztermékAlapanyag set MENNYISEG = 4 where KA_ID = 1");
+    db.exec("delete from KésztermékAlapanyag where KA_ID = 2");
+    db.exec("insert into KésztermékAlapanyag values (5, 1, 3, 7)");
+    db.exec("update KésztermékCsomagoló set MENNYISEG = 20 where KCS_ID = 1");
+    const QString pdf = dir.file("terv.pdf");
+    std::vector<app::Printout> printed;
+    withRuns([&] {
+        clickRow(runs.fxgBizonylatok, 1);
+        EXPECT_EQ(gridRows(runs.fxgAlapanyagok), posted);
+        EXPECT_EQ(gridRows(runs.fxgCsomagolok), QStringList({"Doboz|Db|12.5|25|75|25|"}));
+        ui::PrintScript printer(pdf);
+        runs.fxgBizonylatok->setFocus();
+        QTest::keyClick(runs.fxgBizonylatok, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(printer.printed().size(), 1u);
+        printed.push_back(printer.printed()[0]);
+
+        boxes.answer(ui::MsgAnswer::Yes);
+        click(runs.cmdSztorno);
+        EXPECT_EQ(gridRows(runs.fxgAlapanyagok),
+                  QStringList({"Zab|Kg|3|-6|10|-6|", "Cukor|Kg|2.5|-5|10|0|"}));
+    });
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].tables[0].rows,
+              QVector<QStringList>({{"Zab", "6", "6", "Kg", ""}, {"Cukor", "5", "0", "Kg", ""}}));
+    EXPECT_EQ(printed[0].tables[1].rows, QVector<QStringList>({{"Doboz", "25", "25", "Db", ""}}));
+    QStringList pdfLines;
+    for (const QString& l : test::PdfFile(pdf).pageTexts().join('\n').split('\n')) {
+        if (l.contains("Kg") || l.contains("Db")) {
+            pdfLines << l.simplified();
+        }
+    }
+    EXPECT_EQ(pdfLines, QStringList({"Zab 6 6 Kg", "Cukor 5 0 Kg", "Doboz 25 25 Db"}));
+    EXPECT_EQ(rows("select t.TETEL_TIPUS, t.TETEL_ID, t.MENNYISEG, t.TERVEZETT from "
+                   "BizonylatTétel t join Bizonylat b on b.BIZ_ID = t.BIZ_ID where "
+                   "b.STORNO_BIZ_ID is not null order by t.BT_ID"),
+              QStringList({"K|1|-2000|-2000", "A|1|6|6", "A|2|0|5", "C|1|25|25"}));
+    EXPECT_EQ(stocks(), QStringList({"10", "10", "100", "0"}));
 }
 
 // "Nyomkövetés..." of a posted run opens the trace window on its batch,

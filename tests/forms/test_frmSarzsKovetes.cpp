@@ -78,7 +78,8 @@ class SarzsKovetesTest : public test::BomTest {
 // From the supplier's lot forward to the batch, and from the batch back to
 // the lot, its supplier and its receipt; Ctrl+P prints what is shown.
 TEST_F(SarzsKovetesTest, ALotIsTracedBothWaysAndPrinted) {
-    const QString day = kToday.toString(Qt::ISODate);
+    // Dates as the program's other windows write them.
+    const QString day = kToday.toString("yyyy.MM.dd.");
     bool opened = false;
     inModal(
         [&] { tracer.ShowLot(nullptr, "Z-77"); },
@@ -92,7 +93,8 @@ TEST_F(SarzsKovetesTest, ALotIsTracedBothWaysAndPrinted) {
                     {"Zab (alapanyag, azonosító: 1): beérkezés"},
                     {"Bizonylat", "Dátum", "Beszállító", "Szállítói bizonylat", "Mennyiség",
                      "Minőségét megőrzi"},
-                    {number("BE", 1), day, "Malom Kft.", "SZL-1", "10 kg", bestBefore},
+                    {number("BE", 1), day, "Malom Kft.", "SZL-1", "10 kg",
+                     kToday.addDays(60).toString("yyyy.MM.dd.")},
                     {},
                     {"Zab: felhasználás gyártási tételekben"},
                     {"Bizonylat", "Dátum", "Késztermék", "Gyártási tétel", "Felhasznált mennyiség"},
@@ -105,7 +107,7 @@ TEST_F(SarzsKovetesTest, ALotIsTracedBothWaysAndPrinted) {
             EXPECT_EQ(batch[0], QStringList{"Keksz (késztermék, azonosító: 1): gyártási tétel"});
             EXPECT_EQ(batch[2],
                       QStringList({number("GY", 1), day, "1000",
-                                   kToday.addDays(90).toString(Qt::ISODate), "Nagy Béla"}));
+                                   kToday.addDays(90).toString("yyyy.MM.dd."), "Nagy Béla"}));
             EXPECT_EQ(batch[4], QStringList{number("GY", 1) + " L1: felhasznált anyagok"});
             EXPECT_EQ(batch[6], QStringList({"Zab (alapanyag)", "Z-77", "3 kg", "Malom Kft.",
                                              number("BE", 1) + " (" + day + ")"}));

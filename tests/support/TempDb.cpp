@@ -69,6 +69,16 @@ void dropLotColumns(const QString& database) {
     }
 }
 
+void dropPlanColumn(const QString& database) {
+    const QString statement =
+        QString("ALTER TABLE BizonylatTétel DROP COLUMN %1").arg(data::kPlanColumn);
+    if (isServerAddress(database)) {
+        serverRows(database, statement);
+    } else {
+        runSql(database, statement);
+    }
+}
+
 QString storedType(const QString& database, const QString& column) {
     if (!isServerAddress(database)) {
         return "typeof(" + column + ")";

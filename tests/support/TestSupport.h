@@ -65,6 +65,9 @@ QString makeDatabaseOn(Store store, const TempDir& dir, bool demo = false,
 // Takes the lots' columns off the items' tables of DATABASE (as
 // makeDatabase gives it): a database as made before them, or by other tools.
 void dropLotColumns(const QString& database);
+// Takes the productions' plan off BizonylatTétel of DATABASE: a ledger as
+// made before it.
+void dropPlanColumn(const QString& database);
 
 // Opens DATABASE (a file or a server address, as makeDatabase gives it) in
 // WS as the program opens it, with every check of opening.

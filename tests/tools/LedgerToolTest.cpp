@@ -4,6 +4,8 @@
 
 #include "app/Ledger.h"
 #include "app/Production.h"
+#include "app/ProductionDocuments.h"
+#include "app/ProductionReports.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
 #include "tests/support/Pdf.h"
@@ -195,7 +197,7 @@ TEST(LedgerToolTest, TraceFollowsALotBothWaysAndPrintsIt) {
         app::production::post(*db, app::production::saveDraft(*db, p), "teszt");
     }
     const QString year = QString::number(today.year());
-    const QString day = today.toString(Qt::ISODate);
+    const QString day = today.toString("yyyy.MM.dd.");
     const ToolRun forward = zendorDb({"trace", path, "M-77"});
     ASSERT_EQ(forward.exitCode, 0) << forward.err.toStdString();
     EXPECT_EQ(forward.out(), QString("Sarzs: M-77\n\n"
@@ -284,6 +286,125 @@ TEST(LedgerToolTest, UpgradeAppendsTheLotColumnsAndSetFillsThem) {
         EXPECT_EQ(zendorDb({"check", copy}).exitCode, 0);
         EXPECT_EQ(scalar(copy, "SELECT SARZSOS FROM Alapanyag WHERE A_ID = 1"), 1);
         EXPECT_EQ(scalar(copy, "SELECT ELTARTHATOSAG FROM Késztermék WHERE K_ID = 1"), 21);
+    }
+}
+
+// A ledger made before the productions' plans opens, passes check and is
+// copied; upgrade appends the column after a copy, its older runs are planned
+// by the bill of materials as it stands, a run posted afterwards by its own
+// plan, which a copy carries and the file keeps from being changed.
+TEST(LedgerToolTest, UpgradeAppendsThePlanColumnAndOlderRunsFallBackToTheBill) {
+    for (const Store store : {Store::File, Store::Server}) {
+        SCOPED_TRACE(store == Store::File ? "file" : "server");
+        TempDir dir;
+        const QString database = makeDatabaseOn(store, dir);
+        dropPlanColumn(database);
+        const QDate today = QDate::currentDate();
+        const auto planned = [&](data::Database& db, qint32 run) {
+            QStringList figures;
+            for (const app::ProductionSheetLine& l : app::readProduction(db, run).rawMaterials) {
+                figures << l.item + ":" + l.planned.toString() + "/" + QString::number(l.actual);
+            }
+            return figures;
+        };
+        // The statement's planned against actual consumption of the month.
+        const auto statement = [&](data::Database& db) {
+            QStringList figures;
+            for (const QStringList& row :
+                 app::productionStatementRows(db, app::ProductionStatement::ByProduct,
+                                              today.addDays(1 - today.day()), today)
+                     .cells) {
+                if (!row[5].isEmpty()) {
+                    figures << row.mid(5, 3).join('|');
+                }
+            }
+            return figures;
+        };
+        const auto produce = [&](data::Database& db, const QString& lot) {
+            app::production::Production p = app::production::propose(db, 3, 400, today);
+            p.lot = lot;
+            return app::production::post(db, app::production::saveDraft(db, p), "teszt").id;
+        };
+        qint32 older = 0;
+        {
+            const auto db = openStore(database);
+            db->execute(
+                "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, AFA_KAT) VALUES (1, 'Liszt', "
+                "1, 0, 0.12), (2, 'Cukor', 1, 0, 0.12)");
+            db->execute(
+                "INSERT INTO Késztermék (K_ID, NEV, EGYSEG, KESZLET, AFA_KAT) VALUES (3, "
+                "'Kenyér', 8, 0, 0.12)");
+            db->execute("INSERT INTO KésztermékAlapanyag VALUES (1, 3, 1, 250), (2, 3, 2, 20)");
+            for (const auto& [table, last] :
+                 {std::pair{"Alapanyag", 2}, {"Késztermék", 3}, {"KésztermékAlapanyag", 2}}) {
+                db->execute("UPDATE Seq SET LAST_ID = ? WHERE \"table\" = ?",
+                            {last, QString(table)});
+            }
+            app::ledger::Document receipt;
+            receipt.type = app::ledger::DocType::Receipt;
+            receipt.date = today;
+            for (const qint32 item : {1, 2}) {
+                app::ledger::Line l;
+                l.itemId = item;
+                l.quantity = 500;
+                receipt.lines << l;
+            }
+            app::ledger::postDraft(*db, app::ledger::createDraft(*db, receipt), "teszt");
+            older = produce(*db, "L-1");
+            EXPECT_EQ(planned(*db, older), QStringList({"Liszt:100/100", "Cukor:8/8"}));
+            EXPECT_EQ(statement(*db), QStringList({"Liszt|100|100", "Cukor|8|8"}));
+        }
+        const ToolRun before = zendorDb({"check", database});
+        EXPECT_EQ(before.exitCode, 0) << before.out().toStdString() << before.err.toStdString();
+        const QString olderCopy = dir.path() + "/regi.mdb";
+        ASSERT_EQ(zendorDb({"copy", database, olderCopy}).exitCode, 0);
+        EXPECT_EQ(queryRows(olderCopy, "SELECT count(*) FROM BizonylatTétel"),
+                  queryRows(database, "SELECT count(*) FROM BizonylatTétel"));
+
+        const ToolRun upgrade =
+            zendorDb({"upgrade", database}, QProcessEnvironment::systemEnvironment(), dir.path());
+        ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+        const QStringList lines = upgrade.out().split('\n');
+        ASSERT_EQ(lines.size(), 3) << upgrade.out().toStdString();
+        EXPECT_TRUE(lines[0].startsWith("A frissítés előtti állapot másolata: "));
+        EXPECT_EQ(lines[1],
+                  "A gyártások tervének oszlopa elkészült: BizonylatTétel: TERVEZETT (tervezett "
+                  "mennyiség); a korábbi gyártások terve a darabjegyzékből adódik, ahogy ma áll.");
+        {
+            const auto db = openStore(database);
+            EXPECT_EQ(db->columnNames("BizonylatTétel").last().toUpper(), "TERVEZETT");
+            EXPECT_EQ(scalar(database, "SELECT count(TERVEZETT) FROM BizonylatTétel"), 0);
+            // A quantity's type, as init makes it on each store.
+            EXPECT_EQ(queryScalar(database,
+                                  store == Store::File
+                                      ? "SELECT type FROM pragma_table_info('BizonylatTétel') "
+                                        "WHERE name = 'TERVEZETT'"
+                                      : "SELECT data_type FROM information_schema.columns WHERE "
+                                        "table_name = 'bizonylattétel' AND column_name = "
+                                        "'tervezett'")
+                          .toString(),
+                      store == Store::File ? "REAL" : "double precision");
+            db->execute("UPDATE KésztermékAlapanyag SET MENNYISEG = 300 WHERE KA_ID = 1");
+            EXPECT_EQ(planned(*db, older), QStringList({"Liszt:120/100", "Cukor:8/8"}));
+            const qint32 newer = produce(*db, "L-2");
+            db->execute("UPDATE KésztermékAlapanyag SET MENNYISEG = 350 WHERE KA_ID = 1");
+            db->execute("DELETE FROM KésztermékAlapanyag WHERE KA_ID = 2");
+            EXPECT_EQ(planned(*db, older), QStringList({"Liszt:140/100", "Cukor:/8"}));
+            EXPECT_EQ(planned(*db, newer), QStringList({"Liszt:120/120", "Cukor:8/8"}));
+            EXPECT_EQ(statement(*db), QStringList({"Liszt|260|220", "Cukor|8|16"}));
+            if (store == Store::File) {
+                EXPECT_THROW(db->execute("UPDATE BizonylatTétel SET TERVEZETT = 1"), data::DbError);
+            }
+        }
+        const ToolRun after = zendorDb({"check", database});
+        EXPECT_EQ(after.exitCode, 0) << after.out().toStdString() << after.err.toStdString();
+        const QString copy = dir.path() + "/masolat.mdb";
+        const ToolRun copied = zendorDb({"copy", database, copy});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        const QString plans =
+            "SELECT BT_ID, TETEL_TIPUS, MENNYISEG, TERVEZETT FROM BizonylatTétel ORDER BY BT_ID";
+        EXPECT_EQ(queryRows(copy, plans), queryRows(database, plans));
+        EXPECT_EQ(scalar(copy, "SELECT count(TERVEZETT) FROM BizonylatTétel"), 3);
     }
 }
 

@@ -22,6 +22,11 @@ int runUpgrade(const Arguments& given) {
               "A sarzskövetés oszlopai elkészültek: Alapanyag és Csomagoló: SARZSOS "
               "(sarzskövetett), Késztermék: ELTARTHATOSAG (eltarthatóság napokban).");
     }
+    if (r.planColumn) {
+        print(stdout,
+              "A gyártások tervének oszlopa elkészült: BizonylatTétel: TERVEZETT (tervezett "
+              "mennyiség); a korábbi gyártások terve a darabjegyzékből adódik, ahogy ma áll.");
+    }
     if (!grant.isEmpty() && !r.opening.isEmpty()) {
         print(stdout, "A(z) '" + grant +
                           "' szerepkör a véglegesített bizonylatokon és a készletmozgásokon "
