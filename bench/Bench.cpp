@@ -202,6 +202,15 @@ QString benchName(int i) {
     return stems[i % stems.size()] + ' ' + QString::number((i * 7919) % 100003);
 }
 
+// A seeding insert that fails would leave the figures measuring a smaller
+// table than they name: the bench stops instead.
+static void insertRow(sqlite3* db, sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        qFatal("bench file: %s", sqlite3_errmsg(db));
+    }
+    sqlite3_reset(statement);
+}
+
 BenchFile::BenchFile(int rows) : m_rows(rows) {
     m_path = m_dir.filePath("ZENDOR.mdb");
     data::createDatabaseFile(m_path, false);
@@ -211,8 +220,10 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
     const char* sql[3] = {
         "insert into Alapanyag (A_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, MIN_KESZLET, VTSZ, "
         "AFA_KAT, MEMO) values (?1, ?2, 'extra', 1, ?3, 10, '1701 99 10', 0.25, null)",
-        "insert into \"Csomagoló\" values (?1, ?2, null, 1, 12, 2, ?3, 10)",
-        "insert into \"Késztermék\" values (?1, ?2, 'extra', 1, ?3, '2106 90', 0.25, null, "
+        "insert into \"Csomagoló\" (CS_ID, DESCRIPTION, MEMO, T_EGYSEG, T_MENNYISEG, EGYSEG, "
+        "KESZLET, MIN_KESZLET) values (?1, ?2, null, 1, 12, 2, ?3, 10)",
+        "insert into \"Késztermék\" (K_ID, NEV, EXTRA_ATTR, EGYSEG, KESZLET, VTSZ, AFA_KAT, MEMO, "
+        "AR, AR2, AR3, AR4, AR5) values (?1, ?2, 'extra', 1, ?3, '2106 90', 0.25, null, "
         "100, 110, 120, 130, 140)"};
     for (int t = 0; t < 3; ++t) {
         sqlite3_prepare_v2(db.handle(), sql[t], -1, &stmts[t], nullptr);
@@ -224,8 +235,7 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
             sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()),
                               SQLITE_TRANSIENT);
             sqlite3_bind_double(s, 3, i % 500);
-            sqlite3_step(s);
-            sqlite3_reset(s);
+            insertRow(db.handle(), s);
         }
     }
     for (sqlite3_stmt* s : stmts) {
@@ -253,8 +263,7 @@ BenchFile::BenchFile(int rows) : m_rows(rows) {
                 sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()),
                                   SQLITE_TRANSIENT);
             }
-            sqlite3_step(s);
-            sqlite3_reset(s);
+            insertRow(db.handle(), s);
         }
     }
     for (sqlite3_stmt* s : partners) {
