@@ -685,6 +685,79 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
                   "adatbázisban hozhatók létre.");
 }
 
+// Each check made before the first window names what is wrong, the role's
+// rights before the tables, the tables before the order of the names; and
+// what the checks read is no answer once the program works on.
+TEST(ServerStoreTest, StartUpChecksNameWhatIsWrongWithTheDatabase) {
+    const data::TableDef* customers = nullptr;
+    for (const data::TableDef& t : data::schemaTables()) {
+        customers = t.name == "Megrendelők" ? &t : customers;
+    }
+    ASSERT_NE(customers, nullptr);
+    const QString columns = customers->columnNames().join(", ");
+    struct Case {
+        const char* what;
+        QStringList sql;  // run on the prepared database as its owner
+        bool asRole;      // opened as a role with the four rights on every table
+        QString description;
+    };
+    const QList<Case> cases = {
+        {"a table's columns in another order",
+         {"ALTER TABLE megrendelők ADD COLUMN kedvezmeny integer"},
+         false,
+         "A 'Megrendelők' tábla oszlopai nem a várt sorrendben vannak. Várt: " + columns +
+             "; az adatbázisban: " + columns + ", kedvezmeny."},
+        {"a table missing",
+         {"DROP TABLE seq"},
+         false,
+         "Az adatbázis nem ZENDOR adatbázis: hiányzik a 'Seq' tábla."},
+        {"a bill of materials without its reference",
+         {"ALTER TABLE késztermékcsomagoló DROP CONSTRAINT késztermékcsomagoló_cs_id_fkey"},
+         false,
+         "A 'KésztermékCsomagoló' tábla 'CS_ID' oszlopa nem hivatkozik a 'Csomagoló' táblára, "
+         "így a felhasznált tételek is törölhetők volnának."},
+        {"the Hungarian collation missing",
+         {"ALTER COLLATION magyar RENAME TO masik"},
+         false,
+         "Hiányzik a(z) 'magyar' rendezés (a magyar ábécérend) az adatbázisból."},
+        {"a collation of that name in another order",
+         {"ALTER COLLATION magyar RENAME TO masik",
+          "CREATE COLLATION magyar (provider = icu, locale = 'und-u-ks-level2', deterministic = "
+          "false)"},
+         false,
+         "A(z) 'magyar' rendezés nem a magyar ábécérendet követi, vagy megkülönbözteti a kis- "
+         "és nagybetűket."},
+        {"a name column in another collation",
+         {"ALTER TABLE alapanyag ALTER COLUMN nev TYPE text COLLATE \"C\""},
+         false,
+         "A(z) 'Alapanyag' tábla 'NEV' oszlopa nem a(z) 'magyar' rendezést használja, így a "
+         "nevek nem magyar ábécérendben állnak."},
+        {"no right on the schema, and a table missing",
+         {"REVOKE USAGE ON SCHEMA public FROM PUBLIC", "DROP TABLE seq"},
+         true,
+         "A(z) '%1' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+         "USAGE a tábláit tartalmazó sémán."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerDatabase server;
+        const QString role = server.db.createRole("iroda");
+        server.db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " +
+                       role);
+        for (const QString& sql : c.sql) {
+            EXPECT_EQ(server.db.rows(sql), QStringList());
+        }
+        const DbError e = openError(server.db.address(c.asRole ? role : QString()));
+        EXPECT_EQ(e.number(), data::errc::kGeneric);
+        EXPECT_EQ(e.description(), c.asRole ? c.description.arg(role) : c.description);
+    }
+    // Past its checks the program sees a column another program adds.
+    ServerDatabase server;
+    Program program(server.db.address());
+    server.db.rows("ALTER TABLE megrendelők ADD COLUMN kedvezmeny integer");
+    EXPECT_EQ(program.db->columnNames("Megrendelők").join(", "), columns + ", kedvezmeny");
+}
+
 // Several workstations adding rows at once: every key once, each with its
 // row, the counter at the largest key.
 TEST(ServerStoreTest, KeysAreHandedOutOnceEachFromSeveralWorkstationsAtOnce) {
