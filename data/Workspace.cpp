@@ -160,6 +160,18 @@ std::unique_ptr<Database> Workspace::openServer(const QString& address) {
 }
 
 std::unique_ptr<Database> Workspace::checked(std::shared_ptr<Session> session) {
+    // The checks read the catalogue once between them, where the store can.
+    struct Held {
+        std::shared_ptr<Session> session;  // closed with a refused database
+        explicit Held(std::shared_ptr<Session> s) : session(std::move(s)) {
+            session->engine().holdCatalogue(true);
+        }
+        ~Held() {
+            if (session->isOpen()) {
+                session->engine().holdCatalogue(false);
+            }
+        }
+    } held(session);
     std::unique_ptr<Database> db(new Database(std::move(session)));
     // The role's rights first: without them the tables would look missing.
     QString problem = db->rightsProblem();

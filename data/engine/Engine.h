@@ -153,6 +153,10 @@ class Connection {
     virtual QStringList columnNames(const QString& table) = 0;
     virtual QList<Reference> references(const QString& table) = 0;
     virtual QList<FoldedIndex> foldedIndexes() = 0;
+    // While HOLD, these questions (and rightsProblem(), collationProblem())
+    // may be answered from one reading of the catalogue, taken at the first:
+    // for the checks at an open, which change nothing meanwhile.
+    virtual void holdCatalogue(bool hold) { (void)hold; }
     // Problems of the stored structure, as lines; empty when it is sound.
     virtual QStringList damage(StructureCheck check) = 0;
     virtual QList<BrokenReference> brokenReferences() = 0;

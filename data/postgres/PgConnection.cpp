@@ -859,6 +859,7 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
         throw engine::parameterCountError(count, params.size());
     }
     const Bound bound(params);
+    m_singleRows = false;
     if (p == nullptr) {
         return check(await(PQsendQueryParams(m_conn, text.constData(), bound.count(), nullptr,
                                              bound.values(), bound.lengths(), bound.formats(), 0),
@@ -885,6 +886,7 @@ qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Oper
         return check(nullptr, op).changedRows();
     }
     PQsetSingleRowMode(m_conn);
+    m_singleRows = true;
     // The rows one by one, then the command's end; an error wins over what
     // follows it, and once a row's handling failed the rest is only read off.
     Waiting w;
@@ -925,6 +927,124 @@ qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Oper
         std::rethrow_exception(failed);
     }
     return check(kept, op).changedRows();
+}
+
+std::vector<std::optional<PgResult>> PgConnection::executeTogether(
+    const QVector<Together>& statements, Operation op) {
+    std::vector<std::optional<PgResult>> results;
+    // After rows taken one by one, libpq would hand the first statement of a
+    // pipeline so too until an ordinary statement has run.
+    if (libpq().PQenterPipelineMode == nullptr || m_singleRows) {
+        // One by one, as the library cannot send them together.
+        bool refused = false;
+        for (const Together& t : statements) {
+            if (refused) {
+                results.emplace_back();
+                continue;
+            }
+            try {
+                results.emplace_back(executeOnce(t.sql, t.params, op));
+            } catch (const DbError&) {
+                if (!t.mayFail || m_lost || m_transactionLost) {
+                    throw;
+                }
+                refused = true;
+                results.emplace_back();
+            }
+        }
+        return results;
+    }
+    requireUsable(op);
+    QVector<QByteArray> texts;
+    for (const Together& t : statements) {
+        int count = 0;
+        texts << numberedPlaceholders(t.sql, &count).toUtf8();
+        if (count != t.params.size()) {
+            throw engine::parameterCountError(count, t.params.size());
+        }
+    }
+    if (PQenterPipelineMode(m_conn) == 0) {
+        check(nullptr, op);  // throws libpq's reason
+    }
+    bool sent = true;
+    for (qsizetype i = 0; i < statements.size() && sent; ++i) {
+        const Bound bound(statements[i].params);
+        sent = PQsendQueryParams(m_conn, texts[i].constData(), bound.count(), nullptr,
+                                 bound.values(), bound.lengths(), bound.formats(), 0) != 0;
+    }
+    sent = sent && PQpipelineSync(m_conn) != 0;
+    // Each statement's results end with a null; the sync point ends them all.
+    std::vector<PGresult*> got(statements.size(), nullptr);
+    const auto clear = [&got](size_t from) {
+        for (size_t i = from; i < got.size(); ++i) {
+            PQclear(got[i]);
+            got[i] = nullptr;
+        }
+    };
+    if (sent) {
+        Waiting w;
+        try {
+            for (PGresult*& kept : got) {
+                for (;;) {
+                    waitWhileBusy(w, op);
+                    PGresult* next = PQgetResult(m_conn);
+                    if (next == nullptr) {
+                        break;
+                    }
+                    if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                        PQclear(next);
+                        continue;
+                    }
+                    PQclear(kept);
+                    kept = next;
+                }
+            }
+            waitWhileBusy(w, op);
+            PQclear(PQgetResult(m_conn));
+        } catch (...) {
+            clear(0);
+            throw;
+        }
+        w.finish();
+    }
+    // A connection left in pipeline mode is given up: the next action
+    // connects again.
+    if (PQexitPipelineMode(m_conn) == 0) {
+        m_lost = true;
+        m_prepared.clear();
+    }
+    if (!sent) {
+        clear(0);
+        m_lost = true;
+        m_prepared.clear();
+        check(nullptr, op);  // throws: the connection is gone
+    }
+    bool refusedBefore = false;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (refusedBefore) {
+            results.emplace_back();  // not run
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(got[i]);
+        if (got[i] != nullptr && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)) {
+            results.emplace_back(PgResult(std::exchange(got[i], nullptr)));
+            continue;
+        }
+        const bool refused =
+            got[i] != nullptr && PQstatus(m_conn) == CONNECTION_OK && !m_lost &&
+            (status == PGRES_PIPELINE_ABORTED ||
+             (status == PGRES_FATAL_ERROR &&
+              !meansLostConnection(QByteArray(PQresultErrorField(got[i], PG_DIAG_SQLSTATE)))));
+        if (statements[i].mayFail && refused) {
+            clear(i);
+            refusedBefore = true;
+            results.emplace_back();
+            continue;
+        }
+        clear(i + 1);
+        check(std::exchange(got[i], nullptr), op);  // throws
+    }
+    return results;
 }
 
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/DbError.h"
 
@@ -112,6 +113,20 @@ class PgConnection {
     // one-off catalogue queries).
     PgResult executeOnce(const QString& sql, const QVariantList& params = {},
                          Operation op = Operation::Execute);
+
+    // Statements sent together, in one round trip where libpq can (its
+    // pipeline mode), none kept prepared, outside a transaction. A statement
+    // MAYFAIL may be refused by the server (a name it does not know): it
+    // gives no result then, nor does any sent after it (all MAYFAIL too).
+    struct Together {
+        QString sql;
+        QVariantList params;
+        bool mayFail = false;
+    };
+    // Each statement's result in order; any other failure throws DbError as
+    // execute() does, once every answer has come.
+    std::vector<std::optional<PgResult>> executeTogether(const QVector<Together>& statements,
+                                                         Operation op = Operation::Read);
 
     // The parameters and fields of SQL as the server prepared it: each
     // field's name, and the table (OID, 0 for none) and the position there
@@ -209,6 +224,7 @@ class PgConnection {
     bool m_beginning = false;  // BEGIN of a write transaction under way
     QString m_notice;
     CommitWatch m_commitWatch;
+    bool m_singleRows = false;  // the last statement's rows came one by one
     bool m_transactionLost = false;
     bool m_lost = false;
 };

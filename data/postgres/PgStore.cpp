@@ -181,17 +181,35 @@ class ServerConnection final : public engine::Connection {
         return *found;
     }
 
+    void holdCatalogue(bool hold) override {
+        m_holdCatalogue = hold;
+        m_catalogue.reset();
+    }
+
+    // The catalogue: read now, or as it was read while it is held.
+    const Catalogue& catalogue() {
+        if (!m_catalogue || !m_holdCatalogue) {
+            m_catalogue = readCatalogue(*m_pg);
+        }
+        return *m_catalogue;
+    }
+
     QStringList columnNames(const QString& table) override {
+        const QString key = foldedName(table);
+        const bool held = m_holdCatalogue && catalogue().columns.contains(key);
         QStringList names;
-        for (const QString& c : serverColumns(*m_pg, table)) {
-            names << spelled(foldedName(table), c);
+        for (const QString& c : held ? m_catalogue->columns[key] : serverColumns(*m_pg, table)) {
+            names << spelled(key, c);
         }
         return names;
     }
 
     QList<engine::Reference> references(const QString& table) override {
+        const QString key = foldedName(table);
+        const bool held = m_holdCatalogue && catalogue().references.contains(key);
         QList<engine::Reference> result;
-        for (const Reference& r : serverReferences(*m_pg, table)) {
+        for (const Reference& r :
+             held ? m_catalogue->references[key] : serverReferences(*m_pg, table)) {
             result.append({spelled(foldedName(table), r.column), spelled(r.table),
                            spelled(r.table, r.targetColumn)});
         }
@@ -211,7 +229,7 @@ class ServerConnection final : public engine::Connection {
     // the lock wait).
     QString rowLockClause() const override { return " FOR UPDATE"; }
     QString rightsProblem() override;
-    QString collationProblem() override { return postgres::collationProblem(*m_pg); }
+    QString collationProblem() override { return postgres::collationProblem(catalogue()); }
     QStringList createTables(const QString& grantRole) override;
     void createLedgerTables(const QString& grantRole) override;
 
@@ -263,6 +281,8 @@ class ServerConnection final : public engine::Connection {
     std::unique_ptr<PgConnection> m_pg;
     QHash<unsigned, TableInfo> m_tables;
     QHash<QString, QSet<QString>> m_collatable;
+    bool m_holdCatalogue = false;
+    std::optional<Catalogue> m_catalogue;
 };
 
 ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg, const QString& sql,
@@ -413,7 +433,7 @@ void ServerConnection::createLedgerTables(const QString& role) {
 
 QString ServerConnection::rightsProblem() {
     PgConnection& pg = *m_pg;
-    const QStringList missing = missingRights(pg);
+    const QStringList missing = missingRights(catalogue());
     if (missing.isEmpty()) {
         return {};
     }
