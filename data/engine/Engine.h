@@ -234,6 +234,12 @@ class Connection {
 std::unique_ptr<Connection> open(const Location& location, Access access,
                                  const Timeouts& timeouts = {});
 
+// Loads what a connection to LOCATION needs beforehand (a server's client
+// library), so that a connection made next in another thread does not load
+// it there while this one loads others. Never throws: open() says what is
+// missing.
+void preload(const Location& location);
+
 // The description of a statement that an interrupted engine failed
 // (errc::kInterrupted).
 QString interruptedDescription();

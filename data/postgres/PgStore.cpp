@@ -14,6 +14,7 @@
 #include "data/LedgerSchema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
+#include "data/postgres/Libpq.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
@@ -444,6 +445,14 @@ QString ServerConnection::rightsProblem() {
 }
 
 }  // namespace
+
+void preload() {
+    try {
+        libpq();
+    } catch (const DbError&) {
+        // openServer() says so
+    }
+}
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs) {
