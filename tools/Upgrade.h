@@ -10,6 +10,7 @@ struct UpgradeResult {
     QString opening;          // the number of the opening balance document
     int openingLines = 0;     // the items it holds
     bool lotColumns = false;  // the lots' columns were appended
+    QStringList nameIndexes;  // the name columns given their index ("Table.COLUMN")
 };
 
 // Adds the stock ledger's tables to DATABASE (a file, or a server's address),
@@ -19,7 +20,9 @@ struct UpgradeResult {
 // a server it runs as the tables' owner; GRANT_ROLE, when given, gets what a
 // workstation may do on the new tables. The lots' columns are appended to
 // Alapanyag, Csomagoló and Késztermék where missing (also to a database
-// whose ledger came before them: then they alone). Refuses (ToolError,
+// whose ledger came before them: then they alone). On a server each name
+// column lacking its index in the Hungarian order (init and copy make them)
+// gets it, so that "order by" a name reads the index. Refuses (ToolError,
 // nothing written, no copy left) a database that holds all of it already or
 // is not ZENDOR's.
 UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole);

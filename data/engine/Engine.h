@@ -182,6 +182,11 @@ class Connection {
     // gets SELECT, INSERT, UPDATE and DELETE on them. Gives what is left for
     // an administrator to do, a line each.
     virtual QStringList createTables(const QString& grantRole) = 0;
+    // The name columns ("Table.COLUMN") lacking the index createTables gives
+    // them where the store orders such an index itself, and their creation
+    // inside the caller's transaction; nothing where it keeps none.
+    virtual QStringList nameIndexesMissing() { return {}; }
+    virtual void addNameIndexes() {}
     // Creates the stock ledger's tables (LedgerSchema.h) and their indexes,
     // inside the caller's transaction, in a database that holds the ten and
     // lacks them. The posted documents, their lines and the moves are only

@@ -94,17 +94,26 @@ QStringList createStatements() {
     return statements;
 }
 
-QStringList nameIndexStatements() {
-    QStringList statements;
+QList<NameIndex> nameIndexes() {
+    QList<NameIndex> indexes;
     for (const TableDef& t : schemaTables()) {
         for (const ColumnDef& c : t.columns) {
             if (c.type.contains("COLLATE NOCASE")) {
-                statements << QString("CREATE INDEX %1 ON %2 (%3, %4)")
-                                  .arg(quotedName(foldedName(t.name) + '_' + foldedName(c.name)),
-                                       quotedName(t.name), quotedName(c.name),
-                                       quotedName(t.columns[0].name));
+                const QString name = foldedName(t.name) + '_' + foldedName(c.name);
+                indexes << NameIndex{t.name, c.name, name,
+                                     QString("CREATE INDEX %1 ON %2 (%3, %4)")
+                                         .arg(quotedName(name), quotedName(t.name),
+                                              quotedName(c.name), quotedName(t.columns[0].name))};
             }
         }
+    }
+    return indexes;
+}
+
+QStringList nameIndexStatements() {
+    QStringList statements;
+    for (const NameIndex& i : nameIndexes()) {
+        statements << i.statement;
     }
     return statements;
 }

@@ -40,6 +40,12 @@ QStringList createStatements();
 // the index instead of sorting every row, names equal but for case in key
 // order. The file keeps no such index: its collation is the program's own.
 QStringList nameIndexStatements();
+// The same, each with its table and column as the schema spells them and
+// the index's name (folded).
+struct NameIndex {
+    QString table, column, name, statement;
+};
+QList<NameIndex> nameIndexes();
 
 // The statement that gives ROLE (a name quoted by
 // PgConnection::quotedIdentifier: GRANT takes no parameter) SELECT, INSERT,

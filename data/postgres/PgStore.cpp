@@ -232,6 +232,8 @@ class ServerConnection final : public engine::Connection {
     QString rightsProblem() override;
     QString collationProblem() override { return postgres::collationProblem(catalogue()); }
     QStringList createTables(const QString& grantRole) override;
+    QStringList nameIndexesMissing() override;
+    void addNameIndexes() override;
     void createLedgerTables(const QString& grantRole) override;
 
     // An index on a name column is ordered by the server's own collation,
@@ -411,6 +413,38 @@ QStringList ServerConnection::createTables(const QString& role) {
         pg.executeOnce(grantStatement(pg.quotedIdentifier(role)));
     }
     return closePublicRights(pg);
+}
+
+// The name indexes the database lacks (made before them), by their names
+// in the current schema.
+QList<NameIndex> missingNameIndexes(PgConnection& pg) {
+    QStringList names;
+    for (const NameIndex& i : nameIndexes()) {
+        names << i.name;
+    }
+    const PgResult r = pg.executeOnce(
+        "SELECT n.i FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS n(name, i) WHERE "
+        "to_regclass(quote_ident(n.name)) IS NULL ORDER BY n.i",
+        {names.join(',')}, Operation::Read);
+    QList<NameIndex> missing;
+    for (int row = 0; row < r.rowCount(); ++row) {
+        missing << nameIndexes().at(static_cast<int>(r.integer(row, 0)) - 1);
+    }
+    return missing;
+}
+
+QStringList ServerConnection::nameIndexesMissing() {
+    QStringList columns;
+    for (const NameIndex& i : missingNameIndexes(*m_pg)) {
+        columns << i.table + '.' + i.column;
+    }
+    return columns;
+}
+
+void ServerConnection::addNameIndexes() {
+    for (const NameIndex& i : missingNameIndexes(*m_pg)) {
+        m_pg->executeOnce(i.statement);
+    }
 }
 
 void ServerConnection::createLedgerTables(const QString& role) {

@@ -22,6 +22,10 @@ int runUpgrade(const Arguments& given) {
               "A sarzskövetés oszlopai elkészültek: Alapanyag és Csomagoló: SARZSOS "
               "(sarzskövetett), Késztermék: ELTARTHATOSAG (eltarthatóság napokban).");
     }
+    if (!r.nameIndexes.isEmpty()) {
+        print(stdout, "A névoszlopok magyar ábécérendű indexei elkészültek: " +
+                          r.nameIndexes.join(", ") + ".");
+    }
     if (!grant.isEmpty() && !r.opening.isEmpty()) {
         print(stdout, "A(z) '" + grant +
                           "' szerepkör a véglegesített bizonylatokon és a készletmozgásokon "
