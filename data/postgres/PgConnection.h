@@ -59,6 +59,14 @@ class PgResult {
     // True when a column of the type TYPE can travel in binary and be read
     // here: the integers, the doubles, the texts and bytea (no numeric).
     static bool readsAsBytes(unsigned type);
+    // A binary field of such a TYPE at BYTES: what it holds, and the number
+    // (texts and bytes are their bytes as they stand).
+    struct BinaryCell {
+        Cell cell;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    static BinaryCell binaryCell(unsigned type, const char* bytes);
 
     Cell cell(int row, int column) const;
     qint64 integer(int row, int column) const;
@@ -147,6 +155,15 @@ class PgConnection {
     using RowSink = std::function<void(const PgResult&)>;
     qint64 stream(const QString& sql, const QVariantList& params, Operation op, bool binary,
                   const RowSink& row);
+    // The same for a statement whose every field reads in binary
+    // (PgResult::readsAsBytes), each row handed on as its fields' bytes in
+    // the binary format and their lengths (-1: Null). A read without
+    // parameters and without a row lock travels as COPY ... TO STDOUT
+    // (FORMAT binary): the same rows in the same order, without a result
+    // made for each row.
+    using BinaryRowSink = std::function<void(const char* const* values, const int* lengths)>;
+    qint64 streamBinary(const QString& sql, const QVariantList& params, Operation op,
+                        const BinaryRowSink& row);
     // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
     // every table it reads and every subquery, whatever the parameters.
     // Asked for once while the statement stays prepared, as its shape is.
@@ -200,6 +217,8 @@ class PgConnection {
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
     struct Waiting;
     void waitWhileBusy(Waiting& waiting, Operation op);
+    void waitForInput(Waiting& waiting, Operation op);
+    qint64 copyOut(const QString& sql, Operation op, int fields, const BinaryRowSink& row);
     pg_result* await(int sent, Operation op);
     PgResult check(pg_result* result, Operation op);
     void requireUsable(Operation op);

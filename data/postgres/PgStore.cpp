@@ -95,36 +95,42 @@ class ServerStatement final : public engine::Statement {
         }
         const bool sortHere = !m_orderedSql.isEmpty() && !rows->batched();
         const int before = rows->size();
+        const QString& sql = sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql;
         // Each row packed as it arrives: the result is never held whole.
         const qint64 changed =
-            m_pg.stream(sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql, m_params, m_op,
-                        m_binary, [rows, n = m_fields](const PgResult& result) {
-                            rows->beginRow();
-                            for (int i = 0; i < n; ++i) {
-                                switch (result.cell(0, i)) {
-                                    case Cell::Null:
-                                        rows->addNull();
-                                        break;
-                                    case Cell::Integer:
-                                        rows->addInteger(result.integer(0, i));
-                                        break;
-                                    case Cell::Real:
-                                        rows->addReal(result.real(0, i));
-                                        break;
-                                    case Cell::Text: {
-                                        const QByteArrayView t = result.text(0, i);
-                                        rows->addText(t.data(), static_cast<int>(t.size()));
-                                        break;
-                                    }
-                                    case Cell::Blob: {
-                                        const QByteArray b = result.blob(0, i);
-                                        rows->addBlob(b.constData(), static_cast<int>(b.size()));
-                                        break;
-                                    }
-                                }
-                            }
-                            rows->endRow();
-                        });
+            m_binary
+                ? m_pg.streamBinary(sql, m_params, m_op,
+                                    [rows, this](const char* const* values, const int* lengths) {
+                                        packBinary(*rows, values, lengths);
+                                    })
+                : m_pg.stream(
+                      sql, m_params, m_op, false, [rows, n = m_fields](const PgResult& result) {
+                          rows->beginRow();
+                          for (int i = 0; i < n; ++i) {
+                              switch (result.cell(0, i)) {
+                                  case Cell::Null:
+                                      rows->addNull();
+                                      break;
+                                  case Cell::Integer:
+                                      rows->addInteger(result.integer(0, i));
+                                      break;
+                                  case Cell::Real:
+                                      rows->addReal(result.real(0, i));
+                                      break;
+                                  case Cell::Text: {
+                                      const QByteArrayView t = result.text(0, i);
+                                      rows->addText(t.data(), static_cast<int>(t.size()));
+                                      break;
+                                  }
+                                  case Cell::Blob: {
+                                      const QByteArray b = result.blob(0, i);
+                                      rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                                      break;
+                                  }
+                              }
+                          }
+                          rows->endRow();
+                      });
         if (sortHere) {
             rows->orderByFirstInteger(before);
         }
@@ -132,7 +138,38 @@ class ServerStatement final : public engine::Statement {
     }
 
   private:
+    // One row of binary fields, each as its type reads (PgResult::binaryCell).
+    void packBinary(engine::RowStore& rows, const char* const* values, const int* lengths) const {
+        rows.beginRow();
+        for (int i = 0; i < m_fields; ++i) {
+            if (lengths[i] < 0) {
+                rows.addNull();
+                continue;
+            }
+            const PgResult::BinaryCell c = PgResult::binaryCell(m_types[i], values[i]);
+            switch (c.cell) {
+                case Cell::Integer:
+                    rows.addInteger(c.integer);
+                    break;
+                case Cell::Real:
+                    rows.addReal(c.real);
+                    break;
+                case Cell::Text:
+                    rows.addText(values[i], lengths[i]);
+                    break;
+                case Cell::Blob:
+                    rows.addBlob(values[i], lengths[i]);
+                    break;
+                case Cell::Null:
+                    rows.addNull();
+                    break;
+            }
+        }
+        rows.endRow();
+    }
+
     PgConnection& m_pg;
+    QVector<unsigned> m_types;  // each field's type
     QString m_sql;
     QString m_orderedSql;  // in the order of the key, when orderByKey() asked for it
     Operation m_op;
@@ -297,6 +334,7 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     // Numbers in binary: neither side writes or parses them as text, and a
     // double travels exactly as it is.
     m_binary = std::all_of(shape.types.begin(), shape.types.end(), PgResult::readsAsBytes);
+    m_types = shape.types;
     if (!describing) {
         return;
     }

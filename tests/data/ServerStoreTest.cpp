@@ -501,6 +501,52 @@ TEST(ServerStoreTest, ALostConnectionIsWordedForTheActionItInterrupted) {
     EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id = 100"), "1");
 }
 
+// A whole table's rows come as one stream without parameters: they are the
+// rows, in key order, with the exact values; a server silent in the middle
+// of them is given up in the set time, and one that ended the session is
+// told as a reading; the next action connects again.
+TEST(ServerStoreTest, AWholeTableIsReadExactlyAndAServerSilentMeanwhileIsGivenUp) {
+    ServerDatabase server;
+    data::Workspace workspace{"ZENDOR", "admin", ""};
+    workspace.setServerTimeoutMs(1000);
+    const auto db = workspace.openServer(server.db.address());
+    db->execute(
+        "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO) VALUES "
+        "(3, 'Őrölt paprika', NULL, 0.1, -2.5e-300, 'két\nsor'), "
+        "(1, 'cukor', 1, 1e308, 0, ''), (2, 'Ánizs', 9, -0.0, 27, NULL)");
+    db->execute("UPDATE Alapanyag SET NEV = 'Cukor' WHERE A_ID = 1");  // rewritten: last on disk
+    QList<QVariantList> read;
+    db->forEachRow("select A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO from Alapanyag order by 1", {},
+                   [&](const QVariantList& row) { read << row; });
+    EXPECT_EQ(read, (QList<QVariantList>{
+                        {qlonglong(1), "Cukor", qlonglong(1), 1e308, 0.0, ""},
+                        {qlonglong(2), "Ánizs", qlonglong(9), -0.0, 27.0, QVariant()},
+                        {qlonglong(3), "Őrölt paprika", QVariant(), 0.1, -2.5e-300, "két\nsor"}}));
+    auto rs = db->openRecordset("select * from Alapanyag");
+    QStringList keys;
+    for (; !rs->eof(); rs->moveNext()) {
+        keys << rs->field(0).toString();
+    }
+    EXPECT_EQ(keys, (QStringList{"1", "2", "3"}));
+    const DbError silent = failureOf([&] {
+        db->rows(
+            "SELECT n, pg_sleep(CASE WHEN n = 3 THEN 5 ELSE 0 END)::text FROM "
+            "generate_series(1, 5) AS n");
+    });
+    EXPECT_EQ(silent.number(), data::errc::kConnectionLost);
+    EXPECT_EQ(silent.description(),
+              "Az adatbázis-kiszolgáló 1 másodperc alatt sem válaszolt, ezért a program "
+              "megszakította az adatok olvasását. A program a következő műveletnél újra "
+              "kapcsolódik.");
+    const QString pid = db->rows("SELECT pg_backend_pid()").value(0).value(0).toString();
+    endSession(pid);
+    const DbError ended = failureOf([&] { db->rows("select * from Alapanyag"); });
+    EXPECT_EQ(ended.description(),
+              "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért az adatok olvasása nem "
+              "fejeződött be. A program a következő műveletnél újra kapcsolódik.");
+    EXPECT_EQ(db->rows("select count(*) from Alapanyag").value(0).value(0).toInt(), 3);
+}
+
 TEST(ServerStoreTest, ATransactionCutOffWritesNothingAndNothingRunsUntilItIsRolledBack) {
     ServerDatabase server;
     Program program(server.db.address());
