@@ -69,6 +69,7 @@ class PgResult {
     static BinaryCell binaryCell(unsigned type, const char* bytes);
 
     Cell cell(int row, int column) const;
+    bool isNull(int row, int column) const;
     qint64 integer(int row, int column) const;
     double real(int row, int column) const;
     QByteArrayView text(int row, int column) const;  // UTF-8
@@ -155,12 +156,9 @@ class PgConnection {
     using RowSink = std::function<void(const PgResult&)>;
     qint64 stream(const QString& sql, const QVariantList& params, Operation op, bool binary,
                   const RowSink& row);
-    // The same for a statement whose every field reads in binary
-    // (PgResult::readsAsBytes), each row handed on as its fields' bytes in
-    // the binary format and their lengths (-1: Null). A read without
-    // parameters and without a row lock travels as COPY ... TO STDOUT
-    // (FORMAT binary): the same rows in the same order, without a result
-    // made for each row.
+    // The same in binary for a statement whose every field reads so
+    // (PgResult::readsAsBytes), each row handed on as its fields' bytes and
+    // their lengths (-1: Null), read off the result with no conversion.
     using BinaryRowSink = std::function<void(const char* const* values, const int* lengths)>;
     qint64 streamBinary(const QString& sql, const QVariantList& params, Operation op,
                         const BinaryRowSink& row);
@@ -217,8 +215,6 @@ class PgConnection {
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
     struct Waiting;
     void waitWhileBusy(Waiting& waiting, Operation op);
-    void waitForInput(Waiting& waiting, Operation op);
-    qint64 copyOut(const QString& sql, Operation op, int fields, const BinaryRowSink& row);
     pg_result* await(int sent, Operation op);
     PgResult check(pg_result* result, Operation op);
     void requireUsable(Operation op);

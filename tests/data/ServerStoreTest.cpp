@@ -501,10 +501,10 @@ TEST(ServerStoreTest, ALostConnectionIsWordedForTheActionItInterrupted) {
     EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id = 100"), "1");
 }
 
-// A whole table's rows come as one stream without parameters: they are the
-// rows, in key order, with the exact values; a server silent in the middle
-// of them is given up in the set time, and one that ended the session is
-// told as a reading; the next action connects again.
+// A whole table's rows are read in binary as they come: the rows, in key
+// order, with the exact values; a server silent in the middle of them is
+// given up in the set time, and one that ended the session is told as a
+// reading; the next action connects again.
 TEST(ServerStoreTest, AWholeTableIsReadExactlyAndAServerSilentMeanwhileIsGivenUp) {
     ServerDatabase server;
     data::Workspace workspace{"ZENDOR", "admin", ""};
