@@ -55,6 +55,14 @@ QStringList Database::createTables(const QString& grantRole) {
     return m_session->engine().createTables(grantRole);
 }
 
+QStringList Database::nameIndexesMissing() {
+    return m_session->engine().nameIndexesMissing();
+}
+
+void Database::addNameIndexes() {
+    m_session->engine().addNameIndexes();
+}
+
 void Database::copyRowsFrom(Database& source) {
     detail::copyRows(source.m_session->engine(), m_session->engine());
 }

@@ -136,6 +136,12 @@ class Database {
     // the right from PUBLIC. Gives what is left for the server's
     // administrator, a line each.
     QStringList createTables(const QString& grantRole);
+    // The name columns ("Table.COLUMN") whose index in the store's own
+    // Hungarian order (a server's; createTables makes them) a database made
+    // before them lacks; none on a file, which keeps no such index.
+    QStringList nameIndexesMissing();
+    // Creates those indexes, inside the caller's transaction.
+    void addNameIndexes();
     // Every row of SOURCE's tables into this database's same, empty tables,
     // a table before those that refer to it; inside both callers'
     // transactions.

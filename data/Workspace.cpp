@@ -32,10 +32,21 @@ void requireSound(const QStringList& damage, const QString& path) {
     }
 }
 
-// The structure check of a database on a connection of its own, in a thread of
-// its own on another processor than the one that starts it, where there is
+// THREAD on another processor than the one that starts it, where there is
 // one: a new thread would otherwise wait behind its busy creator on the
 // same processor, and the two would take turns instead of working at once.
+void placeElsewhere(std::thread& thread) {
+    cpu_set_t elsewhere;
+    const int here = sched_getcpu();
+    if (here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
+        CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
+        CPU_CLR(here, &elsewhere);
+        pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere);
+    }
+}
+
+// The structure check of a database on a connection of its own, in a thread of
+// its own (placeElsewhere).
 class CheckBeside {
   public:
     CheckBeside(const engine::Location& location, const engine::Timeouts& timeouts)
@@ -45,13 +56,7 @@ class CheckBeside {
           }),
           m_damage(m_check.get_future()),
           m_thread(std::ref(m_check)) {
-        cpu_set_t elsewhere;
-        const int here = sched_getcpu();
-        if (here >= 0 && sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 &&
-            CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
-            CPU_CLR(here, &elsewhere);
-            pthread_setaffinity_np(m_thread.native_handle(), sizeof elsewhere, &elsewhere);
-        }
+        placeElsewhere(m_thread);
     }
     ~CheckBeside() {
         if (m_thread.joinable()) {
@@ -159,7 +164,51 @@ std::unique_ptr<Database> Workspace::openServer(const QString& address) {
         connect(engine::Location::onServer(address), {m_busyTimeoutMs, m_serverTimeoutMs}));
 }
 
+std::unique_ptr<Database> Workspace::openServer(const QString& address,
+                                                const std::function<void()>& meanwhile) {
+    if (!meanwhile) {
+        return openServer(address);
+    }
+    requireOpen(m_open);
+    const engine::Location location = engine::Location::onServer(address);
+    const engine::Timeouts timeouts{m_busyTimeoutMs, m_serverTimeoutMs};
+    // The client library is loaded here first: loaded there, it would wait
+    // behind the libraries the windows load meanwhile, and they behind it.
+    engine::preload(location);
+    // The connection is made and checked there, and only then used here:
+    // never by two threads at once. Its waits keep their deadlines there.
+    std::packaged_task<std::unique_ptr<Database>()> open(
+        [this, location, timeouts] { return checked(connect(location, timeouts)); });
+    std::future<std::unique_ptr<Database>> opened = open.get_future();
+    std::thread thread(std::move(open));
+    placeElsewhere(thread);
+    std::exception_ptr failure;
+    try {
+        meanwhile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    thread.join();
+    std::unique_ptr<Database> db = opened.get();  // the open's failure first
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return db;
+}
+
 std::unique_ptr<Database> Workspace::checked(std::shared_ptr<Session> session) {
+    // The checks read the catalogue once between them, where the store can.
+    struct Held {
+        std::shared_ptr<Session> session;  // closed with a refused database
+        explicit Held(std::shared_ptr<Session> s) : session(std::move(s)) {
+            session->engine().holdCatalogue(true);
+        }
+        ~Held() {
+            if (session->isOpen()) {
+                session->engine().holdCatalogue(false);
+            }
+        }
+    } held(session);
     std::unique_ptr<Database> db(new Database(std::move(session)));
     // The role's rights first: without them the tables would look missing.
     QString problem = db->rightsProblem();

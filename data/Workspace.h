@@ -47,6 +47,13 @@ class Workspace {
     // the Hungarian collation, and for a role without the rights the
     // program needs (SELECT, INSERT, UPDATE, DELETE on every table).
     std::unique_ptr<Database> openServer(const QString& address);
+    // The same, with MEANWHILE (the main window's construction) run on this
+    // thread while the login and the checks run in another. Their verdict is
+    // awaited before this returns, so a refused database is refused as above,
+    // before anything built meanwhile is shown; a failure of MEANWHILE comes
+    // after the open's own.
+    std::unique_ptr<Database> openServer(const QString& address,
+                                         const std::function<void()>& meanwhile);
     void close();
     bool isOpen() const;
     QString name() const;

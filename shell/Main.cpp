@@ -51,10 +51,7 @@ bool Main(const app::Settings& settings, const std::function<void()>& buildMainW
         if (settings.server.isEmpty()) {
             AppDatabase = AppWorkspace->openDatabase(settings.databaseFile, buildMainWindow);
         } else {
-            AppDatabase = AppWorkspace->openServer(settings.server);
-            if (buildMainWindow) {
-                buildMainWindow();
-            }
+            AppDatabase = AppWorkspace->openServer(settings.server, buildMainWindow);
         }
         NullValue = QVariant();
         showMainWindow();

@@ -49,7 +49,8 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     UpgradeResult result;
     const auto db = openReadWrite(database);
     requireTables(*db, allTables());
-    if (data::holdsLedger(*db) && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db)) {
+    if (data::holdsLedger(*db) && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db) &&
+        db->nameIndexesMissing().isEmpty()) {
         throw ToolError(QString("%1 már nyilvántartja a készletmozgásokat; nincs mit frissíteni.")
                             .arg(server ? "Az adatbázis" : "Az adatbázisfájl"));
     }
@@ -62,7 +63,9 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
     try {
         data::Transaction transaction(*db);
         const bool ledger = data::holdsLedger(*db);
-        if (ledger && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db)) {
+        const QStringList nameIndexes = db->nameIndexesMissing();
+        if (ledger && data::holdsLotColumns(*db) && data::holdsPlanColumn(*db) &&
+            nameIndexes.isEmpty()) {
             throw ToolError("Egy másik program időközben frissítette az adatbázist.");
         }
         if (!server) {
@@ -88,6 +91,10 @@ UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole)
         if (!data::holdsPlanColumn(*db)) {
             data::addPlanColumn(*db);
             result.planColumn = true;
+        }
+        if (!nameIndexes.isEmpty()) {
+            db->addNameIndexes();
+            result.nameIndexes = nameIndexes;
         }
         transaction.commit();
     } catch (...) {

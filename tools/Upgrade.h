@@ -11,6 +11,7 @@ struct UpgradeResult {
     int openingLines = 0;     // the items it holds
     bool lotColumns = false;  // the lots' columns were appended
     bool planColumn = false;  // BizonylatTétel's TERVEZETT was appended
+    QStringList nameIndexes;  // the name columns given their index ("Table.COLUMN")
 };
 
 // Adds the stock ledger's tables to DATABASE (a file, or a server's address),
@@ -21,7 +22,9 @@ struct UpgradeResult {
 // workstation may do on the new tables. The lots' columns are appended to
 // Alapanyag, Csomagoló and Késztermék where missing (also to a database
 // whose ledger came before them: then they alone), and so is the
-// productions' plan to BizonylatTétel. Refuses (ToolError,
+// productions' plan to BizonylatTétel. On a server each name
+// column lacking its index in the Hungarian order (init and copy make them)
+// gets it, so that "order by" a name reads the index. Refuses (ToolError,
 // nothing written, no copy left) a database that holds all of it already or
 // is not ZENDOR's.
 UpgradeResult upgradeDatabase(const QString& database, const QString& grantRole);

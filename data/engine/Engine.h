@@ -153,6 +153,10 @@ class Connection {
     virtual QStringList columnNames(const QString& table) = 0;
     virtual QList<Reference> references(const QString& table) = 0;
     virtual QList<FoldedIndex> foldedIndexes() = 0;
+    // While HOLD, these questions (and rightsProblem(), collationProblem())
+    // may be answered from one reading of the catalogue, taken at the first:
+    // for the checks at an open, which change nothing meanwhile.
+    virtual void holdCatalogue(bool hold) { (void)hold; }
     // Problems of the stored structure, as lines; empty when it is sound.
     virtual QStringList damage(StructureCheck check) = 0;
     virtual QList<BrokenReference> brokenReferences() = 0;
@@ -178,6 +182,11 @@ class Connection {
     // gets SELECT, INSERT, UPDATE and DELETE on them. Gives what is left for
     // an administrator to do, a line each.
     virtual QStringList createTables(const QString& grantRole) = 0;
+    // The name columns ("Table.COLUMN") lacking the index createTables gives
+    // them where the store orders such an index itself, and their creation
+    // inside the caller's transaction; nothing where it keeps none.
+    virtual QStringList nameIndexesMissing() { return {}; }
+    virtual void addNameIndexes() {}
     // Creates the stock ledger's tables (LedgerSchema.h) and their indexes,
     // inside the caller's transaction, in a database that holds the ten and
     // lacks them. The posted documents, their lines and the moves are only
@@ -229,6 +238,12 @@ class Connection {
 // login), and leaves nothing open then.
 std::unique_ptr<Connection> open(const Location& location, Access access,
                                  const Timeouts& timeouts = {});
+
+// Loads what a connection to LOCATION needs beforehand (a server's client
+// library), so that a connection made next in another thread does not load
+// it there while this one loads others. Never throws: open() says what is
+// missing.
+void preload(const Location& location);
 
 // The description of a statement that an interrupted engine failed
 // (errc::kInterrupted).

@@ -44,4 +44,10 @@ std::unique_ptr<Connection> open(const Location& location, Access access,
     return sqlite::openFile(location.address, access, timeouts.lockMs, location.shownAs);
 }
 
+void preload(const Location& location) {
+    if (location.server) {
+        postgres::preload();
+    }
+}
+
 }  // namespace zendor::data::engine

@@ -25,6 +25,10 @@ Libpq load() {
     }
     ZENDOR_LIBPQ_FUNCTIONS(ZENDOR_LIBPQ_RESOLVE)
 #undef ZENDOR_LIBPQ_RESOLVE
+#define ZENDOR_LIBPQ_RESOLVE_OPTIONAL(name) \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, #name));
+    ZENDOR_LIBPQ_OPTIONAL(ZENDOR_LIBPQ_RESOLVE_OPTIONAL)
+#undef ZENDOR_LIBPQ_RESOLVE_OPTIONAL
     return api;
 }
 

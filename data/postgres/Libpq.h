@@ -62,9 +62,17 @@ namespace zendor::data::postgres {
     X(PQunescapeBytea)            \
     X(PQuser)
 
+// Functions of libpq 14 on: a library without them is still used, the
+// statements they would send together going one by one (nullptr here).
+#define ZENDOR_LIBPQ_OPTIONAL(X) \
+    X(PQenterPipelineMode)       \
+    X(PQexitPipelineMode)        \
+    X(PQpipelineSync)
+
 struct Libpq {
 #define ZENDOR_LIBPQ_POINTER(name) decltype(&::name) name = nullptr;
     ZENDOR_LIBPQ_FUNCTIONS(ZENDOR_LIBPQ_POINTER)
+    ZENDOR_LIBPQ_OPTIONAL(ZENDOR_LIBPQ_POINTER)
 #undef ZENDOR_LIBPQ_POINTER
 };
 
@@ -91,6 +99,9 @@ const Libpq& libpq();
 #define PQconninfoFree(...) ::zendor::data::postgres::libpq().PQconninfoFree(__VA_ARGS__)
 #define PQconninfoParse(...) ::zendor::data::postgres::libpq().PQconninfoParse(__VA_ARGS__)
 #define PQconsumeInput(...) ::zendor::data::postgres::libpq().PQconsumeInput(__VA_ARGS__)
+#define PQenterPipelineMode(...) ::zendor::data::postgres::libpq().PQenterPipelineMode(__VA_ARGS__)
+#define PQexitPipelineMode(...) ::zendor::data::postgres::libpq().PQexitPipelineMode(__VA_ARGS__)
+#define PQpipelineSync(...) ::zendor::data::postgres::libpq().PQpipelineSync(__VA_ARGS__)
 #define PQdb(...) ::zendor::data::postgres::libpq().PQdb(__VA_ARGS__)
 #define PQerrorMessage(...) ::zendor::data::postgres::libpq().PQerrorMessage(__VA_ARGS__)
 #define PQescapeIdentifier(...) ::zendor::data::postgres::libpq().PQescapeIdentifier(__VA_ARGS__)

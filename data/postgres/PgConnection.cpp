@@ -444,6 +444,52 @@ bool PgResult::readsAsBytes(unsigned type) {
     }
 }
 
+PgResult::BinaryCell PgResult::binaryCell(unsigned type, const char* bytes) {
+    BinaryCell c{Cell::Integer};
+    switch (type) {
+        case kBool:
+            c.integer = bytes[0] != 0 ? 1 : 0;
+            break;
+        case kInt2:
+            c.integer = bigEndian<qint16>(bytes);
+            break;
+        case kInt4:
+            c.integer = bigEndian<qint32>(bytes);
+            break;
+        case kOid:
+            c.integer = bigEndian<quint32>(bytes);
+            break;
+        case kInt8:
+            c.integer = bigEndian<qint64>(bytes);
+            break;
+        case kFloat4: {
+            const quint32 bits = bigEndian<quint32>(bytes);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            c.cell = Cell::Real;
+            c.real = f;
+            break;
+        }
+        case kFloat8: {
+            const quint64 bits = bigEndian<quint64>(bytes);
+            std::memcpy(&c.real, &bits, sizeof c.real);
+            c.cell = Cell::Real;
+            break;
+        }
+        case kBytea:
+            c.cell = Cell::Blob;
+            break;
+        default:
+            c.cell = Cell::Text;
+            break;
+    }
+    return c;
+}
+
+bool PgResult::isNull(int row, int column) const {
+    return PQgetisnull(m_result.get(), row, column) != 0;
+}
+
 Cell PgResult::cell(int row, int column) const {
     if (PQgetisnull(m_result.get(), row, column)) {
         return Cell::Null;
@@ -859,6 +905,7 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
         throw engine::parameterCountError(count, params.size());
     }
     const Bound bound(params);
+    m_singleRows = false;
     if (p == nullptr) {
         return check(await(PQsendQueryParams(m_conn, text.constData(), bound.count(), nullptr,
                                              bound.values(), bound.lengths(), bound.formats(), 0),
@@ -885,6 +932,7 @@ qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Oper
         return check(nullptr, op).changedRows();
     }
     PQsetSingleRowMode(m_conn);
+    m_singleRows = true;
     // The rows one by one, then the command's end; an error wins over what
     // follows it, and once a row's handling failed the rest is only read off.
     Waiting w;
@@ -925,6 +973,142 @@ qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Oper
         std::rethrow_exception(failed);
     }
     return check(kept, op).changedRows();
+}
+
+std::vector<std::optional<PgResult>> PgConnection::executeTogether(
+    const QVector<Together>& statements, Operation op) {
+    std::vector<std::optional<PgResult>> results;
+    // After rows taken one by one, libpq would hand the first statement of a
+    // pipeline so too until an ordinary statement has run.
+    if (libpq().PQenterPipelineMode == nullptr || m_singleRows) {
+        // One by one, as the library cannot send them together.
+        bool refused = false;
+        for (const Together& t : statements) {
+            if (refused) {
+                results.emplace_back();
+                continue;
+            }
+            try {
+                results.emplace_back(executeOnce(t.sql, t.params, op));
+            } catch (const DbError&) {
+                if (!t.mayFail || m_lost || m_transactionLost) {
+                    throw;
+                }
+                refused = true;
+                results.emplace_back();
+            }
+        }
+        return results;
+    }
+    requireUsable(op);
+    QVector<QByteArray> texts;
+    for (const Together& t : statements) {
+        int count = 0;
+        texts << numberedPlaceholders(t.sql, &count).toUtf8();
+        if (count != t.params.size()) {
+            throw engine::parameterCountError(count, t.params.size());
+        }
+    }
+    if (PQenterPipelineMode(m_conn) == 0) {
+        check(nullptr, op);  // throws libpq's reason
+    }
+    bool sent = true;
+    for (qsizetype i = 0; i < statements.size() && sent; ++i) {
+        const Bound bound(statements[i].params);
+        sent = PQsendQueryParams(m_conn, texts[i].constData(), bound.count(), nullptr,
+                                 bound.values(), bound.lengths(), bound.formats(), 0) != 0;
+    }
+    sent = sent && PQpipelineSync(m_conn) != 0;
+    // Each statement's results end with a null; the sync point ends them all.
+    std::vector<PGresult*> got(statements.size(), nullptr);
+    const auto clear = [&got](size_t from) {
+        for (size_t i = from; i < got.size(); ++i) {
+            PQclear(got[i]);
+            got[i] = nullptr;
+        }
+    };
+    if (sent) {
+        Waiting w;
+        try {
+            for (PGresult*& kept : got) {
+                for (;;) {
+                    waitWhileBusy(w, op);
+                    PGresult* next = PQgetResult(m_conn);
+                    if (next == nullptr) {
+                        break;
+                    }
+                    if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                        PQclear(next);
+                        continue;
+                    }
+                    PQclear(kept);
+                    kept = next;
+                }
+            }
+            waitWhileBusy(w, op);
+            PQclear(PQgetResult(m_conn));
+        } catch (...) {
+            clear(0);
+            throw;
+        }
+        w.finish();
+    }
+    // A connection left in pipeline mode is given up: the next action
+    // connects again.
+    if (PQexitPipelineMode(m_conn) == 0) {
+        m_lost = true;
+        m_prepared.clear();
+    }
+    if (!sent) {
+        clear(0);
+        m_lost = true;
+        m_prepared.clear();
+        check(nullptr, op);  // throws: the connection is gone
+    }
+    bool refusedBefore = false;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (refusedBefore) {
+            results.emplace_back();  // not run
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(got[i]);
+        if (got[i] != nullptr && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)) {
+            results.emplace_back(PgResult(std::exchange(got[i], nullptr)));
+            continue;
+        }
+        const bool refused =
+            got[i] != nullptr && PQstatus(m_conn) == CONNECTION_OK && !m_lost &&
+            (status == PGRES_PIPELINE_ABORTED ||
+             (status == PGRES_FATAL_ERROR &&
+              !meansLostConnection(QByteArray(PQresultErrorField(got[i], PG_DIAG_SQLSTATE)))));
+        if (statements[i].mayFail && refused) {
+            clear(i);
+            refusedBefore = true;
+            results.emplace_back();
+            continue;
+        }
+        clear(i + 1);
+        check(std::exchange(got[i], nullptr), op);  // throws
+    }
+    return results;
+}
+
+qint64 PgConnection::streamBinary(const QString& sql, const QVariantList& params, Operation op,
+                                  const BinaryRowSink& row) {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    return stream(sql, params, op, true, [&](const PgResult& result) {
+        const int n = result.columnCount();
+        values.resize(n);
+        lengths.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const bool null = result.isNull(0, i);
+            const QByteArrayView v = result.text(0, i);
+            values[i] = v.data();
+            lengths[i] = null ? -1 : static_cast<int>(v.size());
+        }
+        row(values.data(), lengths.data());
+    });
 }
 
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {

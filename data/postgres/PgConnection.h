@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/DbError.h"
 
@@ -58,8 +59,17 @@ class PgResult {
     // True when a column of the type TYPE can travel in binary and be read
     // here: the integers, the doubles, the texts and bytea (no numeric).
     static bool readsAsBytes(unsigned type);
+    // A binary field of such a TYPE at BYTES: what it holds, and the number
+    // (texts and bytes are their bytes as they stand).
+    struct BinaryCell {
+        Cell cell;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    static BinaryCell binaryCell(unsigned type, const char* bytes);
 
     Cell cell(int row, int column) const;
+    bool isNull(int row, int column) const;
     qint64 integer(int row, int column) const;
     double real(int row, int column) const;
     QByteArrayView text(int row, int column) const;  // UTF-8
@@ -113,6 +123,20 @@ class PgConnection {
     PgResult executeOnce(const QString& sql, const QVariantList& params = {},
                          Operation op = Operation::Execute);
 
+    // Statements sent together, in one round trip where libpq can (its
+    // pipeline mode), none kept prepared, outside a transaction. A statement
+    // MAYFAIL may be refused by the server (a name it does not know): it
+    // gives no result then, nor does any sent after it (all MAYFAIL too).
+    struct Together {
+        QString sql;
+        QVariantList params;
+        bool mayFail = false;
+    };
+    // Each statement's result in order; any other failure throws DbError as
+    // execute() does, once every answer has come.
+    std::vector<std::optional<PgResult>> executeTogether(const QVector<Together>& statements,
+                                                         Operation op = Operation::Read);
+
     // The parameters and fields of SQL as the server prepared it: each
     // field's name, and the table (OID, 0 for none) and the position there
     // of a field that comes straight from a table's column.
@@ -132,6 +156,12 @@ class PgConnection {
     using RowSink = std::function<void(const PgResult&)>;
     qint64 stream(const QString& sql, const QVariantList& params, Operation op, bool binary,
                   const RowSink& row);
+    // The same in binary for a statement whose every field reads so
+    // (PgResult::readsAsBytes), each row handed on as its fields' bytes and
+    // their lengths (-1: Null), read off the result with no conversion.
+    using BinaryRowSink = std::function<void(const char* const* values, const int* lengths)>;
+    qint64 streamBinary(const QString& sql, const QVariantList& params, Operation op,
+                        const BinaryRowSink& row);
     // The server's generic plan of SQL (EXPLAIN ... FORMAT JSON, VERBOSE):
     // every table it reads and every subquery, whatever the parameters.
     // Asked for once while the statement stays prepared, as its shape is.
@@ -209,6 +239,7 @@ class PgConnection {
     bool m_beginning = false;  // BEGIN of a write transaction under way
     QString m_notice;
     CommitWatch m_commitWatch;
+    bool m_singleRows = false;  // the last statement's rows came one by one
     bool m_transactionLost = false;
     bool m_lost = false;
 };

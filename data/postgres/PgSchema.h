@@ -4,6 +4,7 @@
 // rights a workstation's role is given, the catalogue the checks read, and
 // the statement that hands out keys. Private to data/.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,12 @@ QStringList createStatements();
 // the index instead of sorting every row, names equal but for case in key
 // order. The file keeps no such index: its collation is the program's own.
 QStringList nameIndexStatements();
+// The same, each with its table and column as the schema spells them and
+// the index's name (folded).
+struct NameIndex {
+    QString table, column, name, statement;
+};
+QList<NameIndex> nameIndexes();
 
 // The statement that gives ROLE (a name quoted by
 // PgConnection::quotedIdentifier: GRANT takes no parameter) SELECT, INSERT,
@@ -58,12 +65,29 @@ struct Reference {
 };
 QList<Reference> serverReferences(PgConnection& db, const QString& table);
 
+// What the checks at an open read of the catalogue, at one moment and in
+// one round trip: the role's rights, the program's tables (those of the
+// ledger too) with their columns and references, and the Hungarian
+// collation.
+struct Catalogue {
+    bool schemaUsage = false;  // USAGE on the schema that holds the tables
+    // Each right the role lacks on a table that exists, as "table|RIGHT"
+    // (folded), the ten tables' first, in the schema's order.
+    QStringList missingRights;
+    QHash<QString, QStringList> columns;  // by folded table name; none: missing
+    QHash<QString, QList<Reference>> references;
+    bool collation = false;  // the collation exists
+    bool hungarian = false;  // and sorts Hungarian with case ignored
+    QString otherCollation;  // the first name column not in it, "table.column"
+};
+Catalogue readCatalogue(PgConnection& db);
+
 // What the connected role may not do that the program needs, one line each
 // ("SELECT a(z) 'Alapanyag' táblán"); tables that are missing are left out.
-QStringList missingRights(PgConnection& db);
+QStringList missingRights(const Catalogue& catalogue);
 
 // A problem with the Hungarian collation (missing, sorting otherwise than
 // Hungarian with case ignored, or a name column not in it), or an empty text.
-QString collationProblem(PgConnection& db);
+QString collationProblem(const Catalogue& catalogue);
 
 }  // namespace zendor::data::postgres

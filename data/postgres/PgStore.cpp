@@ -14,6 +14,7 @@
 #include "data/LedgerSchema.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/Session.h"
+#include "data/postgres/Libpq.h"
 #include "data/postgres/PgConnection.h"
 #include "data/postgres/PgSchema.h"
 #include "data/postgres/PgSql.h"
@@ -94,36 +95,42 @@ class ServerStatement final : public engine::Statement {
         }
         const bool sortHere = !m_orderedSql.isEmpty() && !rows->batched();
         const int before = rows->size();
+        const QString& sql = sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql;
         // Each row packed as it arrives: the result is never held whole.
         const qint64 changed =
-            m_pg.stream(sortHere || m_orderedSql.isEmpty() ? m_sql : m_orderedSql, m_params, m_op,
-                        m_binary, [rows, n = m_fields](const PgResult& result) {
-                            rows->beginRow();
-                            for (int i = 0; i < n; ++i) {
-                                switch (result.cell(0, i)) {
-                                    case Cell::Null:
-                                        rows->addNull();
-                                        break;
-                                    case Cell::Integer:
-                                        rows->addInteger(result.integer(0, i));
-                                        break;
-                                    case Cell::Real:
-                                        rows->addReal(result.real(0, i));
-                                        break;
-                                    case Cell::Text: {
-                                        const QByteArrayView t = result.text(0, i);
-                                        rows->addText(t.data(), static_cast<int>(t.size()));
-                                        break;
-                                    }
-                                    case Cell::Blob: {
-                                        const QByteArray b = result.blob(0, i);
-                                        rows->addBlob(b.constData(), static_cast<int>(b.size()));
-                                        break;
-                                    }
-                                }
-                            }
-                            rows->endRow();
-                        });
+            m_binary
+                ? m_pg.streamBinary(sql, m_params, m_op,
+                                    [rows, this](const char* const* values, const int* lengths) {
+                                        packBinary(*rows, values, lengths);
+                                    })
+                : m_pg.stream(
+                      sql, m_params, m_op, false, [rows, n = m_fields](const PgResult& result) {
+                          rows->beginRow();
+                          for (int i = 0; i < n; ++i) {
+                              switch (result.cell(0, i)) {
+                                  case Cell::Null:
+                                      rows->addNull();
+                                      break;
+                                  case Cell::Integer:
+                                      rows->addInteger(result.integer(0, i));
+                                      break;
+                                  case Cell::Real:
+                                      rows->addReal(result.real(0, i));
+                                      break;
+                                  case Cell::Text: {
+                                      const QByteArrayView t = result.text(0, i);
+                                      rows->addText(t.data(), static_cast<int>(t.size()));
+                                      break;
+                                  }
+                                  case Cell::Blob: {
+                                      const QByteArray b = result.blob(0, i);
+                                      rows->addBlob(b.constData(), static_cast<int>(b.size()));
+                                      break;
+                                  }
+                              }
+                          }
+                          rows->endRow();
+                      });
         if (sortHere) {
             rows->orderByFirstInteger(before);
         }
@@ -131,7 +138,38 @@ class ServerStatement final : public engine::Statement {
     }
 
   private:
+    // One row of binary fields, each as its type reads (PgResult::binaryCell).
+    void packBinary(engine::RowStore& rows, const char* const* values, const int* lengths) const {
+        rows.beginRow();
+        for (int i = 0; i < m_fields; ++i) {
+            if (lengths[i] < 0) {
+                rows.addNull();
+                continue;
+            }
+            const PgResult::BinaryCell c = PgResult::binaryCell(m_types[i], values[i]);
+            switch (c.cell) {
+                case Cell::Integer:
+                    rows.addInteger(c.integer);
+                    break;
+                case Cell::Real:
+                    rows.addReal(c.real);
+                    break;
+                case Cell::Text:
+                    rows.addText(values[i], lengths[i]);
+                    break;
+                case Cell::Blob:
+                    rows.addBlob(values[i], lengths[i]);
+                    break;
+                case Cell::Null:
+                    rows.addNull();
+                    break;
+            }
+        }
+        rows.endRow();
+    }
+
     PgConnection& m_pg;
+    QVector<unsigned> m_types;  // each field's type
     QString m_sql;
     QString m_orderedSql;  // in the order of the key, when orderByKey() asked for it
     Operation m_op;
@@ -181,17 +219,35 @@ class ServerConnection final : public engine::Connection {
         return *found;
     }
 
+    void holdCatalogue(bool hold) override {
+        m_holdCatalogue = hold;
+        m_catalogue.reset();
+    }
+
+    // The catalogue: read now, or as it was read while it is held.
+    const Catalogue& catalogue() {
+        if (!m_catalogue || !m_holdCatalogue) {
+            m_catalogue = readCatalogue(*m_pg);
+        }
+        return *m_catalogue;
+    }
+
     QStringList columnNames(const QString& table) override {
+        const QString key = foldedName(table);
+        const bool held = m_holdCatalogue && catalogue().columns.contains(key);
         QStringList names;
-        for (const QString& c : serverColumns(*m_pg, table)) {
-            names << spelled(foldedName(table), c);
+        for (const QString& c : held ? m_catalogue->columns[key] : serverColumns(*m_pg, table)) {
+            names << spelled(key, c);
         }
         return names;
     }
 
     QList<engine::Reference> references(const QString& table) override {
+        const QString key = foldedName(table);
+        const bool held = m_holdCatalogue && catalogue().references.contains(key);
         QList<engine::Reference> result;
-        for (const Reference& r : serverReferences(*m_pg, table)) {
+        for (const Reference& r :
+             held ? m_catalogue->references[key] : serverReferences(*m_pg, table)) {
             result.append({spelled(foldedName(table), r.column), spelled(r.table),
                            spelled(r.table, r.targetColumn)});
         }
@@ -211,8 +267,10 @@ class ServerConnection final : public engine::Connection {
     // the lock wait).
     QString rowLockClause() const override { return " FOR UPDATE"; }
     QString rightsProblem() override;
-    QString collationProblem() override { return postgres::collationProblem(*m_pg); }
+    QString collationProblem() override { return postgres::collationProblem(catalogue()); }
     QStringList createTables(const QString& grantRole) override;
+    QStringList nameIndexesMissing() override;
+    void addNameIndexes() override;
     void createLedgerTables(const QString& grantRole) override;
 
     // An index on a name column is ordered by the server's own collation,
@@ -263,6 +321,8 @@ class ServerConnection final : public engine::Connection {
     std::unique_ptr<PgConnection> m_pg;
     QHash<unsigned, TableInfo> m_tables;
     QHash<QString, QSet<QString>> m_collatable;
+    bool m_holdCatalogue = false;
+    std::optional<Catalogue> m_catalogue;
 };
 
 ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg, const QString& sql,
@@ -274,6 +334,7 @@ ServerStatement::ServerStatement(ServerConnection& connection, PgConnection& pg,
     // Numbers in binary: neither side writes or parses them as text, and a
     // double travels exactly as it is.
     m_binary = std::all_of(shape.types.begin(), shape.types.end(), PgResult::readsAsBytes);
+    m_types = shape.types;
     if (!describing) {
         return;
     }
@@ -392,6 +453,38 @@ QStringList ServerConnection::createTables(const QString& role) {
     return closePublicRights(pg);
 }
 
+// The name indexes the database lacks (made before them), by their names
+// in the current schema.
+QList<NameIndex> missingNameIndexes(PgConnection& pg) {
+    QStringList names;
+    for (const NameIndex& i : nameIndexes()) {
+        names << i.name;
+    }
+    const PgResult r = pg.executeOnce(
+        "SELECT n.i FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS n(name, i) WHERE "
+        "to_regclass(quote_ident(n.name)) IS NULL ORDER BY n.i",
+        {names.join(',')}, Operation::Read);
+    QList<NameIndex> missing;
+    for (int row = 0; row < r.rowCount(); ++row) {
+        missing << nameIndexes().at(static_cast<int>(r.integer(row, 0)) - 1);
+    }
+    return missing;
+}
+
+QStringList ServerConnection::nameIndexesMissing() {
+    QStringList columns;
+    for (const NameIndex& i : missingNameIndexes(*m_pg)) {
+        columns << i.table + '.' + i.column;
+    }
+    return columns;
+}
+
+void ServerConnection::addNameIndexes() {
+    for (const NameIndex& i : missingNameIndexes(*m_pg)) {
+        m_pg->executeOnce(i.statement);
+    }
+}
+
 void ServerConnection::createLedgerTables(const QString& role) {
     PgConnection& pg = *m_pg;
     QStringList statements;
@@ -413,7 +506,7 @@ void ServerConnection::createLedgerTables(const QString& role) {
 
 QString ServerConnection::rightsProblem() {
     PgConnection& pg = *m_pg;
-    const QStringList missing = missingRights(pg);
+    const QStringList missing = missingRights(catalogue());
     if (missing.isEmpty()) {
         return {};
     }
@@ -424,6 +517,14 @@ QString ServerConnection::rightsProblem() {
 }
 
 }  // namespace
+
+void preload() {
+    try {
+        libpq();
+    } catch (const DbError&) {
+        // openServer() says so
+    }
+}
 
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs) {

@@ -20,4 +20,7 @@ namespace zendor::data::postgres {
 std::unique_ptr<engine::Connection> openServer(const QString& address, engine::Access access,
                                                int lockTimeoutMs, int answerTimeoutMs);
 
+// Loads libpq where it is not yet loaded; a failure is left to openServer().
+void preload();
+
 }  // namespace zendor::data::postgres

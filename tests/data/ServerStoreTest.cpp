@@ -501,6 +501,52 @@ TEST(ServerStoreTest, ALostConnectionIsWordedForTheActionItInterrupted) {
     EXPECT_EQ(server.db.scalar("SELECT count(*) FROM alapegységek WHERE e_id = 100"), "1");
 }
 
+// A whole table's rows are read in binary as they come: the rows, in key
+// order, with the exact values; a server silent in the middle of them is
+// given up in the set time, and one that ended the session is told as a
+// reading; the next action connects again.
+TEST(ServerStoreTest, AWholeTableIsReadExactlyAndAServerSilentMeanwhileIsGivenUp) {
+    ServerDatabase server;
+    data::Workspace workspace{"ZENDOR", "admin", ""};
+    workspace.setServerTimeoutMs(1000);
+    const auto db = workspace.openServer(server.db.address());
+    db->execute(
+        "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO) VALUES "
+        "(3, 'Őrölt paprika', NULL, 0.1, -2.5e-300, 'két\nsor'), "
+        "(1, 'cukor', 1, 1e308, 0, ''), (2, 'Ánizs', 9, -0.0, 27, NULL)");
+    db->execute("UPDATE Alapanyag SET NEV = 'Cukor' WHERE A_ID = 1");  // rewritten: last on disk
+    QList<QVariantList> read;
+    db->forEachRow("select A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO from Alapanyag order by 1", {},
+                   [&](const QVariantList& row) { read << row; });
+    EXPECT_EQ(read, (QList<QVariantList>{
+                        {qlonglong(1), "Cukor", qlonglong(1), 1e308, 0.0, ""},
+                        {qlonglong(2), "Ánizs", qlonglong(9), -0.0, 27.0, QVariant()},
+                        {qlonglong(3), "Őrölt paprika", QVariant(), 0.1, -2.5e-300, "két\nsor"}}));
+    auto rs = db->openRecordset("select * from Alapanyag");
+    QStringList keys;
+    for (; !rs->eof(); rs->moveNext()) {
+        keys << rs->field(0).toString();
+    }
+    EXPECT_EQ(keys, (QStringList{"1", "2", "3"}));
+    const DbError silent = failureOf([&] {
+        db->rows(
+            "SELECT n, pg_sleep(CASE WHEN n = 3 THEN 5 ELSE 0 END)::text FROM "
+            "generate_series(1, 5) AS n");
+    });
+    EXPECT_EQ(silent.number(), data::errc::kConnectionLost);
+    EXPECT_EQ(silent.description(),
+              "Az adatbázis-kiszolgáló 1 másodperc alatt sem válaszolt, ezért a program "
+              "megszakította az adatok olvasását. A program a következő műveletnél újra "
+              "kapcsolódik.");
+    const QString pid = db->rows("SELECT pg_backend_pid()").value(0).value(0).toString();
+    endSession(pid);
+    const DbError ended = failureOf([&] { db->rows("select * from Alapanyag"); });
+    EXPECT_EQ(ended.description(),
+              "A kapcsolat megszakadt az adatbázis-kiszolgálóval, ezért az adatok olvasása nem "
+              "fejeződött be. A program a következő műveletnél újra kapcsolódik.");
+    EXPECT_EQ(db->rows("select count(*) from Alapanyag").value(0).value(0).toInt(), 3);
+}
+
 TEST(ServerStoreTest, ATransactionCutOffWritesNothingAndNothingRunsUntilItIsRolledBack) {
     ServerDatabase server;
     Program program(server.db.address());
@@ -684,6 +730,79 @@ TEST(ServerStoreTest, AGrantGivesTheWorkstationsRoleTheFourRightsAndNoMore) {
               "A(z) '" + db.name() +
                   "' adatbázis nem üres, táblák vannak benne; a ZENDOR táblái csak üres "
                   "adatbázisban hozhatók létre.");
+}
+
+// Each check made before the first window names what is wrong, the role's
+// rights before the tables, the tables before the order of the names; and
+// what the checks read is no answer once the program works on.
+TEST(ServerStoreTest, StartUpChecksNameWhatIsWrongWithTheDatabase) {
+    const data::TableDef* customers = nullptr;
+    for (const data::TableDef& t : data::schemaTables()) {
+        customers = t.name == "Megrendelők" ? &t : customers;
+    }
+    ASSERT_NE(customers, nullptr);
+    const QString columns = customers->columnNames().join(", ");
+    struct Case {
+        const char* what;
+        QStringList sql;  // run on the prepared database as its owner
+        bool asRole;      // opened as a role with the four rights on every table
+        QString description;
+    };
+    const QList<Case> cases = {
+        {"a table's columns in another order",
+         {"ALTER TABLE megrendelők ADD COLUMN kedvezmeny integer"},
+         false,
+         "A 'Megrendelők' tábla oszlopai nem a várt sorrendben vannak. Várt: " + columns +
+             "; az adatbázisban: " + columns + ", kedvezmeny."},
+        {"a table missing",
+         {"DROP TABLE seq"},
+         false,
+         "Az adatbázis nem ZENDOR adatbázis: hiányzik a 'Seq' tábla."},
+        {"a bill of materials without its reference",
+         {"ALTER TABLE késztermékcsomagoló DROP CONSTRAINT késztermékcsomagoló_cs_id_fkey"},
+         false,
+         "A 'KésztermékCsomagoló' tábla 'CS_ID' oszlopa nem hivatkozik a 'Csomagoló' táblára, "
+         "így a felhasznált tételek is törölhetők volnának."},
+        {"the Hungarian collation missing",
+         {"ALTER COLLATION magyar RENAME TO masik"},
+         false,
+         "Hiányzik a(z) 'magyar' rendezés (a magyar ábécérend) az adatbázisból."},
+        {"a collation of that name in another order",
+         {"ALTER COLLATION magyar RENAME TO masik",
+          "CREATE COLLATION magyar (provider = icu, locale = 'und-u-ks-level2', deterministic = "
+          "false)"},
+         false,
+         "A(z) 'magyar' rendezés nem a magyar ábécérendet követi, vagy megkülönbözteti a kis- "
+         "és nagybetűket."},
+        {"a name column in another collation",
+         {"ALTER TABLE alapanyag ALTER COLUMN nev TYPE text COLLATE \"C\""},
+         false,
+         "A(z) 'Alapanyag' tábla 'NEV' oszlopa nem a(z) 'magyar' rendezést használja, így a "
+         "nevek nem magyar ábécérendben állnak."},
+        {"no right on the schema, and a table missing",
+         {"REVOKE USAGE ON SCHEMA public FROM PUBLIC", "DROP TABLE seq"},
+         true,
+         "A(z) '%1' szerepkörnek nincs meg minden joga, amely a programnak kell. Hiányzik: "
+         "USAGE a tábláit tartalmazó sémán."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerDatabase server;
+        const QString role = server.db.createRole("iroda");
+        server.db.rows("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " +
+                       role);
+        for (const QString& sql : c.sql) {
+            EXPECT_EQ(server.db.rows(sql), QStringList());
+        }
+        const DbError e = openError(server.db.address(c.asRole ? role : QString()));
+        EXPECT_EQ(e.number(), data::errc::kGeneric);
+        EXPECT_EQ(e.description(), c.asRole ? c.description.arg(role) : c.description);
+    }
+    // Past its checks the program sees a column another program adds.
+    ServerDatabase server;
+    Program program(server.db.address());
+    server.db.rows("ALTER TABLE megrendelők ADD COLUMN kedvezmeny integer");
+    EXPECT_EQ(program.db->columnNames("Megrendelők").join(", "), columns + ", kedvezmeny");
 }
 
 // Several workstations adding rows at once: every key once, each with its

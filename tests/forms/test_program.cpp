@@ -159,4 +159,35 @@ TEST_F(ProgramTest, ADamagedFileIsRefusedBeforeTheMainWindowIsShown) {
     EXPECT_TRUE(shell::AppDatabase == nullptr);
 }
 
+// On a server the login and the checks run while the main window is built:
+// a database they refuse still ends in the error exit before the main
+// window is ever shown.
+TEST_F(ProgramTest, AServerDatabaseTheChecksRefuseEndsBeforeTheMainWindowIsShown) {
+    if (!test::onServer()) {
+        GTEST_SKIP() << "the server's own start-up";
+    }
+    const QString address = test::makeDatabase(dir, true);
+    test::queryRows(address, "DROP TABLE seq");
+    class ShowsOfTheMainWindow : public QObject {
+      public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched->objectName() == "frmKeret") {
+                ++count;
+            }
+            return false;
+        }
+        int count = 0;
+    } shows;
+    qApp->installEventFilter(&shows);
+    EXPECT_EQ(forms::RunProgram(settings(address)), 1);
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.count, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Hiba az alkalmazás futása során!\r" + QString::number(data::errc::kGeneric) +
+                  ":   Az adatbázis nem ZENDOR adatbázis: hiányzik a 'Seq' tábla.");
+    EXPECT_TRUE(shell::AppDatabase == nullptr);
+    EXPECT_EQ(test::findWindow("frmKeret"), nullptr);
+}
+
 }  // namespace

@@ -73,6 +73,46 @@ TEST(ServerToolTest, InitPreparesAnEmptyDatabaseAndGivesTheWorkstationsTheirRigh
     EXPECT_EQ(zendorDb({"check", db.address(), "--repair"}).exitCode, 2);
 }
 
+// A server database made before the name indexes gets from upgrade the
+// ones it lacks, as init makes them; upgrade then has nothing left to do.
+TEST(ServerToolTest, UpgradeGivesAnOlderDatabaseTheNameIndexesInitMakes) {
+    PgDatabase made, older;
+    data::createServerDatabase(made.address(), true);
+    data::createServerDatabase(older.address(), true);
+    // Both as of now but for the two indexes.
+    for (const PgDatabase* db : {&made, &older}) {
+        const auto d = data::Database::open(db->address(), data::Access::ReadWrite);
+        if (!data::holdsLotColumns(*d)) {
+            data::addLotColumns(*d);
+        }
+    }
+    older.rows("DROP INDEX alapanyag_nev, megrendelők_b_nev");
+    const auto indexes = [](const PgDatabase& db) {
+        return db.rows(
+            "SELECT indexdef FROM pg_indexes WHERE schemaname = 'public' ORDER BY indexname");
+    };
+    ASSERT_NE(indexes(older), indexes(made));
+    TempDir dir;
+    const ToolRun upgrade = zendorDb({"upgrade", older.address()},
+                                     QProcessEnvironment::systemEnvironment(), dir.path());
+    ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+    const QStringList lines = upgrade.out().split('\n');
+    ASSERT_EQ(lines.size(), 3) << upgrade.out().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("A frissítés előtti állapot másolata: "));
+    EXPECT_EQ(lines[1],
+              "A névoszlopok magyar ábécérendű indexei elkészültek: Alapanyag.NEV, "
+              "Megrendelők.B_NEV.");
+    EXPECT_EQ(indexes(older), indexes(made));
+    EXPECT_EQ(older.scalar("SELECT count(*) FROM bizonylat"),
+              made.scalar("SELECT count(*) FROM bizonylat"));
+    const ToolRun again = zendorDb({"upgrade", older.address()},
+                                   QProcessEnvironment::systemEnvironment(), dir.path());
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err,
+              "Hiba: Az adatbázis már nyilvántartja a készletmozgásokat; nincs mit "
+              "frissíteni.\n");
+}
+
 TEST(ServerToolTest, CheckNamesWhatIsWrongOnTheServer) {
     PgDatabase db;
     data::createServerDatabase(db.address(), true);

@@ -151,8 +151,10 @@ const QList<Command> kCommands = {
                 {"upgrade FÁJL|CÍM [--grant SZEREPKÖR]",
                  "a korábban készült adatbázis kiegészítése a bizonylatok és a\n"
                  "készletmozgások tábláival, előtte másolat; a mostani készletek egy\n"
-                 "nyitókészlet-bizonylatra kerülnek; --grant (csak kiszolgálón): a\n"
-                 "munkaállomások szerepköre megkapja a jogait az új táblákon"},
+                 "nyitókészlet-bizonylatra kerülnek; kiszolgálón a névoszlopok\n"
+                 "hiányzó magyar ábécérendű indexei is elkészülnek; --grant (csak\n"
+                 "kiszolgálón): a munkaállomások szerepköre megkapja a jogait az új\n"
+                 "táblákon"},
             };
         },
         .fits = [](const Arguments& given) { return grantFits(given, given.at(0)); },

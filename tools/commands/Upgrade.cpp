@@ -27,6 +27,10 @@ int runUpgrade(const Arguments& given) {
               "A gyártások tervének oszlopa elkészült: BizonylatTétel: TERVEZETT (tervezett "
               "mennyiség); a korábbi gyártások terve a darabjegyzékből adódik, ahogy ma áll.");
     }
+    if (!r.nameIndexes.isEmpty()) {
+        print(stdout, "A névoszlopok magyar ábécérendű indexei elkészültek: " +
+                          r.nameIndexes.join(", ") + ".");
+    }
     if (!grant.isEmpty() && !r.opening.isEmpty()) {
         print(stdout, "A(z) '" + grant +
                           "' szerepkör a véglegesített bizonylatokon és a készletmozgásokon "
