@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/NumberText.h"
+#include "app/ReceiptReports.h"
 #include "app/Reports.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
@@ -443,10 +444,10 @@ void checkLots(data::Database& db, const QList<ledger::Line>& consumption, const
         const QString key = ledger::kindCode(l.kind) + QString::number(l.itemId) + '\x1f' + mark;
         const QString name = itemName(db, l.kind, l.itemId);
         if (bestBefore.isValid() && bestBefore < date) {
-            throw Refused(
-                QString("%1 '%2' sarzsa lejárt (minőségét megőrzi: %3), nem "
-                        "használható fel. A gyártás nem véglegesíthető.")
-                    .arg(data::capitalized(named(name)), mark, bestBefore.toString(Qt::ISODate)));
+            throw Refused(QString("%1 '%2' sarzsa lejárt (minőségét megőrzi: %3), nem "
+                                  "használható fel. A gyártás nem véglegesíthető.")
+                              .arg(data::capitalized(named(name)), mark,
+                                   receiptDateText(bestBefore.toString(Qt::ISODate))));
         }
         if (balance + kTolerance < needed.value(key)) {
             shortages << QString("%1 '%2' sarzsában %3 %5 van, a gyártáshoz %4 %5 kellene.")

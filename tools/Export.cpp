@@ -251,7 +251,13 @@ void readExports(const QString& path, const QString& what,
         }
     }
     if (what == kAllExports && data::holdsLedger(*db)) {
-        for (const Export& e : ledgerExports()) {
+        const bool plans = data::holdsPlanColumn(*db);
+        for (Export e : ledgerExports()) {
+            // A posted production's plan, where the ledger keeps it.
+            if (plans && e.name == "bizonylattetelek") {
+                e.headings << "Tervezett mennyiség";
+                e.sql.replace(" FROM BizonylatTétel", ", TERVEZETT FROM BizonylatTétel");
+            }
             tables << masterTable(*db, e);
         }
     }

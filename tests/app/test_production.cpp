@@ -6,6 +6,7 @@
 #include "app/Ledger.h"
 #include "app/LotTrace.h"
 #include "app/Production.h"
+#include "app/ReceiptReports.h"
 #include "data/Database.h"
 #include "data/LedgerSchema.h"
 #include "tests/app/Workstation.h"
@@ -257,7 +258,7 @@ TEST_F(ProductionTest, LotsAreProposedFirstExpiryFirstOutAndAnExpiredLotIsRefuse
     } cases[] = {
         {"an expired lot",
          {line(ItemKind::RawMaterial, 1, 10, "LX", inDays(-1))},
-         "A 'Liszt' 'LX' sarzsa lejárt (minőségét megőrzi: " + inDays(-1) +
+         "A 'Liszt' 'LX' sarzsa lejárt (minőségét megőrzi: " + app::receiptDateText(inDays(-1)) +
              "), nem használható fel. A gyártás nem véglegesíthető."},
         {"a lot below zero",
          {line(ItemKind::RawMaterial, 1, 40, "LA"), line(ItemKind::RawMaterial, 1, 20, "LA")},

@@ -154,6 +154,8 @@ TEST_F(XlsxTest, MindenWritesEveryTableAndReportOnASheetOfItsOwn) {
     // The same cells as the single export's.
     EXPECT_EQ(sheets[7].cells.keys(), exported("raktar-alapanyag").cells.keys());
     EXPECT_EQ(sheets[3].cells.value("I3").value, "010402087123456760000000");
+    // The ledger's lines with a production's plan.
+    EXPECT_EQ(sheets[11].cells.value("J1").value, "Tervezett mennyiség");
 }
 
 // A refusal writes nothing: no workbook, no temporary file beside it, the
