@@ -4,6 +4,7 @@
 #include <QShortcut>
 
 #include "forms/ProgramWindows.h"
+#include "forms/base/DateBoxes.h"
 #include "shell/Global.h"
 #include "shell/Guard.h"
 #include "ui/MessageBox.h"
@@ -16,36 +17,9 @@ using shell::on;
 
 namespace {
 
-constexpr const char* kDateMask = "9999.99.99";
-
 // The window's width, twips: its widest grid (the period's, every heading
 // whole) shown beside the vertical scroll bar.
 constexpr int kWidth = 13900;
-
-ui::MaskedEdit* dateBox(QWidget* w, const QString& name, int left, int top) {
-    auto* box = new ui::MaskedEdit(w, name, 10, kDateMask);
-    ui::placeTwips(box, left, top, 1200, 285);
-    return box;
-}
-
-// The period boxes' dates, said as the receipts' statements say them.
-std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::MaskedEdit* to) {
-    const QDate f = QDate::fromString(from->value(), "yyyyMMdd");
-    const QDate t = QDate::fromString(to->value(), "yyyyMMdd");
-    if (!f.isValid() || !t.isValid()) {
-        ui::msgBox(
-            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
-            "2027.01.31.).");
-        (f.isValid() ? to : from)->setFocus();
-        return std::nullopt;
-    }
-    if (f > t) {
-        ui::msgBox("Az időszak kezdete nem lehet későbbi a végénél!");
-        from->setFocus();
-        return std::nullopt;
-    }
-    return std::pair{f, t};
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "data/Transaction.h"
 #include "data/Wording.h"
 #include "forms/ProgramWindows.h"
+#include "forms/base/DateBoxes.h"
 #include "shell/Global.h"
 #include "shell/Guard.h"
 #include "ui/MessageBox.h"
@@ -22,51 +23,9 @@ namespace ledger = app::ledger;
 
 namespace {
 
-constexpr const char* kDateMask = "9999.99.99";
-
 // A statement window's width, twips: its widest grid (the period's nine
 // columns) shown whole beside the vertical scroll bar.
 constexpr int kStatementWidth = 11015;
-
-// The digits a date box holds for a date.
-QString dateDigits(const QDate& date) {
-    return date.toString("yyyyMMdd");
-}
-
-QDate monthStart() {
-    const QDate today = QDate::currentDate();
-    return {today.year(), today.month(), 1};
-}
-
-ui::MaskedEdit* dateBox(QWidget* w, const QString& name, int left, int top) {
-    auto* box = new ui::MaskedEdit(w, name, 10, kDateMask);
-    ui::placeTwips(box, left, top, 1200, 285);
-    return box;
-}
-
-// The period boxes' dates; none (said, the focus on the box) when one is
-// no date or the period runs backwards.
-std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::MaskedEdit* to) {
-    const QDate f = QDate::fromString(from->value(), "yyyyMMdd");
-    const QDate t = QDate::fromString(to->value(), "yyyyMMdd");
-    if (!f.isValid() || !t.isValid()) {
-        ui::msgBox(
-            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
-            "2027.01.31.).");
-        (f.isValid() ? to : from)->setFocus();
-        return std::nullopt;
-    }
-    if (f > t) {
-        ui::msgBox("Az időszak kezdete nem lehet későbbi a végénél!");
-        from->setFocus();
-        return std::nullopt;
-    }
-    return std::pair{f, t};
-}
-
-QString userName() {
-    return shell::AppWorkspace ? shell::AppWorkspace->user() : QString();
-}
 
 }  // namespace
 
@@ -655,10 +614,7 @@ bool frmAlapBev::ValidateFields(bool posting) {
     }
     const std::optional<QDate> date = typedDate(mebDATUM);
     if (!date) {
-        return refuse(
-            "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például "
-            "2027.01.31.).",
-            mebDATUM);
+        return refuse(kBadDate, mebDATUM);
     }
     if (*date > QDate::currentDate()) {
         return refuse("A bevételezés dátuma nem lehet későbbi a mai napnál!", mebDATUM);

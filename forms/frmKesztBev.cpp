@@ -11,6 +11,7 @@
 #include "data/LedgerSchema.h"
 #include "data/Transaction.h"
 #include "forms/ProgramWindows.h"
+#include "forms/base/DateBoxes.h"
 #include "forms/frmBevetelezes.h"
 #include "shell/Global.h"
 #include "shell/Guard.h"
@@ -27,30 +28,7 @@ using ledger::ItemKind;
 
 namespace {
 
-constexpr const char* kDateMask = "9999.99.99";
 constexpr double kTolerance = 1e-9;
-
-QString dateDigits(const QDate& date) {
-    return date.isValid() ? date.toString("yyyyMMdd") : QString();
-}
-
-QDate monthStart() {
-    const QDate today = QDate::currentDate();
-    return {today.year(), today.month(), 1};
-}
-
-ui::MaskedEdit* dateBox(QWidget* w, const QString& name, int left, int top) {
-    auto* box = new ui::MaskedEdit(w, name, 10, kDateMask);
-    ui::placeTwips(box, left, top, 1200, 285);
-    return box;
-}
-
-QString userName() {
-    return shell::AppWorkspace ? shell::AppWorkspace->user() : QString();
-}
-
-const QString kBadDate =
-    "Hibás dátum! A dátumot év, hónap, nap sorrendben adja meg (például 2027.01.31.).";
 
 }  // namespace
 
