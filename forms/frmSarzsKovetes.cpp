@@ -1,7 +1,10 @@
 #include "forms/frmSarzsKovetes.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
+#include <algorithm>
 
 #include "app/LotTrace.h"
 #include "data/Transaction.h"
@@ -47,6 +50,8 @@ void frmSarzsKovetes::build(ui::Window* w) {
     for (int c = 0; c < kColumns; ++c) {
         fxgKovetes->setColWidthTwips(c, c == 0 ? 2400 : 1700);
     }
+    // The tables' own headings stand in rows of the grid.
+    fxgKovetes->horizontalHeader()->hide();
     cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
     ui::placeTwips(cmdKilep, 90, 6930, 915, 285);
     Image1->lower();
@@ -112,7 +117,24 @@ void frmSarzsKovetes::trace() {
         }
         rows += t.rows;
     }
+    fxgKovetes->clearSpans();
     fxgKovetes->fill(rows);
+    // A caption runs across the grid; each column is as wide as its widest
+    // heading or value, so that nothing is cut.
+    QVector<int> widths(fxgKovetes->cols(), 0);
+    const QFontMetrics metrics = fxgKovetes->fontMetrics();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (captions.contains(r)) {
+            fxgKovetes->setSpan(r, 0, 1, fxgKovetes->cols());
+            continue;
+        }
+        for (int c = 0; c < rows[r].size() && c < widths.size(); ++c) {
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(rows[r][c]) + 12);
+        }
+    }
+    for (int c = 0; c < widths.size(); ++c) {
+        fxgKovetes->setColumnWidth(c, std::max(widths[c], 40));
+    }
     const QColor caption(0, 0, 128);
     const QColor heading(128, 128, 128);
     for (int c = 0; c < fxgKovetes->cols(); ++c) {

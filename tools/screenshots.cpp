@@ -159,10 +159,28 @@ void shootForm(forms::Form& form, const QString& name, QWidget* owner) {
 }
 
 // A production run of the first product, so that the production windows
-// show one; its batch mark, or empty where the demo's stock is short.
+// show one, its flour from a supplier's lot received first; its batch mark,
+// or empty where the demo's stock is short.
 QString bookDemoRun(data::Database& db) {
     namespace production = app::production;
+    namespace ledger = app::ledger;
     try {
+        db.execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
+        ledger::Document receipt;
+        receipt.type = ledger::DocType::Receipt;
+        receipt.date = QDate::currentDate();
+        receipt.partnerId = 1;
+        receipt.partnerNumber = "SZL-0412";
+        receipt.receivedBy = "Kiss Anna";
+        ledger::Line flour;
+        flour.kind = ledger::ItemKind::RawMaterial;
+        flour.itemId = 1;
+        flour.quantity = 500;
+        flour.unitPrice = 185.0;
+        flour.lot = "BL-0412";
+        flour.bestBefore = QDate::currentDate().addDays(180).toString(Qt::ISODate);
+        receipt.lines = {flour};
+        ledger::postDraft(db, ledger::createDraft(db, receipt), "admin");
         production::Production run = production::propose(db, 1, 10, QDate::currentDate());
         run.responsible = "Kovács Anna";
         production::post(db, production::saveDraft(db, run), "admin");
