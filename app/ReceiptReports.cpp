@@ -117,7 +117,7 @@ QString receiptListSql() {
 }
 
 QVector<int> receiptListWidths() {
-    return {1900, 1100, 2500, 1900, 1300};
+    return {1500, 1100, 2300, 1900, 1300};
 }
 
 QStringList receiptListCells(const QVariantList& row) {
@@ -149,7 +149,7 @@ const ReceiptStatementLayout& receiptStatementLayout(ReceiptStatement statement)
         "bevetelezes-idoszak",
         "<Dátum|<Bizonylatszám|<Beszállító|<Szállítólevél/számla|<Alapanyag|>Mennyiség|<Egység|>"
         "Egységár|>Érték",
-        {1000, 1700, 1500, 1200, 1500, 900, 600, 900, 1100},
+        {1000, 1500, 1500, 1850, 1500, 900, 600, 900, 1100},
         "dttttqtmm"};
     static const ReceiptStatementLayout bySupplier{
         "frmBevKimBesz",

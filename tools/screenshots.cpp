@@ -224,11 +224,11 @@ int main(int argc, char** argv) {
         shootReport(windows.raktarA(), main);
         shootReport(windows.raktarCs(), main);
         shootReport(windows.raktarT(), main);
+        const QString lot = bookDemoRun(*shell::AppDatabase);
         shootForm(windows.alapBev(), "frmAlapBev", main);
         shootForm(windows.bevKimAlap(), "frmBevKimAlap", main);
         shootForm(windows.bevKimIdo(), "frmBevKimIdo", main);
         shootForm(windows.bevKimBesz(), "frmBevKimBesz", main);
-        const QString lot = bookDemoRun(*shell::AppDatabase);
         shootForm(windows.kesztBev(), "frmKesztBev", main);
         shootForm(windows.bevKimKeszKesz(), "frmBevKimKeszKesz", main);
         shootForm(windows.bevKimKeszIdo(), "frmBevKimKeszIdo", main);
