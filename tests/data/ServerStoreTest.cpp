@@ -522,6 +522,23 @@ TEST(ServerStoreTest, AWholeTableIsReadExactlyAndAServerSilentMeanwhileIsGivenUp
                         {qlonglong(1), "Cukor", qlonglong(1), 1e308, 0.0, ""},
                         {qlonglong(2), "Ánizs", qlonglong(9), -0.0, 27.0, QVariant()},
                         {qlonglong(3), "Őrölt paprika", QVariant(), 0.1, -2.5e-300, "két\nsor"}}));
+    // The statement as the program's windows and tools write it: a closing
+    // semicolon, a comment at its end, a row lock, a command that is no query.
+    for (const QString& sql : {QString("select A_ID, NEV from Alapanyag order by 1;"),
+                               QString("select A_ID, NEV from Alapanyag order by 1 -- a comment"),
+                               QString("select A_ID, NEV from Alapanyag order by 1 for update")}) {
+        EXPECT_EQ(db->rows(sql), (QList<QVariantList>{{qlonglong(1), "Cukor"},
+                                                      {qlonglong(2), "Ánizs"},
+                                                      {qlonglong(3), "Őrölt paprika"}}))
+            << qPrintable(sql);
+    }
+    EXPECT_EQ(db->rows("SHOW client_encoding"), (QList<QVariantList>{{"UTF8"}}));
+    // Many rows: the stream comes in many messages.
+    const QList<QVariantList> many = db->rows(
+        "select n, n * 0.1::float8, repeat('ő', n % 50) from generate_series(1, 100000) as n");
+    ASSERT_EQ(many.size(), 100000);
+    EXPECT_EQ(many[99999], (QVariantList{qlonglong(100000), 100000 * 0.1, QString()}));
+    EXPECT_EQ(many[48], (QVariantList{qlonglong(49), 49 * 0.1, QString(49, QChar(u'ő'))}));
     auto rs = db->openRecordset("select * from Alapanyag");
     QStringList keys;
     for (; !rs->eof(); rs->moveNext()) {
