@@ -1119,13 +1119,15 @@ std::vector<std::optional<PgResult>> PgConnection::executeTogether(
 qint64 PgConnection::streamBinary(const QString& sql, const QVariantList& params, Operation op,
                                   const BinaryRowSink& row) {
     // COPY takes a query, not SHOW or EXPLAIN, and a row lock is the
-    // reader's promise to write.
+    // reader's promise to write. A statement with an order of its own reads
+    // its index or sorts: the server then spends more on COPY than the
+    // program saves, so such rows come one by one.
     static const QRegularExpression select("^\\s*select\\b",
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression locking("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY)\\b",
                                             QRegularExpression::CaseInsensitiveOption);
     if (params.isEmpty() && op == Operation::Read && select.match(sql).hasMatch() &&
-        !locking.match(sql).hasMatch() && shape(sql, op).parameters == 0) {
+        !locking.match(sql).hasMatch() && !ordersItsRows(sql) && shape(sql, op).parameters == 0) {
         return copyOut(sql, op, static_cast<int>(shape(sql, op).names.size()), row);
     }
     std::vector<const char*> values;

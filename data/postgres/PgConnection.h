@@ -159,9 +159,9 @@ class PgConnection {
     // The same in binary for a statement whose every field reads so
     // (PgResult::readsAsBytes), each row handed on as its fields' bytes and
     // their lengths (-1: Null), with no conversion. A SELECT read without
-    // parameters and without a row lock travels as COPY ... TO STDOUT
-    // (FORMAT binary): the same rows in the same order, in a few large
-    // messages instead of a result made for each row.
+    // parameters, without a row lock and without an ORDER BY of its own
+    // travels as COPY ... TO STDOUT (FORMAT binary): the same rows in the
+    // same order, without a result made for each row.
     using BinaryRowSink = std::function<void(const char* const* values, const int* lengths)>;
     qint64 streamBinary(const QString& sql, const QVariantList& params, Operation op,
                         const BinaryRowSink& row);
