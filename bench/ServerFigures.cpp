@@ -3,6 +3,7 @@
 // once. The server is a cluster of the benchmark's own on a Unix socket,
 // with the server's own durable settings, as the file writes durably too.
 
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -99,10 +100,11 @@ const struct {
      [](forms::ProgramWindows& w) -> forms::MasterEditor& { return w.megrendelok(); }},
 };
 
-// Opening an editor on the server and on the file, RUNS times each,
-// alternating, after a warm one on each: the two medians.
-std::pair<double, double> editorOpenMs(const QString& server, const QString& file, int runs,
-                                       EditorOf editorOf) {
+// A new program on each store for each open, RUNS times each, alternating,
+// after a warm one on each: the two medians. Each open logs in again,
+// which a workstation's program does once at its start.
+std::pair<double, double> coldEditorOpenMs(const QString& server, const QString& file, int runs,
+                                           EditorOf editorOf) {
     ui::MessageScript quiet;
     QVector<double> onServer, onFile;
     for (int i = 0; i <= runs; ++i) {
@@ -118,6 +120,106 @@ std::pair<double, double> editorOpenMs(const QString& server, const QString& fil
         }
     }
     return {median(onServer), median(onFile)};
+}
+
+// The program's connection on a store and its windows, kept from its
+// start as the running program keeps them: its editors open on the same
+// connection again and again. In the program's globals while a Use lasts,
+// so that two stores' programs can take turns in this one process.
+class HeldProgram {
+  public:
+    explicit HeldProgram(const QString& path)
+        : m_workspace(std::make_unique<data::Workspace>("ZENDOR", "admin", "")),
+          m_database(data::isServerAddress(path) ? m_workspace->openServer(path)
+                                                 : m_workspace->openDatabase(path)) {
+        const Use use(*this);
+        m_windows = std::make_unique<forms::ProgramWindows>();
+    }
+    ~HeldProgram() {
+        {
+            const Use use(*this);
+            m_windows.reset();
+        }
+        m_database->close();
+    }
+    HeldProgram(const HeldProgram&) = delete;
+    HeldProgram& operator=(const HeldProgram&) = delete;
+
+    class Use {
+      public:
+        explicit Use(HeldProgram& p) : m_p(p) { swap(); }
+        ~Use() { swap(); }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+      private:
+        void swap() {
+            std::swap(shell::AppWorkspace, m_p.m_workspace);
+            std::swap(shell::AppDatabase, m_p.m_database);
+        }
+        HeldProgram& m_p;
+    };
+
+    forms::ProgramWindows& windows() { return *m_windows; }
+
+  private:
+    std::unique_ptr<data::Workspace> m_workspace;
+    std::unique_ptr<data::Database> m_database;
+    std::unique_ptr<forms::ProgramWindows> m_windows;
+};
+
+// An editor opened on each held program, RUNS times each, alternating,
+// after a warm one on each: the two medians.
+std::pair<double, double> editorOpenMs(HeldProgram& server, HeldProgram& file, int runs,
+                                       EditorOf editorOf) {
+    ui::MessageScript quiet;
+    QVector<double> onServer, onFile;
+    for (int i = 0; i <= runs; ++i) {
+        for (HeldProgram* program : {&server, &file}) {
+            const HeldProgram::Use use(*program);
+            const double ms = withEditorShown(editorOf(program->windows()), [] {});
+            if (i > 0) {
+                (program == &server ? onServer : onFile) << ms;
+            }
+        }
+    }
+    return {median(onServer), median(onFile)};
+}
+
+// The engines alone on connections held throughout: libpq reading every
+// field of SQL's rows in binary, and SQLite reading every column of them
+// with the Hungarian order in place of NOCASE; RUNS times each,
+// alternating, after a warm one on each.
+std::pair<double, double> engineReadMs(PGconn* server, PlainConnection& file, const QString& sql,
+                                       int runs) {
+    const QByteArray text = sql.toUtf8();
+    const auto onServer = [&] {
+        return elapsedMs([&] {
+            PGresult* r =
+                PQexecParams(server, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                qFatal("the server's read failed: %s", PQresultErrorMessage(r));
+            }
+            qint64 sum = 0;
+            const int rows = PQntuples(r);
+            const int fields = PQnfields(r);
+            for (int row = 0; row < rows; ++row) {
+                for (int f = 0; f < fields; ++f) {
+                    if (!PQgetisnull(r, row, f)) {
+                        sum += PQgetlength(r, row, f) + PQgetvalue(r, row, f)[0];
+                    }
+                }
+            }
+            PQclear(r);
+            if (sum == 0) {
+                qFatal("the server read no rows");
+            }
+        });
+    };
+    const auto onFile = [&] { return elapsedMs([&] { file.readAll(sql); }); };
+    onServer();
+    onFile();
+    return pairedMedians(runs, onServer, onFile);
 }
 
 // The program from exec to its main window's first paint, with a zendor.ini
@@ -214,10 +316,38 @@ void serverFigures(Table& table) {
     BenchFile& file = benchFile(rows);
     BenchServer server;
     const QString copy = server.copyOf(file.path());
+    {
+        // As after start-up and a first window: one connection on each
+        // store, the editors opened on it.
+        HeldProgram onServer(copy);
+        HeldProgram onFile(file.path());
+        PGconn* plainServer = PQconnectdb(copy.toUtf8().constData());
+        if (PQstatus(plainServer) != CONNECTION_OK) {
+            qFatal("no plain connection to the server: %s", PQerrorMessage(plainServer));
+        }
+        PlainConnection plainFile(file.path(), true);
+        for (const auto& e : kEditors) {
+            const auto [serverMs, fileMs] = editorOpenMs(onServer, onFile, 9, e.editor);
+            table.add({QString("server open ") + e.table,
+                       QString("open the %1 editor").arg(e.title), rows, serverMs, fileMs});
+            QString statement;
+            {
+                const HeldProgram::Use use(onFile);
+                statement = e.editor(onFile.windows()).config().statement;
+            }
+            const auto [serverEngine, fileEngine] =
+                engineReadMs(plainServer, plainFile, statement, 9);
+            table.add({QString("server engine ") + e.table,
+                       QString("  its statement, the engines alone"), rows, serverEngine,
+                       fileEngine});
+        }
+        PQfinish(plainServer);
+    }
     for (const auto& e : kEditors) {
-        const auto [onServer, onFile] = editorOpenMs(copy, file.path(), 9, e.editor);
-        table.add({QString("server open ") + e.table, QString("open the %1 editor").arg(e.title),
-                   rows, onServer, onFile});
+        const auto [onServer, onFile] = coldEditorOpenMs(copy, file.path(), 9, e.editor);
+        table.add({QString("server cold open ") + e.table,
+                   QString("open the %1 editor, logged in anew (cold)").arg(e.title), rows,
+                   onServer, onFile});
     }
     const auto [startup, bare] = serverStartupMs(copy);
     table.add({"server startup", "start-up to the first paint (file: the bare window)", 0, startup,
@@ -232,9 +362,11 @@ void serverFigures(Table& table) {
     serverProductionFigure(table, server.copyOf(productionComponentsFile()));
     BenchFile& bigFile = benchFile(kBigRows);
     const QString bigCopy = server.copyOf(bigFile.path());
-    const auto [bigServer, bigOnFile] = editorOpenMs(bigCopy, bigFile.path(), 9, rawMaterials);
+    HeldProgram bigOnServer(bigCopy);
+    HeldProgram bigOnFile(bigFile.path());
+    const auto [bigServer, bigFileMs] = editorOpenMs(bigOnServer, bigOnFile, 9, rawMaterials);
     table.add(
-        {"server open Alapanyag", "open the raw-material editor", kBigRows, bigServer, bigOnFile});
+        {"server open Alapanyag", "open the raw-material editor", kBigRows, bigServer, bigFileMs});
     table.add({"server memory", "peak resident memory, product editor open (file: bare)", kBigRows,
                productEditorPeakKiB(bigCopy) / 1024.0, bareWindowPeakKiB() / 1024.0, "MiB"});
 }

@@ -43,6 +43,7 @@ set(store_entry data/engine/Stores.cpp)
 set(engine_exceptions
   bench/Bench.cpp bench/EditorFigures.cpp bench/WindowFigures.cpp bench/LedgerFigures.cpp
   bench/ReceiptFigures.cpp bench/ProductionFigures.cpp bench/ProductionRunFigures.cpp
+  bench/ServerFigures.cpp
   tests/support/OtherProgram.cpp tests/support/PgServer.cpp tests/tools/Inserter.cpp)
 
 set(failures "")

@@ -35,6 +35,7 @@ namespace zendor::data::postgres {
     X(PQftablecol)                \
     X(PQftype)                    \
     X(PQgetCancel)                \
+    X(PQgetCopyData)              \
     X(PQgetResult)                \
     X(PQgetisnull)                \
     X(PQgetlength)                \
@@ -114,6 +115,7 @@ const Libpq& libpq();
 #define PQftablecol(...) ::zendor::data::postgres::libpq().PQftablecol(__VA_ARGS__)
 #define PQftype(...) ::zendor::data::postgres::libpq().PQftype(__VA_ARGS__)
 #define PQgetCancel(...) ::zendor::data::postgres::libpq().PQgetCancel(__VA_ARGS__)
+#define PQgetCopyData(...) ::zendor::data::postgres::libpq().PQgetCopyData(__VA_ARGS__)
 #define PQgetResult(...) ::zendor::data::postgres::libpq().PQgetResult(__VA_ARGS__)
 #define PQgetisnull(...) ::zendor::data::postgres::libpq().PQgetisnull(__VA_ARGS__)
 #define PQgetlength(...) ::zendor::data::postgres::libpq().PQgetlength(__VA_ARGS__)

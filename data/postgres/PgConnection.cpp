@@ -820,6 +820,29 @@ void PgConnection::waitWhileBusy(Waiting& w, Operation op) {
     }
 }
 
+// Once until more of a COPY's data came (or the connection is gone), with
+// the same deadline and repainting as waitWhileBusy().
+void PgConnection::waitForInput(Waiting& w, Operation op) {
+    pollfd p{PQsocket(m_conn), POLLIN, 0};
+    if (poll(&p, 1, w.gui ? 10 : 1000) > 0) {
+        w.silent.restart();
+    }
+    if (PQconsumeInput(m_conn) == 0) {
+        return;  // the connection is gone: PQgetCopyData says so
+    }
+    if (m_answerTimeoutMs > 0 && w.silent.elapsed() >= m_answerTimeoutMs) {
+        abandon();
+        w.finish();
+        throw noAnswer(qMax(1, (m_answerTimeoutMs + 500) / 1000), interruptedBy(op));
+    }
+    if (w.gui && w.waiting.elapsed() >= kRepaintAfterMs) {
+        if (!w.dropped) {
+            w.dropped.emplace();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+}
+
 pg_result* PgConnection::await(int sent, Operation op) {
     if (sent == 0) {
         return nullptr;  // check() reads the connection's own message
@@ -1095,6 +1118,18 @@ std::vector<std::optional<PgResult>> PgConnection::executeTogether(
 
 qint64 PgConnection::streamBinary(const QString& sql, const QVariantList& params, Operation op,
                                   const BinaryRowSink& row) {
+    // COPY takes a query, not SHOW or EXPLAIN, and a row lock is the
+    // reader's promise to write. A statement with an order of its own reads
+    // its index or sorts: the server then spends more on COPY than the
+    // program saves, so such rows come one by one.
+    static const QRegularExpression select("^\\s*select\\b",
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locking("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY)\\b",
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (params.isEmpty() && op == Operation::Read && select.match(sql).hasMatch() &&
+        !locking.match(sql).hasMatch() && !ordersItsRows(sql) && shape(sql, op).parameters == 0) {
+        return copyOut(sql, op, static_cast<int>(shape(sql, op).names.size()), row);
+    }
     std::vector<const char*> values;
     std::vector<int> lengths;
     return stream(sql, params, op, true, [&](const PgResult& result) {
@@ -1109,6 +1144,99 @@ qint64 PgConnection::streamBinary(const QString& sql, const QVariantList& params
         }
         row(values.data(), lengths.data());
     });
+}
+
+// The rows of SQL (no parameters) as COPY's binary format: after its header
+// each row is a count of fields, then each field's length (-1: Null) and
+// bytes, all in network byte order; a count of -1 ends the data.
+qint64 PgConnection::copyOut(const QString& sql, Operation op, int fields,
+                             const BinaryRowSink& row) {
+    requireUsable(op);
+    QString inner = sql.trimmed();
+    while (inner.endsWith(';')) {
+        inner.chop(1);
+    }
+    // On a line of its own, past a comment at the statement's end.
+    const QByteArray copy = ("COPY (" + inner + "\n) TO STDOUT (FORMAT binary)").toUtf8();
+    if (PQsendQueryParams(m_conn, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ==
+        0) {
+        return check(nullptr, op).changedRows();
+    }
+    Waiting w;
+    waitWhileBusy(w, op);
+    PGresult* started = PQgetResult(m_conn);
+    if (PQresultStatus(started) != PGRES_COPY_OUT) {
+        // Refused: its error, once the command has ended.
+        PGresult* kept = started;
+        while (PGresult* next = PQgetResult(m_conn)) {
+            PQclear(next);
+        }
+        w.finish();
+        return check(kept, op).changedRows();
+    }
+    PQclear(started);
+    std::vector<const char*> values(fields);
+    std::vector<int> lengths(fields);
+    std::exception_ptr failed;
+    bool header = true;
+    for (;;) {
+        char* data = nullptr;
+        const int size = PQgetCopyData(m_conn, &data, 1);
+        if (size == 0) {
+            waitForInput(w, op);
+            continue;
+        }
+        if (size < 0) {
+            break;  // the end, or a failure PQgetResult tells
+        }
+        const char* at = data;
+        const char* const end = data + size;
+        if (header && size >= 19) {
+            // "PGCOPY\n\377\r\n\0", the flags, the extension's length and the extension.
+            const qint32 extension = bigEndian<qint32>(at + 15);
+            at += 19 + qMax(0, extension);
+            header = false;
+        }
+        while (!failed && at + 2 <= end) {
+            const qint16 count = bigEndian<qint16>(at);
+            at += 2;
+            if (count < 0) {
+                break;  // the trailer
+            }
+            for (int i = 0; i < count; ++i) {
+                const qint32 length = bigEndian<qint32>(at);
+                at += 4;
+                if (i < fields) {
+                    lengths[i] = length;
+                    values[i] = at;
+                }
+                at += qMax(0, length);
+            }
+            try {
+                row(values.data(), lengths.data());
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
+        PQfreemem(data);
+    }
+    // The command's end; an error wins over what follows it.
+    PGresult* kept = nullptr;
+    waitWhileBusy(w, op);
+    while (PGresult* next = PQgetResult(m_conn)) {
+        if (kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(kept);
+        kept = next;
+    }
+    w.finish();
+    if (failed) {
+        PQclear(kept);
+        std::rethrow_exception(failed);
+    }
+    return check(kept, op).changedRows();
 }
 
 const PgConnection::Shape& PgConnection::shape(const QString& sql, Operation op) {

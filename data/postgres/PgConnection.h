@@ -158,7 +158,10 @@ class PgConnection {
                   const RowSink& row);
     // The same in binary for a statement whose every field reads so
     // (PgResult::readsAsBytes), each row handed on as its fields' bytes and
-    // their lengths (-1: Null), read off the result with no conversion.
+    // their lengths (-1: Null), with no conversion. A SELECT read without
+    // parameters, without a row lock and without an ORDER BY of its own
+    // travels as COPY ... TO STDOUT (FORMAT binary): the same rows in the
+    // same order, without a result made for each row.
     using BinaryRowSink = std::function<void(const char* const* values, const int* lengths)>;
     qint64 streamBinary(const QString& sql, const QVariantList& params, Operation op,
                         const BinaryRowSink& row);
@@ -215,6 +218,8 @@ class PgConnection {
     PgResult run(const QString& sql, const QVariantList& params, Operation op, bool keep);
     struct Waiting;
     void waitWhileBusy(Waiting& waiting, Operation op);
+    void waitForInput(Waiting& waiting, Operation op);
+    qint64 copyOut(const QString& sql, Operation op, int fields, const BinaryRowSink& row);
     pg_result* await(int sent, Operation op);
     PgResult check(pg_result* result, Operation op);
     void requireUsable(Operation op);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -513,15 +514,40 @@ TEST(ServerStoreTest, AWholeTableIsReadExactlyAndAServerSilentMeanwhileIsGivenUp
     db->execute(
         "INSERT INTO Alapanyag (A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO) VALUES "
         "(3, 'Őrölt paprika', NULL, 0.1, -2.5e-300, 'két\nsor'), "
-        "(1, 'cukor', 1, 1e308, 0, ''), (2, 'Ánizs', 9, -0.0, 27, NULL)");
+        "(1, 'cukor', 1, 1e308, 0, ''), (2, 'Ánizs', 9, CAST('-0' AS float8), 27, NULL)");
     db->execute("UPDATE Alapanyag SET NEV = 'Cukor' WHERE A_ID = 1");  // rewritten: last on disk
-    QList<QVariantList> read;
-    db->forEachRow("select A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO from Alapanyag order by 1", {},
-                   [&](const QVariantList& row) { read << row; });
-    EXPECT_EQ(read, (QList<QVariantList>{
-                        {qlonglong(1), "Cukor", qlonglong(1), 1e308, 0.0, ""},
-                        {qlonglong(2), "Ánizs", qlonglong(9), -0.0, 27.0, QVariant()},
-                        {qlonglong(3), "Őrölt paprika", QVariant(), 0.1, -2.5e-300, "két\nsor"}}));
+    // Without an order of its own (then in the order the server keeps them)
+    // and with one; closed by a semicolon, ended by a comment, with a row
+    // lock.
+    const QList<QVariantList> all = {
+        {qlonglong(1), "Cukor", qlonglong(1), 1e308, 0.0, ""},
+        {qlonglong(2), "Ánizs", qlonglong(9), -0.0, 27.0, QVariant()},
+        {qlonglong(3), "Őrölt paprika", QVariant(), 0.1, -2.5e-300, "két\nsor"}};
+    const QString columns = "select A_ID, NEV, EGYSEG, KESZLET, AFA_KAT, MEMO from Alapanyag";
+    const auto byKey = [](QList<QVariantList> rows) {
+        std::sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+            return a[0].toLongLong() < b[0].toLongLong();
+        });
+        return rows;
+    };
+    for (const QString& sql :
+         {columns, columns + ";", columns + " -- a comment", columns + " where A_ID > 0",
+          columns + " order by 1", columns + " order by 1 for update"}) {
+        QList<QVariantList> read;
+        db->forEachRow(sql, {}, [&](const QVariantList& row) { read << row; });
+        EXPECT_EQ(byKey(read), all) << qPrintable(sql);
+        EXPECT_EQ(byKey(db->rows(sql)), all) << qPrintable(sql);
+    }
+    // A double's sign and every bit, not only its value.
+    const QVariant negativeZero = byKey(db->rows(columns)).value(1).value(3);
+    EXPECT_TRUE(std::signbit(negativeZero.toDouble()));
+    EXPECT_EQ(db->rows("SHOW client_encoding"), (QList<QVariantList>{{"UTF8"}}));
+    // Many rows: the stream comes in many messages.
+    const QList<QVariantList> many = db->rows(
+        "select n, n * 0.1::float8, repeat('ő', n % 50) from generate_series(1, 100000) as n");
+    ASSERT_EQ(many.size(), 100000);
+    EXPECT_EQ(many[99999], (QVariantList{qlonglong(100000), 100000 * 0.1, QString()}));
+    EXPECT_EQ(many[48], (QVariantList{qlonglong(49), 49 * 0.1, QString(49, QChar(u'ő'))}));
     auto rs = db->openRecordset("select * from Alapanyag");
     QStringList keys;
     for (; !rs->eof(); rs->moveNext()) {
