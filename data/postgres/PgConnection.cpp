@@ -28,6 +28,18 @@ namespace zendor::data::postgres {
 
 namespace {
 
+// A statement prepared before another program changed the columns of a table
+// it reads (an upgrade adding one): the server refuses to run it as
+// prepared ("cached plan must not change result type"). Told by the
+// server's function, whatever the language of its messages.
+bool preparedPlanStale(const PGresult* result) {
+    if (result == nullptr || PQresultStatus(result) != PGRES_FATAL_ERROR) {
+        return false;
+    }
+    const char* where = PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION);
+    return where != nullptr && qstrcmp(where, "RevalidateCachedQuery") == 0;
+}
+
 // Type OIDs of the server's built-in types (pg_type), fixed since they exist.
 enum : Oid {
     kBool = 16,
@@ -868,6 +880,13 @@ PgResult PgConnection::check(pg_result* result, Operation op) {
     if (result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
         return PgResult(result);
     }
+    if (preparedPlanStale(result)) {
+        PQclear(result);
+        throw DbError(data::errc::kGeneric,
+                      "Egy másik program időközben megváltoztatta az adatbázis egy táblájának "
+                      "oszlopait (például frissítette az adatbázist), ezért a művelet nem "
+                      "hajtható végre. Próbálja újra.");
+    }
     PgResult held(result);
     ServerError error;
     if (result != nullptr) {
@@ -935,10 +954,19 @@ PgResult PgConnection::run(const QString& sql, const QVariantList& params, Opera
                            op),
                      op);
     }
-    return check(await(PQsendQueryPrepared(m_conn, p->name.constData(), bound.count(),
-                                           bound.values(), bound.lengths(), bound.formats(), 0),
-                       op),
-                 op);
+    pg_result* result =
+        await(PQsendQueryPrepared(m_conn, p->name.constData(), bound.count(), bound.values(),
+                                  bound.lengths(), bound.formats(), 0),
+              op);
+    if (preparedPlanStale(result)) {
+        // Prepared anew; outside a transaction it runs again at once.
+        m_prepared.remove(sql);
+        if (!m_inTransaction) {
+            PQclear(result);
+            return run(sql, params, op, keep);
+        }
+    }
+    return check(result, op);
 }
 
 qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Operation op,
@@ -994,6 +1022,11 @@ qint64 PgConnection::stream(const QString& sql, const QVariantList& params, Oper
     if (failed) {
         PQclear(kept);
         std::rethrow_exception(failed);
+    }
+    if (preparedPlanStale(kept)) {
+        // Its caller was handed the old shape of the rows: refused (check()
+        // says why), and prepared and described anew at the next try.
+        m_prepared.remove(sql);
     }
     return check(kept, op).changedRows();
 }

@@ -425,6 +425,38 @@ TEST(ServerStoreTest, ARowAnotherWorkstationLocksIsRefusedAfterTheWait) {
     EXPECT_EQ(server.db.scalar("SELECT egyseg FROM alapegységek WHERE e_id = 1"), "kg!");
 }
 
+// Columns another program adds or drops while a workstation is connected
+// (an upgrade): a read the workstation prepared before is refused once with
+// a message saying why, and the next try reads the table as it now is. A
+// statement whose result brings its own shape is prepared anew at once.
+TEST(ServerStoreTest, ATableWhoseColumnsChangedMeanwhileIsReadAnewAtTheNextTry) {
+    ServerDatabase server(true);
+    Program program(server.db.address());
+    const QString sql = "select * from Alapegységek order by e_id";
+    const QStringList before = program.rows(sql);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = ?", {"kg", 1}),
+              1);
+    ServerSession other(server.db.address());
+    const QString refusal =
+        "Egy másik program időközben megváltoztatta az adatbázis egy táblájának oszlopait "
+        "(például frissítette az adatbázist), ezért a művelet nem hajtható végre. Próbálja újra.";
+    QStringList widened;
+    for (const QString& r : before) {
+        widened << r + "|NULL";
+    }
+    for (const char* change : {"ADD COLUMN proba integer", "DROP COLUMN proba"}) {
+        SCOPED_TRACE(change);
+        other.run(QString("ALTER TABLE alapegységek ") + change);
+        const DbError e = failureOf([&] { program.rows(sql); });
+        EXPECT_EQ(e.number(), data::errc::kGeneric);
+        EXPECT_EQ(e.description(), refusal);
+        EXPECT_EQ(program.rows(sql), QString(change).startsWith("ADD") ? widened : before);
+        EXPECT_EQ(
+            program.db->execute("UPDATE Alapegységek SET EGYSEG = ? WHERE E_ID = ?", {"kg", 1}), 1);
+    }
+}
+
 TEST(ServerStoreTest, ACommitAfterAFailedStatementIsRefusedAndSavesNothing) {
     ServerDatabase server;
     Program program(server.db.address());
