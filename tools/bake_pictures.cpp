@@ -2,13 +2,10 @@
 // Writes the main window's picture and the program's icon, decoded once here
 // from their PNG files, as pixels in the format the window draws them in, so
 // that start-up shows them without decoding anything (forms/Pictures.h).
-// zendor-bake-pictures --group-frame OUT.cpp writes the style's group frame
-// picture the same way (ui/StylePictures.h).
 
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -26,45 +23,9 @@ void writePixels(QTextStream& out, const QString& name, const QImage& image) {
     out << "\n};\n\n";
 }
 
-// The picture the Fusion style draws a group box's frame from, out of the
-// widget library's own resources.
-int bakeGroupFrame(const char* outPath) {
-    // A use of the widget library, so that it is loaded and its resources
-    // are registered.
-    if (QWidget::staticMetaObject.className() == nullptr) {
-        return 1;
-    }
-    const QImage image =
-        QImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"))
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        std::fprintf(stderr, "the style's group frame picture is missing\n");
-        return 1;
-    }
-    QFile file(QString::fromLocal8Bit(outPath));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "%s: cannot be written\n", outPath);
-        return 1;
-    }
-    QTextStream out(&file);
-    out << "// Made by zendor-bake-pictures from the style's resources; not to be edited.\n"
-           "#include \"ui/StylePictures.h\"\n\n"
-           "namespace zendor::ui {\n\nnamespace {\n\n";
-    writePixels(out, "pixels", image);
-    out << "}  // namespace\n\nQImage groupFramePicture() {\n"
-        << "    return QImage(reinterpret_cast<const uchar*>(pixels), " << image.width() << ", "
-        << image.height() << ", " << image.width() * 4
-        << ", QImage::Format_ARGB32_Premultiplied);\n}\n\n}  // namespace zendor::ui\n";
-    out.flush();
-    return file.error() == QFileDevice::NoError ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && qstrcmp(argv[1], "--group-frame") == 0) {
-        return bakeGroupFrame(argv[2]);
-    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUT.cpp PICTURE.png ICON.png...\n", argv[0]);
         return 2;
