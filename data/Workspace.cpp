@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "data/Database.h"
@@ -45,13 +46,14 @@ void placeElsewhere(std::thread& thread) {
     }
 }
 
-// The structure check of a database on a connection of its own, in a thread of
-// its own (placeElsewhere).
+// The structure check of a database on a connection of its own (ACCESS, and
+// TIMEOUTS' busy wait), in a thread of its own (placeElsewhere).
 class CheckBeside {
   public:
-    CheckBeside(const engine::Location& location, const engine::Timeouts& timeouts)
-        : m_check([location, timeouts] {
-              return engine::open(location, engine::Access::ReadWrite, timeouts)
+    CheckBeside(const engine::Location& location, const engine::Timeouts& timeouts,
+                engine::Access access = engine::Access::ReadWrite)
+        : m_check([location, timeouts, access] {
+              return engine::open(location, access, timeouts)
                   ->damage(engine::StructureCheck::Quick);
           }),
           m_damage(m_check.get_future()),
@@ -68,7 +70,9 @@ class CheckBeside {
 
     // Waits for the check; its failure (DbError) is thrown here.
     QStringList damage() {
-        m_thread.join();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
         return m_damage.get();
     }
 
@@ -133,13 +137,23 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path) {
 
 std::unique_ptr<Database> Workspace::openDatabase(const QString& path,
                                                   const std::function<void()>& meanwhile) {
+    return openDatabase(path, meanwhile, nullptr);
+}
+
+std::unique_ptr<Database> Workspace::openDatabase(const QString& path,
+                                                  const std::function<void()>& meanwhile,
+                                                  FileCheckAhead* ahead) {
     requireOpen(m_open);
     const engine::Location location = engine::Location::file(path);
     const engine::Timeouts timeouts{m_busyTimeoutMs, m_serverTimeoutMs};
     auto session = std::make_shared<Session>(connectTo(location, timeouts), location);
     // The check reads the whole file; its own connection opens only now,
     // after ours has rolled back a save another program left unfinished.
-    CheckBeside check(location, timeouts);
+    std::optional<CheckBeside> beside;
+    if (ahead == nullptr || ahead->path() != path) {
+        ahead = nullptr;
+        beside.emplace(location, timeouts);
+    }
     std::unique_ptr<Database> db;
     std::exception_ptr failure;
     try {
@@ -150,12 +164,40 @@ std::unique_ptr<Database> Workspace::openDatabase(const QString& path,
     } catch (...) {
         failure = std::current_exception();
     }
-    // Damage comes first, as it does without MEANWHILE.
-    requireSound(check.damage(), location.address);
+    // Damage comes first, as it does without MEANWHILE. A check begun ahead
+    // that could not finish is done again here, as it would have been.
+    std::optional<QStringList> damage = ahead != nullptr ? ahead->damage() : std::nullopt;
+    if (!damage) {
+        damage = beside ? beside->damage()
+                        : engine::open(location, engine::Access::ReadWrite, timeouts)
+                              ->damage(engine::StructureCheck::Quick);
+    }
+    requireSound(*damage, location.address);
     if (failure) {
         std::rethrow_exception(failure);
     }
     return db;
+}
+
+struct FileCheckAhead::Check {
+    // No busy wait: a file locked now is checked by openDatabase instead.
+    explicit Check(const QString& path)
+        : beside(engine::Location::file(path), engine::Timeouts{0, kServerAnswerTimeoutMs},
+                 engine::Access::ReadOnly) {}
+    CheckBeside beside;
+};
+
+FileCheckAhead::FileCheckAhead(const QString& path)
+    : m_path(path), m_check(std::make_unique<Check>(path)) {}
+
+FileCheckAhead::~FileCheckAhead() = default;
+
+std::optional<QStringList> FileCheckAhead::damage() {
+    try {
+        return m_check->beside.damage();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::unique_ptr<Database> Workspace::openServer(const QString& address) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/DbError.h"
 
@@ -10,6 +12,7 @@ namespace zendor::data {
 
 class Database;
 class Session;
+class FileCheckAhead;
 
 // How long a statement waits for a server that sends nothing, unless the
 // program's settings say otherwise.
@@ -39,6 +42,12 @@ class Workspace {
     // meanwhile is shown; a failure of MEANWHILE comes after the damage.
     std::unique_ptr<Database> openDatabase(const QString& path,
                                            const std::function<void()>& meanwhile);
+    // The same, taking the verdict of AHEAD (a check of PATH begun earlier)
+    // in place of a check of its own when AHEAD checked this very PATH to its
+    // end; otherwise as above. AHEAD may be null.
+    std::unique_ptr<Database> openDatabase(const QString& path,
+                                           const std::function<void()>& meanwhile,
+                                           FileCheckAhead* ahead);
     // Opens the database on a PostgreSQL server at ADDRESS (a libpq
     // connection string or service=NAME, never with a password in it).
     // Fails (DbError) when the server cannot be reached, asks for a password
@@ -81,6 +90,30 @@ class Workspace {
     bool m_open = true;
     int m_busyTimeoutMs = 750;
     int m_serverTimeoutMs = kServerAnswerTimeoutMs;
+};
+
+// The structure check of the file at PATH, begun at once in a thread of its
+// own, so that it runs while the program sets itself up, before any
+// workspace exists. Its connection is read-only and waits for no lock: it
+// never changes the file (a save another program left unfinished is rolled
+// back only by the workspace's own opening), and whatever stops it (no such
+// file, a lock, an unfinished save) only leaves the check to openDatabase.
+class FileCheckAhead {
+  public:
+    explicit FileCheckAhead(const QString& path);
+    ~FileCheckAhead();  // waits for the check
+    FileCheckAhead(const FileCheckAhead&) = delete;
+    FileCheckAhead& operator=(const FileCheckAhead&) = delete;
+
+    const QString& path() const { return m_path; }
+    // Waits for the check: what it found damaged (empty for a sound file),
+    // or nothing when it could not check the file to its end.
+    std::optional<QStringList> damage();
+
+  private:
+    struct Check;
+    QString m_path;
+    std::unique_ptr<Check> m_check;
 };
 
 }  // namespace zendor::data

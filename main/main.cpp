@@ -40,6 +40,8 @@ class ExitAfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The database file's check runs from here, beside the toolkit's start.
+    const zendor::forms::CheckAhead ahead;
     QApplication app(argc, argv);
     app.setApplicationName("ZENDOR");
     ExitAfterFirstPaint exitAfterPaint;
@@ -48,5 +50,5 @@ int main(int argc, char** argv) {
     }
     zendor::ui::setupApplication(app);
     return zendor::forms::RunProgram(
-        zendor::app::Settings::load(QCoreApplication::applicationDirPath()));
+        zendor::app::Settings::load(QCoreApplication::applicationDirPath()), &ahead);
 }

@@ -37,6 +37,11 @@ bool Main(const app::Settings& settings, const std::function<void()>& showMainWi
 
 bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
           const std::function<void()>& showMainWindow) {
+    return Main(settings, buildMainWindow, showMainWindow, nullptr);
+}
+
+bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
+          const std::function<void()>& showMainWindow, data::FileCheckAhead* ahead) {
     try {
         if (ui::screenWidthPixels() < 1024) {
             ui::msgBox(
@@ -49,7 +54,7 @@ bool Main(const app::Settings& settings, const std::function<void()>& buildMainW
         AppWorkspace->setServerTimeoutMs(settings.serverTimeoutSeconds * 1000);
         // With a server set, the program works on the server alone.
         if (settings.server.isEmpty()) {
-            AppDatabase = AppWorkspace->openDatabase(settings.databaseFile, buildMainWindow);
+            AppDatabase = AppWorkspace->openDatabase(settings.databaseFile, buildMainWindow, ahead);
         } else {
             AppDatabase = AppWorkspace->openServer(settings.server, buildMainWindow);
         }

@@ -4,6 +4,10 @@
 
 #include "app/Settings.h"
 
+namespace zendor::data {
+class FileCheckAhead;
+}
+
 namespace zendor::shell {
 
 // Start-up: the screen check, the workspace, the database, NullValue, then
@@ -15,6 +19,10 @@ bool Main(const app::Settings& settings, const std::function<void()>& showMainWi
 // the file has passed.
 bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
           const std::function<void()>& showMainWindow);
+// The same, taking the file's check from AHEAD where it checked the file
+// settings name (data::Workspace::openDatabase). AHEAD may be null.
+bool Main(const app::Settings& settings, const std::function<void()>& buildMainWindow,
+          const std::function<void()>& showMainWindow, data::FileCheckAhead* ahead);
 
 // Closes the database, then the workspace. Always goes ahead.
 void Shutdown();

@@ -1,7 +1,11 @@
 #include "ui/Decoration.h"
 
+#include <qdrawutil.h>
 #include <QPixmap>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
+#include "ui/StylePictures.h"
 #include "ui/Twips.h"
 
 namespace zendor::ui {
@@ -60,6 +64,37 @@ Label* titleLabel(QWidget* parent, const QString& name, const QString& caption, 
 Frame::Frame(QWidget* parent, const QString& name, const QString& caption)
     : QGroupBox(caption, parent) {
     setObjectName(name);
+}
+
+// The Fusion style reads its frame picture from a PNG at the first frame
+// painted, and finding the reader for it loads every image plugin there is,
+// a good part of start-up; the same picture, decoded by the build, is drawn
+// here as the style draws it, and the style draws the rest.
+void Frame::paintEvent(QPaintEvent* event) {
+    if (style()->name() != QLatin1String("fusion")) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    if (option.subControls & QStyle::SC_GroupBoxFrame) {
+        // The style's gap above the frame, below the heading if there is one.
+        constexpr int kTopMargin = 3;
+        const int top = !isCheckable() && title().isEmpty()
+                            ? kTopMargin
+                            : qMax(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight),
+                                   option.fontMetrics.height()) +
+                                  kTopMargin;
+        const QRect frame =
+            style()
+                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this)
+                .adjusted(0, top, 0, 0);
+        qDrawBorderPixmap(&painter, frame, QMargins(6, 6, 6, 6),
+                          QPixmap::fromImage(groupFramePicture()));
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    }
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 SunkenPanel::SunkenPanel(QWidget* parent, const QString& name) : QFrame(parent) {

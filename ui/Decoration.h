@@ -26,6 +26,9 @@ class Frame : public QGroupBox {
     Q_OBJECT
   public:
     Frame(QWidget* parent, const QString& name, const QString& caption);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Panel with a sunken three-dimensional edge (decoration behind controls).

@@ -447,6 +447,23 @@ class SqliteConnection final : public engine::Connection {
     QStringList damage(engine::StructureCheck check) override {
         QStringList lines;
         const bool quick = check == engine::StructureCheck::Quick;
+        // The quick check reads each page once, in order: a small page cache
+        // serves it as well as the default one, without taking the memory
+        // of a large one and giving it back, which costs the start-up's check
+        // a tenth of its time. SQLite's default comes back afterwards.
+        struct SmallCache {
+            SqliteConnection& connection;
+            bool on;
+            ~SmallCache() {
+                if (on) {
+                    sqlite3_exec(connection.m_handle, "PRAGMA cache_size = -2000", nullptr, nullptr,
+                                 nullptr);
+                }
+            }
+        } cache{*this, quick};
+        if (quick) {
+            exec("PRAGMA cache_size = -256", Operation::Read);
+        }
         for (const QVariantList& row :
              engine::rowsOf(*this, quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check")) {
             if (row.value(0).toString() != "ok") {

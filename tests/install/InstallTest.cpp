@@ -211,5 +211,38 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheFileTheUsersZendorIniNames) {
     EXPECT_FALSE(QFileInfo::exists(prefix + "/bin/ZENDOR.mdb"));
 }
 
+// The installed program checks its file from its first moment: a file
+// damaged in a page that only the whole file's check reads ends in the
+// error exit, whose box is the first window painted, never the main window;
+// the same file sound starts the main window.
+TEST_F(InstallTest, TheInstalledProgramRefusesADamagedFileBeforeItsMainWindow) {
+    const QProcessEnvironment env = userEnvironment();
+    ASSERT_TRUE(QDir().mkpath(home + "/adat"));
+    const Ran init = run(prefix + "/bin/zendor-db",
+                         {"init", "adat/ZENDOR.mdb", "--demo", "--config"}, env, home);
+    ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+    const QString file = home + "/adat/ZENDOR.mdb";
+    const QByteArray sound = bytes(file);
+    // The page size, big-endian at offset 16 of the file's header.
+    const int pageSize = (static_cast<uchar>(sound[16]) << 8) | static_cast<uchar>(sound[17]);
+    ASSERT_GT(sound.size(), 2 * pageSize);
+    QByteArray damaged = sound;
+    damaged.replace(damaged.size() - pageSize, 12, QByteArray(12, '\xff'));
+    const auto write = [&file](const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    write(damaged);
+    const Ran refused = run(prefix + "/bin/zendor", {}, env, dir.path());
+    EXPECT_EQ(refused.out, "msgBox\n");
+    EXPECT_EQ(bytes(file), damaged);
+
+    write(sound);
+    const Ran started = run(prefix + "/bin/zendor", {}, env, dir.path());
+    EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
+    EXPECT_EQ(started.out, "frmKeret\n");
+}
+
 }  // namespace
 }  // namespace zendor::test

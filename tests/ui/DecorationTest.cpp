@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -45,6 +46,28 @@ TEST(Decoration, ButtonsAndBoxesLieOverPicturesLabelsAndPanels) {
     // The panel is rearmost: where nothing else lies, it is found.
     EXPECT_EQ(window.childAt(QPoint(5, window.height() - 5)), panel);
     EXPECT_EQ(window.children().indexOf(panel), 0);
+}
+
+// A frame draws itself from the picture the build decoded; it must look
+// exactly as the style's own group box does, heading or none, enabled or not.
+TEST(Decoration, FrameLooksAsTheStylesGroupBox) {
+    const struct {
+        const char* caption;
+        bool enabled;
+    } cases[] = {{"Törzs adatok", true}, {"Anyagmozgás", false}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QWidget window;
+        auto* frame = new Frame(&window, QStringLiteral("Frame1"), QString::fromUtf8(c.caption));
+        auto* plain = new QGroupBox(QString::fromUtf8(c.caption), &window);
+        for (QGroupBox* box : {static_cast<QGroupBox*>(frame), plain}) {
+            placeTwips(box, 120, 120, 3255, 1215);
+            box->setEnabled(c.enabled);
+        }
+        const QImage drawn = frame->grab().toImage();
+        EXPECT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, plain->grab().toImage());
+    }
 }
 
 TEST(Decoration, LineRunsFromX1ToX2) {
