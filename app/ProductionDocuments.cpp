@@ -59,7 +59,7 @@ QString productionListSql() {
 }
 
 QVector<int> productionListWidths() {
-    return {1500, 1100, 2000, 700, 1100};
+    return {1450, 1100, 1800, 650, 1100};
 }
 
 QStringList productionListCells(const QVariantList& row) {

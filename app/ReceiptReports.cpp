@@ -117,7 +117,7 @@ QString receiptListSql() {
 }
 
 QVector<int> receiptListWidths() {
-    return {1500, 1100, 2300, 1900, 1300};
+    return {1500, 1100, 2200, 1850, 1200};
 }
 
 QStringList receiptListCells(const QVariantList& row) {

@@ -45,7 +45,7 @@ bool receiptLedgerReady() {
 // --- frmAlapBev ---------------------------------------------------------------
 
 frmAlapBev::frmAlapBev(ProgramWindows& windows)
-    : Form(windows, FormDesign{"frmAlapBev", "Alapanyag bevételezés", 15375, 7470, {}}) {}
+    : Form(windows, FormDesign{"frmAlapBev", "Alapanyag bevételezés", 15120, 7470, {}}) {}
 
 QVector<Field> frmAlapBev::fields() {
     // clang-format off
@@ -79,7 +79,7 @@ void frmAlapBev::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 6345, 6615);
     Image2 = new ui::SunkenPanel(w, "Image2");
-    ui::placeTwips(Image2, 6525, 90, 8760, 6615);
+    ui::placeTwips(Image2, 6525, 90, 8505, 6615);
 
     lblSzam = new ui::Label(w, "lblSzam");
     ui::moveTwips(lblSzam, 270, 270);
@@ -112,7 +112,7 @@ void frmAlapBev::build(ui::Window* w) {
     ui::placeTwips(cmdListaz, 9315, 540, 1005, 285);
     fxgBizonylatok = new ui::Grid(w, "fxgBizonylatok", app::kReceiptListFormat, 2);
     // Every column of the list shown whole beside the scroll bar.
-    ui::placeTwips(fxgBizonylatok, 6705, 990, 8400, 5535);
+    ui::placeTwips(fxgBizonylatok, 6705, 990, 8145, 5535);
 
     // The buttons' row along the bottom, in their Tab order.
     const struct {
@@ -127,7 +127,7 @@ void frmAlapBev::build(ui::Window* w) {
         {&cmdSztorno, "cmdSztorno", "&Sztornó", 3825, 1005},
         {&cmdMegsem, "cmdMegsem", "Mé&gsem", 4920, 1005},
         {&cmdKilep, "cmdKilep", "&Kilép", 6705, 1005},
-        {&cmdHelp, "cmdHelp", "S&úgó", 14100, 1005},
+        {&cmdHelp, "cmdHelp", "S&úgó", 13845, 1005},
     };
     for (const auto& b : buttons) {
         *b.button = new ui::Button(w, b.name, b.caption);

@@ -33,7 +33,7 @@ constexpr double kTolerance = 1e-9;
 }  // namespace
 
 frmKesztBev::frmKesztBev(ProgramWindows& windows)
-    : Form(windows, FormDesign{"frmKesztBev", "Késztermék bevételezés", 15420, 8100, {}}) {}
+    : Form(windows, FormDesign{"frmKesztBev", "Késztermék bevételezés", 15120, 8100, {}}) {}
 
 QVector<Field> frmKesztBev::fields() {
     // clang-format off
@@ -66,7 +66,7 @@ void frmKesztBev::build(ui::Window* w) {
     Image1 = new ui::SunkenPanel(w, "Image1");
     ui::placeTwips(Image1, 90, 90, 8130, 7065);
     Image2 = new ui::SunkenPanel(w, "Image2");
-    ui::placeTwips(Image2, 8310, 90, 7020, 7065);
+    ui::placeTwips(Image2, 8310, 90, 6720, 7065);
 
     lblSzam = new ui::Label(w, "lblSzam");
     ui::moveTwips(lblSzam, 270, 270);
@@ -101,7 +101,7 @@ void frmKesztBev::build(ui::Window* w) {
     cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
     ui::placeTwips(cmdListaz, 11100, 540, 1005, 285);
     fxgBizonylatok = new ui::Grid(w, "fxgBizonylatok", app::kProductionListFormat, 2);
-    ui::placeTwips(fxgBizonylatok, 8490, 990, 6660, 5985);
+    ui::placeTwips(fxgBizonylatok, 8490, 990, 6360, 5985);
     const QVector<int> listWidths = app::productionListWidths();
     for (int c = 0; c < listWidths.size(); ++c) {
         fxgBizonylatok->setColWidthTwips(c, listWidths[c]);
@@ -121,7 +121,7 @@ void frmKesztBev::build(ui::Window* w) {
         {&cmdMegsem, "cmdMegsem", "Mé&gsem", 4920, 1005},
         {&cmdNyomkovetes, "cmdNyomkovetes", "&Nyomkövetés...", 8490, 1455},
         {&cmdKilep, "cmdKilep", "&Kilép", 10035, 1005},
-        {&cmdHelp, "cmdHelp", "S&úgó", 14145, 1005},
+        {&cmdHelp, "cmdHelp", "S&úgó", 13845, 1005},
     };
     for (const auto& b : buttons) {
         *b.button = new ui::Button(w, b.name, b.caption);

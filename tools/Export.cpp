@@ -250,14 +250,18 @@ void readExports(const QString& path, const QString& what,
             tables << stockTable(*db, e);
         }
     }
+    // Held until the tables are read: each table's reader refers to its export.
+    QList<Export> ledger;
     if (what == kAllExports && data::holdsLedger(*db)) {
-        const bool plans = data::holdsPlanColumn(*db);
-        for (Export e : ledgerExports()) {
+        ledger = ledgerExports();
+        for (Export& e : ledger) {
             // A posted production's plan, where the ledger keeps it.
-            if (plans && e.name == "bizonylattetelek") {
+            if (e.name == "bizonylattetelek" && data::holdsPlanColumn(*db)) {
                 e.headings << "Tervezett mennyiség";
                 e.sql.replace(" FROM BizonylatTétel", ", TERVEZETT FROM BizonylatTétel");
             }
+        }
+        for (const Export& e : ledger) {
             tables << masterTable(*db, e);
         }
     }
