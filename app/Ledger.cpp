@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +84,42 @@ std::optional<ItemInfo> itemInfo(data::Database& db, ItemKind kind, qint32 id) {
     return ItemInfo{r[0].toString(), r[1].toString(), r[2], r[3]};
 }
 
+using ItemKey = QPair<int, qint32>;
+
+// Within the engines' limit on a statement's parameters.
+constexpr int kKeysPerStatement = 500;
+
+// Every item LINES name, as stored, read a kind at a time; an item that is
+// gone has no entry.
+QHash<ItemKey, ItemInfo> itemInfos(data::Database& db, const QList<Line>& lines) {
+    QHash<ItemKey, ItemInfo> found;
+    for (int k = 0; k < 3; ++k) {
+        QVariantList ids;
+        QSet<qint32> seen;
+        for (const Line& l : lines) {
+            if (static_cast<int>(l.kind) == k && !seen.contains(l.itemId)) {
+                seen.insert(l.itemId);
+                ids << l.itemId;
+            }
+        }
+        const ItemTable& t = itemTable(static_cast<ItemKind>(k));
+        for (int from = 0; from < ids.size(); from += kKeysPerStatement) {
+            const QVariantList part = ids.mid(from, kKeysPerStatement);
+            for (const QVariantList& r :
+                 db.rows(QString("SELECT i.%1, i.%2, e.EGYSEG, %3, i.KESZLET FROM %4 i LEFT JOIN "
+                                 "Alapegységek e ON e.E_ID = i.EGYSEG WHERE i.%1 IN (%5)")
+                             .arg(t.key, t.name,
+                                  t.vat != nullptr ? QString("i.") + t.vat : QString("NULL"),
+                                  t.table, QStringList(part.size(), "?").join(", ")),
+                         part)) {
+                found.insert(ItemKey(k, r[0].toInt()),
+                             ItemInfo{r[1].toString(), r[2].toString(), r[3], r[4]});
+            }
+        }
+    }
+    return found;
+}
+
 QString itemGone(ItemKind kind, qint32 id) {
     static const char* const what[] = {"alapanyag", "csomagolóanyag", "késztermék"};
     return QString(
@@ -155,12 +192,13 @@ std::optional<Document> load(data::Database& db, const char* table, const char* 
 }
 
 void insertDraftLines(data::Database& db, qint32 draftId, const QList<Line>& lines) {
+    const QHash<ItemKey, ItemInfo> items = itemInfos(db, lines);
     for (const Line& l : lines) {
-        const std::optional<ItemInfo> item = itemInfo(db, l.kind, l.itemId);
+        const auto item = items.constFind(ItemKey(int(l.kind), l.itemId));
         const qint32 key = newKey(db, "TervezetTétel");
         db.execute("INSERT INTO TervezetTétel VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {key, draftId, kindCode(l.kind), l.itemId, l.quantity, l.unitPrice,
-                    item ? item->vat : QVariant(), l.lot, l.bestBefore},
+                    item != items.constEnd() ? item->vat : QVariant(), l.lot, l.bestBefore},
                    data::Operation::Insert);
     }
 }
@@ -208,9 +246,10 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
     if (stock == Stock::SetCounted) {
         // The moves are the counts' differences from the stocks as they are now.
         QList<Line> moving;
+        const QHash<ItemKey, ItemInfo> items = itemInfos(db, lines);
         for (Line l : lines) {
-            const std::optional<ItemInfo> item = itemInfo(db, l.kind, l.itemId);
-            if (!item) {
+            const auto item = items.constFind(ItemKey(int(l.kind), l.itemId));
+            if (item == items.constEnd()) {
                 throw Refused(itemGone(l.kind, l.itemId));
             }
             counts.insert(qMakePair(int(l.kind), l.itemId), l.quantity);
@@ -356,9 +395,10 @@ Posted postLines(data::Database& db, Document head, QList<Line> lines, const QSt
 
 // LINES with each VAT category copied from its item as it stands now.
 QList<Line> withCurrentVat(data::Database& db, QList<Line> lines) {
+    const QHash<ItemKey, ItemInfo> items = itemInfos(db, lines);
     for (Line& l : lines) {
-        const std::optional<ItemInfo> item = itemInfo(db, l.kind, l.itemId);
-        if (!item) {
+        const auto item = items.constFind(ItemKey(int(l.kind), l.itemId));
+        if (item == items.constEnd()) {
             throw Refused(itemGone(l.kind, l.itemId));
         }
         l.vatCategory = item->vat;

@@ -1,6 +1,7 @@
 #include "app/Production.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -54,13 +55,7 @@ QString named(const QString& name) {
     return data::article(name) + " '" + name + "'";
 }
 
-// The lot's balance (sum of its moves) and best-before, for every lot of
-// the item; the lots in the order they came in.
-const char* const kLotBalances =
-    "SELECT t.SARZS, min(t.LEJARAT), sum(m.MENNYISEG), min(m.KM_ID) FROM Készletmozgás m "
-    "JOIN BizonylatTétel t ON t.BT_ID = m.BT_ID WHERE m.TETEL_TIPUS = ? AND m.TETEL_ID = ? "
-    "AND t.SARZS IS NOT NULL GROUP BY t.SARZS ORDER BY min(m.KM_ID)";
-
+// The balance (sum of its moves) of the item's lot MARK, and its best-before.
 double lotBalance(data::Database& db, ItemKind kind, qint32 itemId, const QString& mark,
                   QDate* bestBefore = nullptr) {
     const QList<QVariantList> rows = db.rows(
@@ -72,6 +67,130 @@ double lotBalance(data::Database& db, ItemKind kind, qint32 itemId, const QStrin
         *bestBefore = QDate::fromString(rows.value(0).value(0).toString(), Qt::ISODate);
     }
     return rows.value(0).value(1).toDouble();
+}
+
+using ItemKey = QPair<int, qint32>;
+
+ItemKey keyOf(ItemKind kind, qint32 itemId) {
+    return ItemKey(static_cast<int>(kind), itemId);
+}
+
+// Within the engines' limit on a statement's parameters.
+constexpr int kKeysPerStatement = 500;
+
+// The distinct ids of KIND among ITEMS, in their order.
+QVariantList idsOf(const QList<ItemKey>& items, ItemKind kind) {
+    QVariantList ids;
+    QSet<qint32> seen;
+    for (const ItemKey& item : items) {
+        if (item.first == static_cast<int>(kind) && !seen.contains(item.second)) {
+            seen.insert(item.second);
+            ids << item.second;
+        }
+    }
+    return ids;
+}
+
+// Runs the statement SQL gives for a kind's table and the place of a list
+// of keys, for every kind of ITEMS, a part of its ids at a time: the kind's
+// code (when WITHCODE) and the ids are its parameters; ROW gets each row
+// with the kind.
+template <typename Sql, typename Row>
+void forItems(data::Database& db, const QList<ItemKey>& items, const Sql& sql, bool withCode,
+              const Row& row) {
+    for (int k = 0; k < 3; ++k) {
+        const auto kind = static_cast<ItemKind>(k);
+        const QVariantList ids = idsOf(items, kind);
+        for (int at = 0; at < ids.size(); at += kKeysPerStatement) {
+            const QVariantList part = ids.mid(at, kKeysPerStatement);
+            const QVariantList params =
+                withCode ? QVariantList{ledger::kindCode(kind)} + part : part;
+            for (const QVariantList& r :
+                 db.rows(sql(itemTable(kind), QStringList(part.size(), "?").join(", ")), params)) {
+                row(kind, r);
+            }
+        }
+    }
+}
+
+// The names of ITEMS, read once.
+QHash<ItemKey, QString> itemNames(data::Database& db, const QList<ItemKey>& items) {
+    QHash<ItemKey, QString> names;
+    forItems(
+        db, items,
+        [](const ItemTable& t, const QString& keys) {
+            return QString("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                .arg(t.key, t.name, t.table, keys);
+        },
+        false,
+        [&](ItemKind kind, const QVariantList& r) {
+            names.insert(keyOf(kind, r[0].toInt()), r[1].toString());
+        });
+    return names;
+}
+
+// Those of ITEMS whose use is taken from lots.
+QSet<ItemKey> lotTracked(data::Database& db, const QList<ItemKey>& items) {
+    QSet<ItemKey> tracked;
+    if (items.isEmpty() || !data::holdsLotColumns(db)) {
+        return tracked;
+    }
+    // A finished product is never taken from lots.
+    QList<ItemKey> materials;
+    for (const ItemKey& item : items) {
+        if (item.first != static_cast<int>(ItemKind::FinishedProduct)) {
+            materials << item;
+        }
+    }
+    forItems(
+        db, materials,
+        [](const ItemTable& t, const QString& keys) {
+            return QString("SELECT %1 FROM %2 WHERE %1 IN (%3) AND SARZSOS <> 0")
+                .arg(t.key, t.table, keys);
+        },
+        false,
+        [&](ItemKind kind, const QVariantList& r) { tracked.insert(keyOf(kind, r[0].toInt())); });
+    return tracked;
+}
+
+// Every lot of ITEMS with its balance (any, below zero too) and
+// best-before, each item's in the order they came in.
+QHash<ItemKey, QList<Lot>> lotsOfItems(data::Database& db, const QList<ItemKey>& items) {
+    QHash<ItemKey, QList<Lot>> lots;
+    forItems(
+        db, items,
+        [](const ItemTable&, const QString& keys) {
+            return QString(
+                       "SELECT m.TETEL_ID, t.SARZS, min(t.LEJARAT), coalesce(sum(m.MENNYISEG), 0) "
+                       "FROM Készletmozgás m JOIN BizonylatTétel t ON t.BT_ID = m.BT_ID WHERE "
+                       "m.TETEL_TIPUS = ? AND m.TETEL_ID IN (%1) AND t.SARZS IS NOT NULL GROUP BY "
+                       "m.TETEL_ID, t.SARZS ORDER BY min(m.KM_ID)")
+                .arg(keys);
+        },
+        true,
+        [&](ItemKind kind, const QVariantList& r) {
+            lots[keyOf(kind, r[0].toInt())] << Lot{
+                r[1].toString(), QDate::fromString(r[2].toString(), Qt::ISODate), r[3].toDouble()};
+        });
+    return lots;
+}
+
+// LOTS (in the order they came in) that hold anything, first expiry first;
+// a stable sort keeps the order they came in among equal dates.
+QList<Lot> inUseOrder(const QList<Lot>& lots) {
+    QList<Lot> held;
+    for (const Lot& lot : lots) {
+        if (lot.balance > kTolerance) {
+            held << lot;
+        }
+    }
+    std::stable_sort(held.begin(), held.end(), [](const Lot& a, const Lot& b) {
+        if (a.bestBefore.isValid() != b.bestBefore.isValid()) {
+            return a.bestBefore.isValid();
+        }
+        return a.bestBefore.isValid() && a.bestBefore < b.bestBefore;
+    });
+    return held;
 }
 
 // The plan with the opposite sign, Null kept, never a negative zero.
@@ -193,23 +312,7 @@ bool isLotTracked(data::Database& db, ItemKind kind, qint32 itemId) {
 }
 
 QList<Lot> lotsOf(data::Database& db, ItemKind kind, qint32 itemId) {
-    QList<Lot> lots;
-    QList<qint64> arrival;
-    for (const QVariantList& r : db.rows(kLotBalances, {ledger::kindCode(kind), itemId})) {
-        const double balance = r[2].toDouble();
-        if (balance > kTolerance) {
-            lots << Lot{r[0].toString(), QDate::fromString(r[1].toString(), Qt::ISODate), balance};
-        }
-    }
-    // The statement gives them in the order they came in; a stable sort by
-    // best-before keeps that order among equal dates.
-    std::stable_sort(lots.begin(), lots.end(), [](const Lot& a, const Lot& b) {
-        if (a.bestBefore.isValid() != b.bestBefore.isValid()) {
-            return a.bestBefore.isValid();
-        }
-        return a.bestBefore.isValid() && a.bestBefore < b.bestBefore;
-    });
-    return lots;
+    return inUseOrder(lotsOfItems(db, {keyOf(kind, itemId)}).value(keyOf(kind, itemId)));
 }
 
 QList<ledger::Line> proposeFromLots(data::Database& db, ItemKind kind, qint32 itemId,
@@ -250,15 +353,29 @@ Production propose(data::Database& db, qint32 productId, int boxes, const QDate&
     p.date = date;
     p.lot = proposedLot(productId, date);
     p.bestBefore = proposedBestBefore(db, productId, date);
-    for (const PlannedLine& planned : plannedLines(db, productId, boxes)) {
+    const QList<PlannedLine> plan = plannedLines(db, productId, boxes);
+    QList<ItemKey> items;
+    for (const PlannedLine& planned : plan) {
+        items << keyOf(planned.kind, planned.itemId);
+    }
+    const QSet<ItemKey> tracked = lotTracked(db, items);
+    QList<ItemKey> trackedItems;
+    for (const ItemKey& item : items) {
+        if (tracked.contains(item)) {
+            trackedItems << item;
+        }
+    }
+    const QHash<ItemKey, QList<Lot>> lots = lotsOfItems(db, trackedItems);
+    for (const PlannedLine& planned : plan) {
         ledger::Line l;
         l.kind = planned.kind;
         l.itemId = planned.itemId;
         l.quantity = planned.planned;
-        if (isLotTracked(db, planned.kind, planned.itemId) && planned.planned > 0) {
+        const ItemKey item = keyOf(planned.kind, planned.itemId);
+        if (tracked.contains(item) && planned.planned > 0) {
             QList<ledger::Line> fromLots;
             double taken = 0;
-            for (const Lot& lot : lotsOf(db, planned.kind, planned.itemId)) {
+            for (const Lot& lot : inUseOrder(lots.value(item))) {
                 if ((lot.bestBefore.isValid() && lot.bestBefore < date) ||
                     taken >= planned.planned - kTolerance) {
                     continue;
@@ -367,17 +484,24 @@ bool lotUsed(data::Database& db, qint32 productId, const QString& lot) {
                 .isEmpty();
 }
 
+// The items of LINES held, a kind at a time, each kind's in key order.
 void lockItems(data::Database& db, const QList<ledger::Line>& lines) {
-    QList<QPair<int, qint32>> items;
-    for (const ledger::Line& l : lines) {
-        if (!items.contains(qMakePair(int(l.kind), l.itemId))) {
-            items << qMakePair(int(l.kind), l.itemId);
+    for (int k = 0; k < 3; ++k) {
+        QList<qint32> ids;
+        for (const ledger::Line& l : lines) {
+            if (static_cast<int>(l.kind) == k && !ids.contains(l.itemId)) {
+                ids << l.itemId;
+            }
         }
-    }
-    std::sort(items.begin(), items.end());
-    for (const auto& [kind, id] : items) {
-        const ItemTable& t = itemTable(static_cast<ItemKind>(kind));
-        db.lockRow(t.table, t.key, id);
+        std::sort(ids.begin(), ids.end());
+        QVariantList keys;
+        for (const qint32 id : ids) {
+            keys << id;
+        }
+        if (!keys.isEmpty()) {
+            const ItemTable& t = itemTable(static_cast<ItemKind>(k));
+            db.lockRows(t.table, t.key, keys);
+        }
     }
 }
 
@@ -418,11 +542,19 @@ QList<ledger::Line> withPlan(const QList<PlannedLine>& plan,
 
 // The lots the lines take from: each in date on DATE and holding enough.
 void checkLots(data::Database& db, const QList<ledger::Line>& consumption, const QDate& date) {
-    QHash<QString, double> needed;
-    QList<ledger::Line> firsts;
+    QList<ItemKey> unmarked;
     for (const ledger::Line& l : consumption) {
         if (l.lot.isNull()) {
-            if (isLotTracked(db, l.kind, l.itemId)) {
+            unmarked << keyOf(l.kind, l.itemId);
+        }
+    }
+    const QSet<ItemKey> tracked = lotTracked(db, unmarked);
+    QHash<QString, double> needed;
+    QList<ledger::Line> firsts;
+    QList<ItemKey> lotItems;
+    for (const ledger::Line& l : consumption) {
+        if (l.lot.isNull()) {
+            if (tracked.contains(keyOf(l.kind, l.itemId))) {
                 throw Refused(QString("%1 sarzskövetett: felhasznált mennyiségét sarzsokból "
                                       "kell venni. A gyártás nem véglegesíthető.")
                                   .arg(data::capitalized(named(itemName(db, l.kind, l.itemId)))));
@@ -433,25 +565,36 @@ void checkLots(data::Database& db, const QList<ledger::Line>& consumption, const
             ledger::kindCode(l.kind) + QString::number(l.itemId) + '\x1f' + l.lot.toString();
         if (!needed.contains(key)) {
             firsts << l;
+            lotItems << keyOf(l.kind, l.itemId);
         }
         needed[key] += l.quantity;
     }
+    if (firsts.isEmpty()) {
+        return;
+    }
+    const QHash<ItemKey, QList<Lot>> lots = lotsOfItems(db, lotItems);
+    const QHash<ItemKey, QString> names = itemNames(db, lotItems);
     QStringList shortages;
     for (const ledger::Line& l : firsts) {
         const QString mark = l.lot.toString();
-        QDate bestBefore;
-        const double balance = lotBalance(db, l.kind, l.itemId, mark, &bestBefore);
+        Lot lot{mark, QDate(), 0};
+        for (const Lot& stored : lots.value(keyOf(l.kind, l.itemId))) {
+            if (stored.mark == mark) {
+                lot = stored;
+                break;
+            }
+        }
         const QString key = ledger::kindCode(l.kind) + QString::number(l.itemId) + '\x1f' + mark;
-        const QString name = itemName(db, l.kind, l.itemId);
-        if (bestBefore.isValid() && bestBefore < date) {
+        const QString name = names.value(keyOf(l.kind, l.itemId));
+        if (lot.bestBefore.isValid() && lot.bestBefore < date) {
             throw Refused(QString("%1 '%2' sarzsa lejárt (minőségét megőrzi: %3), nem "
                                   "használható fel. A gyártás nem véglegesíthető.")
                               .arg(data::capitalized(named(name)), mark,
-                                   receiptDateText(bestBefore.toString(Qt::ISODate))));
+                                   receiptDateText(lot.bestBefore.toString(Qt::ISODate))));
         }
-        if (balance + kTolerance < needed.value(key)) {
+        if (lot.balance + kTolerance < needed.value(key)) {
             shortages << QString("%1 '%2' sarzsában %3 %5 van, a gyártáshoz %4 %5 kellene.")
-                             .arg(data::capitalized(named(name)), mark, PlainText(balance),
+                             .arg(data::capitalized(named(name)), mark, PlainText(lot.balance),
                                   PlainText(needed.value(key)), unitOf(l.kind));
         }
     }

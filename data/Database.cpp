@@ -113,6 +113,29 @@ bool Database::lockRow(const QString& table, const QString& keyColumn, const QVa
                 .isEmpty();
 }
 
+int Database::lockRows(const QString& table, const QString& keyColumn, const QVariantList& keys) {
+    if (!inTransaction()) {
+        throw detail::misuse("Sor csak írási tranzakcióban zárolható.");
+    }
+    // Within the engines' limit on a statement's parameters.
+    constexpr int kPerStatement = 500;
+    engine::Connection& c = m_session->engine();
+    int held = 0;
+    for (int from = 0; from < keys.size(); from += kPerStatement) {
+        const QVariantList part = keys.mid(from, kPerStatement);
+        // The sort under the lock holds the rows in key order, as every
+        // other posting does, so two of them never wait on each other.
+        held += engine::rowsOf(c,
+                               "SELECT 1 FROM " + detail::quoted(table) + " WHERE " +
+                                   detail::quoted(keyColumn) + " IN (" +
+                                   QStringList(part.size(), "?").join(", ") + ") ORDER BY " +
+                                   detail::quoted(keyColumn) + c.rowLockClause(),
+                               part)
+                    .size();
+    }
+    return held;
+}
+
 DbError rowChangedError() {
     return detail::rowChanged();
 }

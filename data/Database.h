@@ -88,6 +88,10 @@ class Database {
     // locks it waits (within the lock wait). False, nothing held, when there
     // is no such row.
     bool lockRow(const QString& table, const QString& keyColumn, const QVariant& key);
+    // lockRow of every row of TABLE whose KEY_COLUMN is one of KEYS (given
+    // in ascending order), held in that order, a few hundred keys to a
+    // statement. Gives how many rows there were.
+    int lockRows(const QString& table, const QString& keyColumn, const QVariantList& keys);
     // For zendor-db's copies of whole tables: while off, a row may refer to a
     // row that is not (yet) there, and the check after the copy names it.
     // On from the opening; changed only outside a transaction.

@@ -418,6 +418,59 @@ TEST_F(ProductionTest, ALotTrackedItemIsReceivedAndConsumedByLots) {
     expectInvariant();
 }
 
+// Raw materials and packaging with the same keys and the same lot marks:
+// each item's lots are proposed, checked and taken as its own.
+TEST_F(ProductionTest, TheLotsOfSeveralItemsWithTheSameMarksAreKeptApart) {
+    db->execute("UPDATE Alapanyag SET SARZSOS = 1");
+    db->execute("UPDATE Csomagoló SET SARZSOS = 1");
+    receive({line(ItemKind::RawMaterial, 1, 60, "L1", inDays(20)),
+             line(ItemKind::RawMaterial, 1, 80, "L2", inDays(10)),
+             line(ItemKind::RawMaterial, 2, 5, "L1", inDays(30)),
+             line(ItemKind::RawMaterial, 2, 10, "L3", inDays(40)),
+             line(ItemKind::Packaging, 1, 1000, "L1", inDays(50))});
+
+    production::Production tooMuch = production::propose(*db, 3, 400, today);
+    tooMuch.consumption = {line(ItemKind::RawMaterial, 1, 70, "L1"),
+                           line(ItemKind::RawMaterial, 2, 6, "L1"),
+                           line(ItemKind::Packaging, 1, 400, "L1")};
+    try {
+        production::post(*db, production::saveDraft(*db, tooMuch), "teszt");
+        ADD_FAILURE() << "posted beyond two lots";
+    } catch (const ledger::Refused& e) {
+        EXPECT_EQ(e.message(),
+                  "Nincs elég a sarzsban: A 'Liszt' 'L1' sarzsában 60 Kg van, a gyártáshoz 70 "
+                  "Kg kellene.\rA 'Cukor' 'L1' sarzsában 5 Kg van, a gyártáshoz 6 Kg kellene. "
+                  "A gyártás nem véglegesíthető.");
+    }
+    EXPECT_EQ(flour(), 140);
+    EXPECT_EQ(boxes(), 1000);
+
+    const production::Production p = production::propose(*db, 3, 400, today);
+    QStringList proposed;
+    for (const ledger::Line& l : p.consumption) {
+        proposed << QString("%1/%2 %3 %4")
+                        .arg(ledger::kindCode(l.kind))
+                        .arg(l.itemId)
+                        .arg(l.lot.toString())
+                        .arg(l.quantity);
+    }
+    EXPECT_EQ(proposed,
+              QStringList({"A/1 L2 80", "A/1 L1 20", "A/2 L1 5", "A/2 L3 3", "C/1 L1 400"}));
+    production::post(*db, production::saveDraft(*db, p), "teszt");
+    const auto balances = [&](ItemKind kind, qint32 id) {
+        QStringList left;
+        for (const production::Lot& lot : production::lotsOf(*db, kind, id)) {
+            left << lot.mark + " " + QString::number(lot.balance);
+        }
+        return left;
+    };
+    EXPECT_EQ(balances(ItemKind::RawMaterial, 1), QStringList{"L1 40"});
+    EXPECT_EQ(balances(ItemKind::RawMaterial, 2), QStringList{"L3 7"});
+    EXPECT_EQ(balances(ItemKind::Packaging, 1), QStringList{"L1 600"});
+    EXPECT_EQ(boxes(), 600);
+    expectInvariant();
+}
+
 // Two workstations whose drafts (of two products) both propose the last of
 // the first lot to expire: exactly one posts, the other is refused; no lot goes below zero
 // although the item holds enough in another lot.
