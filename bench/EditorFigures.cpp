@@ -302,7 +302,7 @@ void saveFigures(Table& table) {
 }
 
 // The peak resident memory of this process with the editor open on the
-// 30,000-row file: run as a child (zendor-bench --memory-child FILE).
+// 30,000-row file: run as a child (zendor-bench-memory FILE).
 int memoryChild(const QString& path, const QString& editor) {
     ui::MessageScript quiet;
     const ProgramDatabase db(path);

@@ -138,8 +138,7 @@ void memoryFigures(Table& table) {
     runMs(ZENDOR_BARE_WINDOW, {"--memory"}, env, &bare);
     for (const int rows : kRowCounts) {
         QByteArray editor;
-        runMs(QCoreApplication::applicationFilePath(), {"--memory-child", benchFile(rows).path()},
-              env, &editor);
+        runMs(ZENDOR_BENCH_MEMORY, {benchFile(rows).path()}, env, &editor);
         table.add({"memory", "peak resident memory, raw-material editor open", rows,
                    editor.trimmed().toDouble() / 1024.0, bare.trimmed().toDouble() / 1024.0,
                    "MiB"});

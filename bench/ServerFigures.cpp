@@ -262,13 +262,13 @@ std::pair<double, double> serverStartupMs(const QString& address) {
 }
 
 // The peak resident memory (KiB) of a child with the product editor open
-// on DATABASE (zendor-bench --memory-child DATABASE product).
+// on DATABASE (zendor-bench-memory DATABASE product).
 double productEditorPeakKiB(const QString& database) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--memory-child", database, "product"});
+    p.start(ZENDOR_BENCH_MEMORY, {database, "product"});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) {
         qFatal("the memory child failed");
     }

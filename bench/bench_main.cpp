@@ -48,10 +48,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     zendor::ui::setupApplication(app);
-    if ((argc == 3 || argc == 4) && qstrcmp(argv[1], "--memory-child") == 0) {
-        return memoryChild(QString::fromLocal8Bit(argv[2]),
-                           argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
-    }
     if (argc == 4 && qstrcmp(argv[1], "--save-child") == 0) {
         return saveChild(QString::fromLocal8Bit(argv[2]), QString(argv[3]).toInt());
     }
