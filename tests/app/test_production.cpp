@@ -8,6 +8,7 @@
 #include "app/Production.h"
 #include "app/ReceiptReports.h"
 #include "data/Database.h"
+#include "data/FaultInjection.h"
 #include "data/LedgerSchema.h"
 #include "tests/app/Workstation.h"
 #include "tests/support/TestSupport.h"
@@ -474,6 +475,75 @@ TEST_F(ProductionTest, TheLotsOfSeveralItemsWithTheSameMarksAreKeptApart) {
 // Two workstations whose drafts (of two products) both propose the last of
 // the first lot to expire: exactly one posts, the other is refused; no lot goes below zero
 // although the item holds enough in another lot.
+// A table of runs, reversals and a refusal on lot-tracked flour: after each
+// step the ledger's invariant holds, no lot is below zero, and the flour's
+// lots add up to its stock.
+TEST_F(ProductionTest, ATableOfRunsKeepsTheLedgerAndTheLotsWhole) {
+    db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
+    receive({line(ItemKind::RawMaterial, 1, 300, "LA", inDays(30)),
+             line(ItemKind::RawMaterial, 1, 200, "LB", inDays(10)),
+             line(ItemKind::RawMaterial, 2, 100), line(ItemKind::Packaging, 1, 5000)});
+    ledger::Posted first;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool refused;
+        double flour;
+        double bread;
+    } steps[] = {
+        {"1000 boxes", [&] { first = produce(1000); }, false, 250, 1000},
+        {"400 boxes", [&] { produce(400, "L-2"); }, false, 150, 1400},
+        {"the first reversed", [&] { production::reverse(*db, first.id, "teszt"); }, false, 400,
+         400},
+        {"2000 boxes, more flour than the lots hold", [&] { produce(2000, "L-3"); }, true, 400,
+         400},
+        {"1000 boxes again", [&] { produce(1000, "L-4"); }, false, 150, 1400},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.refused) {
+            EXPECT_THROW(s.step(), ledger::Refused);
+        } else {
+            s.step();
+        }
+        expectInvariant();
+        double lots = 0;
+        for (const production::Lot& l : production::lotsOf(*db, ItemKind::RawMaterial, 1)) {
+            EXPECT_GE(l.balance, 0) << l.mark.toStdString();
+            lots += l.balance;
+        }
+        EXPECT_DOUBLE_EQ(lots, flour());
+        EXPECT_DOUBLE_EQ(flour(), s.flour);
+        EXPECT_DOUBLE_EQ(bread(), s.bread);
+    }
+}
+
+// A fault midway through posting a run: no number, no move, no stock
+// changed, the draft kept; posted afterwards, it takes the first number.
+TEST_F(ProductionTest, AFaultMidwayThroughARunLeavesNothing) {
+    receive({line(ItemKind::RawMaterial, 1, 500), line(ItemKind::RawMaterial, 2, 50),
+             line(ItemKind::Packaging, 1, 2000)});
+    const qint32 draft = production::saveDraft(*db, production::propose(*db, 3, 1000, today));
+    const int moves = count("SELECT count(*) FROM Készletmozgás");
+    const int counters = count("SELECT count(*) FROM BizonylatSorszám");
+    {
+        data::FailAfterNext fault(*db, "INSERT INTO Készletmozgás");
+        EXPECT_THROW(production::post(*db, draft, "teszt"), data::DbError);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Bizonylat WHERE TIPUS = 'GY'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Készletmozgás"), moves);
+    EXPECT_EQ(count("SELECT count(*) FROM BizonylatSorszám"), counters);
+    EXPECT_DOUBLE_EQ(flour(), 500);
+    EXPECT_DOUBLE_EQ(boxes(), 2000);
+    EXPECT_DOUBLE_EQ(bread(), 0);
+    ASSERT_TRUE(production::loadDraft(*db, draft));
+    EXPECT_EQ(production::post(*db, draft, "teszt").number,
+              ledger::numberText(ledger::DocType::Production, today.year(), 1));
+    EXPECT_DOUBLE_EQ(flour(), 250);
+    EXPECT_DOUBLE_EQ(bread(), 1000);
+    expectInvariant();
+}
+
 TEST_F(ProductionTest, TwoWorkstationsProducingFromTheLastOfALotOnlyOneSucceeds) {
     db->execute("UPDATE Alapanyag SET SARZSOS = 1 WHERE A_ID = 1");
     // A second product of flour alone: the two postings share no product.
