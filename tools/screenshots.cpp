@@ -1,6 +1,8 @@
-// Renders every window, filled from a fresh demo database, to PNG files.
+// Renders every window, filled from a fresh demo database, to PNG files,
+// and leaves the database beside them.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -242,6 +244,10 @@ int main(int argc, char** argv) {
         shell::AppDatabase->close();
         shell::AppDatabase.reset();
         shell::AppWorkspace.reset();
+        // The database the pictures show, closed, beside them: its run can
+        // be traced with zendor-db.
+        QFile::remove(QDir(g_out).filePath("ZENDOR.mdb"));
+        QFile::copy(path, QDir(g_out).filePath("ZENDOR.mdb"));
     } catch (const data::DbError& error) {
         std::fprintf(stderr, "%d: %s\n", error.number(), qPrintable(error.description()));
         return 1;
