@@ -264,7 +264,7 @@ void frmAlapBev::FillList() {
     for (const QVariantList& r :
          shell::AppDatabase->rows(app::receiptListSql(), {from, to, from, to})) {
         cells << app::receiptListCells(r);
-        m_listed << Listed{r[0].toString() == "T", r[1].toInt()};
+        m_listed << ListedDocument{r[0].toString() == "T", r[1].toInt()};
     }
     fxgBizonylatok->fill(cells);
     if (cells.isEmpty()) {
@@ -280,7 +280,7 @@ void frmAlapBev::listClick() {
     if (row < 0 || row >= m_listed.size()) {
         return;
     }
-    const Listed listed = m_listed[row];
+    const ListedDocument listed = m_listed[row];
     const std::optional<ledger::Document> doc =
         listed.draft ? ledger::loadDraft(*shell::AppDatabase, listed.id)
                      : ledger::loadDocument(*shell::AppDatabase, listed.id);
@@ -705,20 +705,15 @@ void frmAlapBev::saveClick(bool post) {
         posted ? ledger::loadDocument(db, posted->id) : ledger::loadDraft(db, draftId);
     EnableEditing(false);
     // The list shows the receipt saved, its date within the period.
-    if (saved && (saved->date < Tol || saved->date > Ig)) {
-        Tol = std::min(Tol, saved->date);
-        Ig = std::max(Ig, saved->date);
-        mebTol->setValue(dateDigits(Tol));
-        mebIg->setValue(dateDigits(Ig));
+    if (saved) {
+        widenPeriod(Tol, Ig, saved->date, mebTol, mebIg);
     }
     FillList();
     if (saved) {
         m_reversed = false;
         showDocument(*saved);
-        for (int i = 0; i < m_listed.size(); ++i) {
-            if (m_listed[i].draft == saved->isDraft() && m_listed[i].id == saved->id) {
-                fxgBizonylatok->setRow(i + 1);
-            }
+        if (const int row = listedRow(m_listed, saved->isDraft(), saved->id)) {
+            fxgBizonylatok->setRow(row);
         }
     }
     browseButtons();
@@ -750,10 +745,8 @@ void frmAlapBev::reverseClick() {
     if (reversal) {
         m_reversed = false;
         showDocument(*reversal);
-        for (int i = 0; i < m_listed.size(); ++i) {
-            if (!m_listed[i].draft && m_listed[i].id == reversal->id) {
-                fxgBizonylatok->setRow(i + 1);
-            }
+        if (const int row = listedRow(m_listed, false, reversal->id)) {
+            fxgBizonylatok->setRow(row);
         }
     }
     browseButtons();

@@ -9,6 +9,7 @@
 
 #include "app/Ledger.h"
 #include "app/ReceiptReports.h"
+#include "forms/base/DateBoxes.h"
 #include "forms/base/FieldTable.h"
 #include "forms/base/Form.h"
 #include "ui/Controls.h"
@@ -80,11 +81,6 @@ class frmAlapBev : public Form {
         QString unit;
         bool lotTracked = false;  // its receipt names the lot and the best-before
     };
-    // One row of the list.
-    struct Listed {
-        bool draft;
-        qint32 id;
-    };
 
     QVector<Field> fields();
     void build(ui::Window* window) override;
@@ -126,7 +122,7 @@ class frmAlapBev : public Form {
 
     FieldTable m_fields;
     QVector<Item> m_items;
-    QVector<Listed> m_listed;
+    QVector<ListedDocument> m_listed;
     QVector<app::ledger::Line> m_lines;
     // The document shown: a draft or a posted one as read, or a new receipt.
     std::optional<app::ledger::Document> m_shown;

@@ -225,7 +225,7 @@ void frmKesztBev::FillList() {
     for (const QVariantList& r :
          shell::AppDatabase->rows(app::productionListSql(), {from, to, from, to})) {
         cells << app::productionListCells(r);
-        m_listed << Listed{r[0].toString() == "T", r[1].toInt()};
+        m_listed << ListedDocument{r[0].toString() == "T", r[1].toInt()};
     }
     fxgBizonylatok->fill(cells);
     if (cells.isEmpty()) {
@@ -241,7 +241,7 @@ void frmKesztBev::listClick() {
     if (row < 0 || row >= m_listed.size()) {
         return;
     }
-    const Listed listed = m_listed[row];
+    const ListedDocument listed = m_listed[row];
     data::Database& db = *shell::AppDatabase;
     const std::optional<ledger::Document> doc =
         listed.draft ? ledger::loadDraft(db, listed.id) : ledger::loadDocument(db, listed.id);
@@ -852,20 +852,15 @@ void frmKesztBev::saveClick(bool post) {
         posted ? ledger::loadDocument(db, posted->id) : ledger::loadDraft(db, draftId);
     EnableEditing(false);
     m_editRow = -1;
-    if (saved && (saved->date < Tol || saved->date > Ig)) {
-        Tol = std::min(Tol, saved->date);
-        Ig = std::max(Ig, saved->date);
-        mebTol->setValue(dateDigits(Tol));
-        mebIg->setValue(dateDigits(Ig));
+    if (saved) {
+        widenPeriod(Tol, Ig, saved->date, mebTol, mebIg);
     }
     FillList();
     if (saved) {
         m_reversed = false;
         showDocument(*saved);
-        for (int i = 0; i < m_listed.size(); ++i) {
-            if (m_listed[i].draft == saved->isDraft() && m_listed[i].id == saved->id) {
-                fxgBizonylatok->setRow(i + 1);
-            }
+        if (const int row = listedRow(m_listed, saved->isDraft(), saved->id)) {
+            fxgBizonylatok->setRow(row);
         }
     }
     browseButtons();
@@ -897,10 +892,8 @@ void frmKesztBev::reverseClick() {
     if (reversal) {
         m_reversed = false;
         showDocument(*reversal);
-        for (int i = 0; i < m_listed.size(); ++i) {
-            if (!m_listed[i].draft && m_listed[i].id == reversal->id) {
-                fxgBizonylatok->setRow(i + 1);
-            }
+        if (const int row = listedRow(m_listed, false, reversal->id)) {
+            fxgBizonylatok->setRow(row);
         }
     }
     browseButtons();

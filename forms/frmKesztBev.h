@@ -12,6 +12,7 @@
 #include "app/Ledger.h"
 #include "app/Production.h"
 #include "app/ProductionDocuments.h"
+#include "forms/base/DateBoxes.h"
 #include "forms/base/FieldTable.h"
 #include "forms/base/Form.h"
 #include "ui/Containers.h"
@@ -75,11 +76,6 @@ class frmKesztBev : public Form {
     QPointer<ui::SunkenPanel> Image2;
 
   private:
-    struct Listed {
-        bool draft;
-        qint32 id;
-    };
-
     QVector<Field> fields();
     void build(ui::Window* window) override;
     bool load() override;
@@ -129,7 +125,7 @@ class frmKesztBev : public Form {
     void cacheTracked(qint32 product);
 
     FieldTable m_fields;
-    QVector<Listed> m_listed;
+    QVector<ListedDocument> m_listed;
     // The run shown or edited; its lines of consumption as edited.
     app::production::Production m_production;
     QList<app::production::PlannedLine> m_planned;

@@ -1,5 +1,7 @@
 #include "forms/base/DateBoxes.h"
 
+#include <algorithm>
+
 #include "shell/Global.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -39,6 +41,26 @@ std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::Mas
 
 QString userName() {
     return shell::AppWorkspace ? shell::AppWorkspace->user() : QString();
+}
+
+void widenPeriod(QDate& from, QDate& to, const QDate& date, ui::MaskedEdit* fromBox,
+                 ui::MaskedEdit* toBox) {
+    if (date >= from && date <= to) {
+        return;
+    }
+    from = std::min(from, date);
+    to = std::max(to, date);
+    fromBox->setValue(dateDigits(from));
+    toBox->setValue(dateDigits(to));
+}
+
+int listedRow(const QVector<ListedDocument>& listed, bool draft, qint32 id) {
+    for (int i = 0; i < listed.size(); ++i) {
+        if (listed[i].draft == draft && listed[i].id == id) {
+            return i + 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace zendor::forms

@@ -1,10 +1,11 @@
 #pragma once
 
-// The date boxes of the ledger's windows: a document's date and a
-// statement's period, typed as "2027.01.31.".
+// What the ledger's windows share: their date boxes (a document's date, a
+// period, typed as "2027.01.31.") and their list of documents.
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <optional>
 #include <utility>
 
@@ -33,5 +34,18 @@ std::optional<std::pair<QDate, QDate>> typedPeriod(ui::MaskedEdit* from, ui::Mas
 
 // Who records a document: the workspace's user.
 QString userName();
+
+// Widens the period FROM..TO to take DATE in, its boxes showing it.
+void widenPeriod(QDate& from, QDate& to, const QDate& date, ui::MaskedEdit* fromBox,
+                 ui::MaskedEdit* toBox);
+
+// One row of a window's list of documents: a draft's key or a posted one's.
+struct ListedDocument {
+    bool draft;
+    qint32 id;
+};
+// The row of the list (counted from 1, as the grid counts) that shows the
+// document; 0 where it is not listed.
+int listedRow(const QVector<ListedDocument>& listed, bool draft, qint32 id);
 
 }  // namespace zendor::forms
