@@ -770,11 +770,11 @@ void frmAlapBev::print() {
 // --- the statements -------------------------------------------------------
 
 frmBevKimutatas::frmBevKimutatas(ProgramWindows& windows, app::ReceiptStatement statement)
-    : Form(windows, FormDesign{app::receiptStatementLayout(statement).formName,
-                               app::receiptStatementLayout(statement).caption,
-                               kStatementWidth,
-                               7305,
-                               {}}),
+    : PeriodStatement(windows, app::receiptStatementLayout(statement).formName,
+                      app::receiptStatementLayout(statement).caption,
+                      {app::receiptStatementLayout(statement).title,
+                       app::receiptStatementLayout(statement).format,
+                       app::receiptStatementLayout(statement).colWidths, kStatementWidth}),
       m_statement(statement) {}
 
 frmBevKimAlap::frmBevKimAlap(ProgramWindows& windows)
@@ -784,82 +784,19 @@ frmBevKimIdo::frmBevKimIdo(ProgramWindows& windows)
 frmBevKimBesz::frmBevKimBesz(ProgramWindows& windows)
     : frmBevKimutatas(windows, app::ReceiptStatement::BySupplier) {}
 
-void frmBevKimutatas::build(ui::Window* w) {
-    Image1 = new ui::SunkenPanel(w, "Image1");
-    ui::placeTwips(Image1, 90, 90, kStatementWidth - 180, 6705);
-    lblTitle = ui::titleLabel(w, "lblTitle", layout().title, kStatementWidth, 270);
-    Label1 = new ui::Label(w, "Label1", "Időszak:");
-    ui::moveTwips(Label1, 180, 660);
-    mebTol = dateBox(w, "mebTol", 1080, 630);
-    mebIg = dateBox(w, "mebIg", 2385, 630);
-    cmdListaz = new ui::Button(w, "cmdListaz", "Listáz");
-    ui::placeTwips(cmdListaz, 3690, 630, 1005, 285);
-    fxgKimutatas = new ui::Grid(w, "fxgKimutatas", layout().format, 2);
-    ui::placeTwips(fxgKimutatas, 180, 1080, kStatementWidth - 360, 5595);
-    cmdKilep = new ui::Button(w, "cmdKilep", "Kilép");
-    ui::placeTwips(cmdKilep, 90, 6930, 915, 285);
-    cmdHelp = new ui::Button(w, "cmdHelp", "&Súgó");
-    ui::placeTwips(cmdHelp, kStatementWidth - 1005, 6930, 915, 285);
-    Image1->lower();
-    for (int c = 0; c < layout().colWidths.size(); ++c) {
-        fxgKimutatas->setColWidthTwips(c, layout().colWidths[c]);
-    }
-    on(cmdListaz, &QPushButton::clicked, [this] {
-        if (const auto period = typedPeriod(mebTol, mebIg)) {
-            Tol = period->first;
-            Ig = period->second;
-            fill();
-        }
-    });
-    on(cmdKilep, &QPushButton::clicked, [this] { closeWindow(); });
-    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), w), &QShortcut::activated,
-       [this] { print(); });
+// The statement's lines in one read, its rows built in one pass.
+app::StatementRows frmBevKimutatas::statementRows(const QDate& from, const QDate& to) {
+    return app::receiptStatementRows(
+        m_statement, app::receiptStatementLines(*shell::AppDatabase, m_statement, from, to));
 }
 
-bool frmBevKimutatas::load() {
-    if (!Tol.isValid() || !Ig.isValid()) {
-        Tol = monthStart();
-        Ig = QDate::currentDate();
-    }
-    mebTol->setValue(dateDigits(Tol));
-    mebIg->setValue(dateDigits(Ig));
-    fill();
-    return true;
+app::Printout frmBevKimutatas::printout(const QVector<QStringList>& shown, const QDate& from,
+                                        const QDate& to) {
+    return app::receiptStatementPrintout(m_statement, shown, from, to, QDate::currentDate());
 }
 
-void frmBevKimutatas::unload() {
-    m_shown.clear();
-}
-
-// The statement's lines in one read, its rows built in one pass; the rows
-// heading a group or totalling the statement in bold.
-void frmBevKimutatas::fill() {
-    const app::StatementRows rows = app::receiptStatementRows(
-        m_statement, app::receiptStatementLines(*shell::AppDatabase, m_statement, Tol, Ig));
-    m_shown = rows.cells;
-    m_from = Tol;
-    m_to = Ig;
-    fxgKimutatas->fill(m_shown);
-    if (m_shown.isEmpty()) {
-        fxgKimutatas->setRows(2);
-        ui::msgBox(app::kNoReceiptsInPeriod, ui::MsgIcon::Information, ui::MsgButtons::Ok,
-                   QString());
-        return;
-    }
-    const QColor heads(0, 0, 128);
-    for (int i = 0; i < rows.heads.size(); ++i) {
-        if (rows.heads[i]) {
-            for (int c = 0; c < fxgKimutatas->cols(); ++c) {
-                fxgKimutatas->setCellForeColor(i + 1, c, heads);
-            }
-        }
-    }
-}
-
-void frmBevKimutatas::print() {
-    ui::printPrintout(
-        app::receiptStatementPrintout(m_statement, m_shown, m_from, m_to, QDate::currentDate()),
-        window());
+QString frmBevKimutatas::nothingInPeriod() const {
+    return app::kNoReceiptsInPeriod;
 }
 
 }  // namespace zendor::forms

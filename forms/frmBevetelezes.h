@@ -12,6 +12,7 @@
 #include "forms/base/DateBoxes.h"
 #include "forms/base/FieldTable.h"
 #include "forms/base/Form.h"
+#include "forms/base/PeriodStatement.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 
@@ -138,39 +139,21 @@ struct StatementConfig {
 // "Alapanyag bevételezések időszakos kimutatása": the posted receipts'
 // lines of a period, in the style of the stock reports; Ctrl+P prints the
 // statement shown.
-class frmBevKimutatas : public Form {
+class frmBevKimutatas : public PeriodStatement {
   public:
     frmBevKimutatas(ProgramWindows& windows, app::ReceiptStatement statement);
-
-    // The period shown when the window opens; invalid: the month so far.
-    QDate Tol;
-    QDate Ig;
 
     const app::ReceiptStatementLayout& layout() const {
         return app::receiptStatementLayout(m_statement);
     }
 
-    QPointer<ui::Label> lblTitle;
-    QPointer<ui::Label> Label1;
-    QPointer<ui::MaskedEdit> mebTol;
-    QPointer<ui::MaskedEdit> mebIg;
-    QPointer<ui::Button> cmdListaz;
-    QPointer<ui::Grid> fxgKimutatas;
-    QPointer<ui::Button> cmdKilep;
-    QPointer<ui::Button> cmdHelp;
-    QPointer<ui::SunkenPanel> Image1;
-
   private:
-    void build(ui::Window* window) override;
-    bool load() override;
-    void unload() override;
-    void fill();
-    void print();
+    app::StatementRows statementRows(const QDate& from, const QDate& to) override;
+    app::Printout printout(const QVector<QStringList>& shown, const QDate& from,
+                           const QDate& to) override;
+    QString nothingInPeriod() const override;
 
     app::ReceiptStatement m_statement;
-    QVector<QStringList> m_shown;
-    QDate m_from;
-    QDate m_to;
 };
 
 class frmBevKimAlap final : public frmBevKimutatas {
