@@ -96,7 +96,7 @@ const ProductionStatementLayout& productionStatementLayout(ProductionStatement s
         "gyartas-kesztermek",
         "<Késztermék|<Bizonylatszám|<Dátum|<Sarzs|>Doboz|<Anyag|>Tervezett|>Tényleges|<Egység|>"
         "Ft/1000 doboz|>Elméleti Ft/1000 doboz",
-        {1500, 1400, 1000, 1000, 700, 1700, 900, 900, 700, 1100, 1700},
+        {2000, 1400, 1000, 1000, 700, 2000, 900, 900, 700, 1100, 1700},
         "ttdtqtqqtmm"};
     static const ProductionStatementLayout period{
         "frmBevKimKeszIdo",
