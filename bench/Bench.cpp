@@ -202,9 +202,7 @@ QString benchName(int i) {
     return stems[i % stems.size()] + ' ' + QString::number((i * 7919) % 100003);
 }
 
-// A seeding insert that fails would leave the figures measuring a smaller
-// table than they name: the bench stops instead.
-static void insertRow(sqlite3* db, sqlite3_stmt* statement) {
+void insertRow(sqlite3* db, sqlite3_stmt* statement) {
     if (sqlite3_step(statement) != SQLITE_DONE) {
         qFatal("bench file: %s", sqlite3_errmsg(db));
     }

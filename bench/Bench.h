@@ -11,6 +11,7 @@
 #include <map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zendor::forms {
 class MasterEditor;
@@ -117,5 +118,10 @@ QVector<double> saveThroughEditor(int firstName, int count);
 
 // The peak resident memory of this process in KiB (VmHWM).
 long peakResidentKiB();
+
+// Runs one seeding insert of a bench file and makes STATEMENT ready for the
+// next; a failed insert stops the bench, as the figures would otherwise
+// measure a smaller table than they name.
+void insertRow(sqlite3* db, sqlite3_stmt* statement);
 
 }  // namespace zendor::bench

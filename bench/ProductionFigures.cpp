@@ -60,8 +60,7 @@ QString productionFile(int moves) {
             sqlite3_bind_int(bom, 2, p);
             sqlite3_bind_int(bom, 3, key);
             sqlite3_bind_double(bom, 4, 1 + m);
-            sqlite3_step(bom);
-            sqlite3_reset(bom);
+            insertRow(db.handle(), bom);
         }
     }
     const QDate today = QDate::currentDate();
@@ -88,8 +87,7 @@ QString productionFile(int moves) {
         } else {
             sqlite3_bind_int(doc, 7, 1 + d % moves);
         }
-        sqlite3_step(doc);
-        sqlite3_reset(doc);
+        insertRow(db.handle(), doc);
         const int product = 1 + (serial - 1) % kProducts;
         for (int l = 0; l < kLinesPerDocument; ++l) {
             const int key = (d - 1) * kLinesPerDocument + l + 1;
@@ -117,15 +115,13 @@ QString productionFile(int moves) {
             } else {
                 sqlite3_bind_null(line, 7);
             }
-            sqlite3_step(line);
-            sqlite3_reset(line);
+            insertRow(db.handle(), line);
             sqlite3_bind_int(move, 1, key);
             sqlite3_bind_int(move, 2, d);
             sqlite3_bind_text(move, 3, kind, -1, SQLITE_STATIC);
             sqlite3_bind_int(move, 4, item);
             sqlite3_bind_double(move, 5, quantity);
-            sqlite3_step(move);
-            sqlite3_reset(move);
+            insertRow(db.handle(), move);
         }
     }
     for (sqlite3_stmt* s : {bom, doc, line, move}) {

@@ -160,8 +160,7 @@ QString productionFile(int moves) {
         sqlite3_bind_text(doc, 2, number.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(doc, 3, year);
         sqlite3_bind_text(doc, 4, iso.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(doc);
-        sqlite3_reset(doc);
+        insertRow(db.handle(), doc);
         for (int l = 0; l < kLinesPerProduction; ++l) {
             const int key = (r - 1) * kLinesPerProduction + l + 1;
             const bool boxes = l == 0;
@@ -177,15 +176,13 @@ QString productionFile(int moves) {
             } else {
                 sqlite3_bind_null(line, 6);
             }
-            sqlite3_step(line);
-            sqlite3_reset(line);
+            insertRow(db.handle(), line);
             sqlite3_bind_int(move, 1, key);
             sqlite3_bind_int(move, 2, r);
             sqlite3_bind_text(move, 3, boxes ? "K" : "A", -1, SQLITE_STATIC);
             sqlite3_bind_int(move, 4, item);
             sqlite3_bind_double(move, 5, quantity);
-            sqlite3_step(move);
-            sqlite3_reset(move);
+            insertRow(db.handle(), move);
         }
     }
     for (sqlite3_stmt* s : {doc, line, move}) {

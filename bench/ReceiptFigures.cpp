@@ -60,8 +60,7 @@ QString receiptFile(int moves) {
         sqlite3_bind_text(doc, 4, date.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(doc, 5, 1 + r % moves);
         sqlite3_bind_text(doc, 6, note.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(doc);
-        sqlite3_reset(doc);
+        insertRow(db.handle(), doc);
         for (int l = 0; l < kLinesPerReceipt; ++l) {
             const int key = (r - 1) * kLinesPerReceipt + l + 1;
             const int item = 1 + (key * 7) % moves;
@@ -70,14 +69,12 @@ QString receiptFile(int moves) {
             sqlite3_bind_int(line, 3, item);
             sqlite3_bind_double(line, 4, 1 + key % 50);
             sqlite3_bind_double(line, 5, 100 + key % 900);
-            sqlite3_step(line);
-            sqlite3_reset(line);
+            insertRow(db.handle(), line);
             sqlite3_bind_int(move, 1, key);
             sqlite3_bind_int(move, 2, r);
             sqlite3_bind_int(move, 3, item);
             sqlite3_bind_double(move, 4, 1 + key % 50);
-            sqlite3_step(move);
-            sqlite3_reset(move);
+            insertRow(db.handle(), move);
         }
     }
     for (sqlite3_stmt* s : {doc, line, move}) {

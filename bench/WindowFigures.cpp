@@ -72,8 +72,7 @@ QString bomFile(int components) {
             sqlite3_prepare_v2(db.handle(), sql, -1, &s, nullptr);
             for (int i = 1; i <= components; ++i) {
                 sqlite3_bind_int(s, 1, i);
-                sqlite3_step(s);
-                sqlite3_reset(s);
+                insertRow(db.handle(), s);
             }
             sqlite3_finalize(s);
         }
